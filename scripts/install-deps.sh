@@ -1,0 +1,33 @@
+#!/bin/sh
+# Installs every Debian package that building, testing and running Korvanel need.
+# Idempotent: packages already present are not touched, and apt-get is not run at all
+# when nothing is missing.
+set -eu
+
+PACKAGES="
+build-essential cmake ninja-build pkg-config
+gcc-multilib binutils
+libsdl2-dev libopenmpt-dev libgtk-3-dev libpng-dev libseccomp-dev
+libgtest-dev libgmock-dev googletest libbenchmark-dev
+clang llvm libclang-rt-14-dev
+xvfb xdotool x11-apps x11-utils imagemagick
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=""
+else
+    SUDO="sudo"
+fi
+
+echo "Installing:$missing"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing

@@ -1,0 +1,29 @@
+#pragma once
+// The HostInfoBlock in the guest window's fixed page, and the pixel-format probe that
+// keeps it true after every setDisplayMode.
+#include <cstdint>
+
+#include "platform/sandbox/guest_memory.h"
+
+namespace display {
+
+struct PixelFormat {
+    uint8_t redShift, greenShift, blueShift;
+    uint8_t redBits, greenBits, blueBits;
+};
+
+// Field addresses; the block is byte-packed and little-endian.
+constexpr uint32_t kInfoFrameBuffer = guest::kHostInfoBlock + 4;
+constexpr uint32_t kInfoFrameBuffer2 = guest::kHostInfoBlock + 8;
+constexpr uint32_t kInfoFrameBuffer3 = guest::kHostInfoBlock + 12;
+constexpr uint32_t kInfoPitch = guest::kHostInfoBlock + 34;
+constexpr uint32_t kInfoWidth = guest::kHostInfoBlock + 38;
+constexpr uint32_t kInfoHeight = guest::kHostInfoBlock + 42;
+constexpr uint32_t kInfoPixelFormat = guest::kHostInfoBlock + 53;  // six bytes
+constexpr uint32_t kHostInfoBlockSize = 104;
+
+void probePixelFormat();
+PixelFormat currentPixelFormat();  // the six bytes as they stand in the block
+uint32_t currentFrameBuffer();     // the block's frameBuffer field (may be anything a part wrote)
+
+}  // namespace display

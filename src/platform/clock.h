@@ -1,0 +1,13 @@
+#pragma once
+// The multimedia clock: a 32-bit wrapping millisecond count from CLOCK_MONOTONIC.
+#include <cstdint>
+
+namespace platform {
+
+uint32_t timeGetTime();
+
+// Tests replace the source; nullptr restores the monotonic clock.
+using TimeSource = uint32_t (*)();
+void setTimeSource(TimeSource source);
+
+}  // namespace platform

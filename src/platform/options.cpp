@@ -1,0 +1,5 @@
+#include "platform/options.h"
+
+namespace platform {
+Options options;
+}

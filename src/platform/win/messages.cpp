@@ -1,0 +1,114 @@
+#include "platform/win/messages.h"
+
+#include <deque>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/win/windows.h"
+
+namespace win {
+
+namespace {
+std::deque<MSG> queue;
+bool quitPosted = false;
+int quitCode = 0;
+
+void noEvents(int timeoutMs) {
+    if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+}
+const EventSource defaultSource{noEvents};
+const EventSource* source = &defaultSource;
+
+bool matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
+    if (hwnd && m.hwnd != hwnd) return false;
+    if (lo == 0 && hi == 0) return true;
+    return m.message >= lo && m.message <= hi;
+}
+
+MSG quitMessage() {
+    MSG m{};
+    m.message = WM_QUIT;
+    m.wParam = WPARAM(quitCode);
+    m.time = platform::timeGetTime();
+    return m;
+}
+
+// Finds the next message the filter takes; WM_QUIT comes only when no posted one does.
+bool take(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (!matches(*it, hwnd, lo, hi)) continue;
+        if (out) *out = *it;
+        if (remove) queue.erase(it);
+        return true;
+    }
+    if (quitPosted && (lo == 0 && hi == 0 ? true : (WM_QUIT >= lo && WM_QUIT <= hi))) {
+        if (out) *out = quitMessage();
+        if (remove) quitPosted = false;
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+void setEventSource(const EventSource* s) { source = s ? s : &defaultSource; }
+
+BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove) {
+    source->pump(0);
+    return take(msg, hwnd, lo, hi, remove & PM_REMOVE) ? TRUE : FALSE;
+}
+
+BOOL GetMessageA(MSG* msg, HWND hwnd, UINT lo, UINT hi) {
+    source->pump(0);
+    while (!take(msg, hwnd, lo, hi, true)) source->pump(-1);
+    return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT DispatchMessageA(const MSG* msg) {
+    if (!msg->hwnd || !isWindow(msg->hwnd) || !msg->hwnd->proc) return 0;
+    return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m{};
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = platform::timeGetTime();
+    queue.push_back(m);
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+    quitPosted = true;
+    quitCode = exitCode;
+}
+
+BOOL WaitMessage() {
+    size_t before = queue.size();
+    bool quitBefore = quitPosted;
+    source->pump(0);
+    while (queue.size() <= before && quitPosted == quitBefore) source->pump(-1);
+    return TRUE;
+}
+
+BOOL QueueHolds(HWND hwnd, bool (*pred)(const MSG&)) {
+    source->pump(0);
+    for (const MSG& m : queue)
+        if (matches(m, hwnd, 0, 0) && pred(m)) return TRUE;
+    if (quitPosted) {
+        MSG q = quitMessage();
+        if (pred(q)) return TRUE;
+    }
+    return FALSE;
+}
+
+void resetQueue() {
+    queue.clear();
+    quitPosted = false;
+    quitCode = 0;
+}
+
+}  // namespace win

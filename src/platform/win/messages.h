@@ -1,0 +1,31 @@
+#pragma once
+// The message queue of the program's one thread, with the rules of Windows: posted
+// messages in order, WM_QUIT after them, a window filter that lets WM_QUIT through.
+// Platform events (SDL, or a test's script) enter through the event source.
+#include "platform/win/types.h"
+
+namespace win {
+
+BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
+BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);  // 0 for WM_QUIT
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessageA(const MSG* msg);
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+BOOL WaitMessage();  // until a message arrives that was not there before
+
+// True when the queue holds a message for hwnd (or WM_QUIT) that satisfies pred, without
+// removing or dispatching anything. Used to see a quit request while a part computes.
+BOOL QueueHolds(HWND hwnd, bool (*pred)(const MSG&));
+
+// Platform events are turned into posted messages by the event source: pump(0) takes
+// what is pending, pump(ms) waits up to ms milliseconds (-1: without end) for at least
+// one event. The default source has no events; wait() then only sleeps.
+struct EventSource {
+    void (*pump)(int timeoutMs);
+};
+void setEventSource(const EventSource* source);
+
+void resetQueue();  // empties the queue and forgets a posted quit (between runs, in tests)
+
+}  // namespace win

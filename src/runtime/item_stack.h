@@ -1,0 +1,28 @@
+#pragma once
+// The ItemStack: loaded executable images and pictures, consumed last in, first out.
+#include <cstdint>
+
+#include "runtime/part_memory.h"
+
+namespace runtime {
+
+constexpr int32_t kItemExecutable = 1;
+constexpr int32_t kItemPicture = 2;
+constexpr int32_t kItemStackSize = 256;
+
+struct ItemRecord {
+    int32_t kind;
+    Block block;
+    uint32_t entry;     // flat address of the part's entry point
+    uint32_t stackTop;  // the image's own stack address, recorded and not used
+};
+
+extern ItemRecord itemStack[kItemStackSize];
+extern int32_t itemCount;
+
+// Pushes a record; false (with a log line) when the stack is full, and the caller
+// then still owns the record's Block.
+bool pushItem(const ItemRecord& record);
+void popItem();
+
+}  // namespace runtime

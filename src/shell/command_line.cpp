@@ -1,0 +1,151 @@
+#include "shell/command_line.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/drive_c.h"
+#include "platform/options.h"
+#include "shell/settings.h"
+
+namespace shell {
+
+namespace {
+
+const char kUsage[] =
+    "Usage: korvanel [OPTIONS] [ARCHIVE...]\n"
+    "Plays a .KRV demo archive. Without --run the settings dialog comes first.\n"
+    "\n"
+    "  --run                    play the archive once without the settings dialog, then exit\n"
+    "  --fullscreen             start with \"Fullscreen DirectDraw\" chosen\n"
+    "  --resize-to-fullscreen   full-screen: stretch a smaller frame to fill the display\n"
+    "  --run-only-when-active   freeze the demo while another program is active\n"
+    "  --double-size            windowed: a 640 x 400 picture instead of 320 x 200\n"
+    "  --always-on-top          windowed: keep the window above the others\n"
+    "  --debug-log              write the run's debug log to debug.txt on drive C:\n"
+    "  --drive-c DIR            the directory that stands for drive C:\n"
+    "  --headless               no window and no sound device (for tests and scripts)\n"
+    "  --dump-frames DIR        write every presented frame to DIR/NNNNNN.png\n"
+    "  --max-frames N           after N presented frames, quit as the Esc key does\n"
+    "  --max-seconds S          after S seconds of a run, quit as the Esc key does\n"
+    "  --aspect 4:3|square|stretch\n"
+    "                           full-screen shape: the 4:3 of a monitor of the time (default),\n"
+    "                           square pixels, or the whole screen\n"
+    "  --window-scale N         windowed: make the window N times larger (1 to 8)\n"
+    "  --pixel-format 565|555   full-screen virtual display layout (default 565)\n"
+    "  --modes WxHxD,...        headless: the display modes the adapter reports\n"
+    "  -h, --help               this text\n"
+    "  --version                the version\n"
+    "\n"
+    "Exit status with --run: 0 the run ended, 1 the archive could not be opened,\n"
+    "2 bad usage, 3 the run could not start.\n";
+
+enum Option {
+    kRun = 256, kFullscreen, kResize, kOnlyActive, kDouble, kOnTop, kDebugLog, kDriveC,
+    kHeadless, kDumpFrames, kMaxFrames, kMaxSeconds, kAspect, kWindowScale, kPixelFormat,
+    kModes, kVersion,
+};
+
+const option kOptions[] = {
+    {"run", no_argument, nullptr, kRun},
+    {"fullscreen", no_argument, nullptr, kFullscreen},
+    {"resize-to-fullscreen", no_argument, nullptr, kResize},
+    {"run-only-when-active", no_argument, nullptr, kOnlyActive},
+    {"double-size", no_argument, nullptr, kDouble},
+    {"always-on-top", no_argument, nullptr, kOnTop},
+    {"debug-log", no_argument, nullptr, kDebugLog},
+    {"drive-c", required_argument, nullptr, kDriveC},
+    {"headless", no_argument, nullptr, kHeadless},
+    {"dump-frames", required_argument, nullptr, kDumpFrames},
+    {"max-frames", required_argument, nullptr, kMaxFrames},
+    {"max-seconds", required_argument, nullptr, kMaxSeconds},
+    {"aspect", required_argument, nullptr, kAspect},
+    {"window-scale", required_argument, nullptr, kWindowScale},
+    {"pixel-format", required_argument, nullptr, kPixelFormat},
+    {"modes", required_argument, nullptr, kModes},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+bool parseNumber(const char* text, double low, double high, double& out) {
+    char* end = nullptr;
+    double value = std::strtod(text, &end);
+    if (!*text || *end || !(value >= low && value <= high)) return false;
+    out = value;
+    return true;
+}
+
+CommandLine badUsage(const char* what, const char* value) {
+    std::fprintf(stderr, "korvanel: %s: '%s'\nTry 'korvanel --help'.\n", what, value ? value : "");
+    CommandLine result;
+    result.exitNow = true;
+    result.exitCode = 2;
+    return result;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, char** argv) {
+    CommandLine result;
+    optind = 1;
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, "+h", kOptions, nullptr)) != -1) {
+        double number = 0;
+        switch (c) {
+            case kRun: result.runOnce = true; break;
+            case kFullscreen: settings.fullscreen = 1; break;
+            case kResize: settings.resizeToFullscreen = 1; break;
+            case kOnlyActive: settings.runOnlyWhenActive = 1; break;
+            case kDouble: settings.doubleSize = 1; break;
+            case kOnTop: settings.alwaysOnTop = 1; break;
+            case kDebugLog: settings.saveDebugFile = 1; break;
+            case kDriveC: platform::setDriveC(optarg); break;
+            case kHeadless: platform::options.headless = true; break;
+            case kDumpFrames: platform::options.dumpFramesDir = optarg; break;
+            case kMaxFrames:
+                if (!parseNumber(optarg, 0, 1e15, number)) return badUsage("bad frame count", optarg);
+                platform::options.maxFrames = int64_t(number);
+                break;
+            case kMaxSeconds:
+                if (!parseNumber(optarg, 0, 1e9, number)) return badUsage("bad number of seconds", optarg);
+                platform::options.maxSeconds = number;
+                break;
+            case kAspect:
+                if (!std::strcmp(optarg, "4:3")) platform::options.aspect = platform::Aspect::FourThree;
+                else if (!std::strcmp(optarg, "square")) platform::options.aspect = platform::Aspect::Square;
+                else if (!std::strcmp(optarg, "stretch")) platform::options.aspect = platform::Aspect::Stretch;
+                else return badUsage("unknown aspect", optarg);
+                break;
+            case kWindowScale:
+                if (!parseNumber(optarg, 1, 8, number) || number != int(number))
+                    return badUsage("bad window scale", optarg);
+                platform::options.windowScale = int(number);
+                break;
+            case kPixelFormat:
+                if (!std::strcmp(optarg, "565")) platform::options.pixelFormat555 = false;
+                else if (!std::strcmp(optarg, "555")) platform::options.pixelFormat555 = true;
+                else return badUsage("unknown pixel format", optarg);
+                break;
+            case kModes: platform::options.headlessModes = optarg; break;
+            case 'h':
+                std::fputs(kUsage, stdout);
+                result.exitNow = true;
+                return result;
+            case kVersion:
+                std::printf("korvanel %s\n", KORVANEL_VERSION);
+                result.exitNow = true;
+                return result;
+            default:
+                return badUsage("unknown option", argv[optind - 1]);
+        }
+    }
+    setArchivePathFromArgs(argc - optind, argv + optind);
+    return result;
+}
+
+}  // namespace shell

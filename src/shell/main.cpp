@@ -1,0 +1,10 @@
+// korvanel: plays .KRV demo archives.
+#include "shell/command_line.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+    shell::CommandLine cl = shell::parseCommandLine(argc, argv);
+    if (cl.exitNow) return cl.exitCode;
+    shell::startUp();
+    return cl.runOnce ? shell::runOnce() : shell::dialogLoop();
+}
