@@ -1,0 +1,63 @@
+#pragma once
+// The part sandbox: runs one code part natively in a fresh helper process (korvanel-part)
+// that sees only the guest window, under a seccomp filter that allows futex and exit.
+// The player does each gate's work on its own thread while the part waits.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace sandbox {
+
+constexpr uint16_t kCodeSelector = 0x23;  // the 32-bit user code selector
+constexpr uint16_t kDataSelector = 0x2b;  // the user data selector
+
+// Gates by their order in the StartFrame.
+enum Gate : uint32_t {
+    kMemoryGate = 0,
+    kMusicGate = 1,
+    kIdleGate1 = 2,
+    kIdleGate2 = 3,
+    kPresentGate = 4,
+    kIdleGate3 = 5,
+    kIdleGate4 = 6,
+    kGateCount = 7,
+};
+
+// Where the part starts: its entry address and T, the top of its part stack. The sandbox
+// builds the StartFrame below T and loads the entry registers.
+struct PartEntry {
+    uint32_t entry;
+    uint32_t stackTop;
+};
+
+struct GateCall {
+    uint32_t gate;
+    uint32_t eax, ecx, edx, esi;  // the part's registers at the call
+};
+
+struct GateReply {
+    uint32_t eax, edx;  // result registers, used as each gate's contract says
+};
+
+enum class GateAction { Resume, Abort };
+
+struct Callbacks {
+    // The gate's work. Abort ends the part at once, without returning to it.
+    std::function<GateAction(const GateCall&, GateReply&)> gate;
+    // Asked at least every 50 ms while the part runs without calling a gate; true ends it.
+    std::function<bool()> quitRequested;
+};
+
+enum class PartEnd { Returned, Aborted, Crashed };
+
+struct PartResult {
+    PartEnd end;
+    std::string what;  // Crashed: "segmentation fault", "system call", ...
+    uint32_t eip;      // Crashed: where, when known
+};
+
+PartResult runPart(const PartEntry& entry, const Callbacks& callbacks);
+
+uint32_t gateAddress(Gate gate);  // the flat address the StartFrame gives for a gate
+
+}  // namespace sandbox
