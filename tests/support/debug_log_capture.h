@@ -1,0 +1,38 @@
+#pragma once
+// Turns the debug log on into a fresh drive C: directory and reads back what was written.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/drive_c.h"
+#include "shell/debug_log.h"
+#include "shell/settings.h"
+
+namespace testing_support {
+
+struct DebugLogCapture {
+    std::filesystem::path dir;
+
+    DebugLogCapture() {
+        char pattern[] = "/tmp/korvanel-test-XXXXXX";
+        dir = mkdtemp(pattern);
+        platform::setDriveC(dir.string());
+        shell::settings.saveDebugFile = 1;
+        shell::debugLogOpen();
+    }
+    ~DebugLogCapture() {
+        shell::debugLogClose();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string text() const {
+        shell::debugLogFlush();
+        std::ifstream in(dir / "debug.txt", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+}  // namespace testing_support
