@@ -1,0 +1,89 @@
+#include "runtime/clock.h"
+
+#include "platform/clock.h"
+#include "platform/sandbox/guest_memory.h"
+#include "runtime/run.h"
+#include "shell/debug_log.h"
+#include "shell/pump.h"
+#include "sound/music.h"
+
+namespace runtime {
+
+uint32_t clockBase = 0;
+int32_t clockRate = 70;
+int32_t lastTicks = 0;
+uint32_t pauseStart = 0;
+bool clockPaused = false;
+
+int32_t tickCounter() {
+    int32_t value = 0;
+    guest::load(guest::kTickCounter, value);
+    return value;
+}
+
+void setTickCounter(int32_t value) { guest::store(guest::kTickCounter, value); }
+
+uint8_t musicOrder() {
+    uint8_t value = 0;
+    guest::load(guest::kMusicPosition, value);
+    return value;
+}
+
+uint8_t musicRow() {
+    uint8_t value = 0;
+    guest::load(guest::kMusicPosition + 1, value);
+    return value;
+}
+
+int32_t elapsedMs() { return int32_t(platform::timeGetTime() - clockBase); }
+
+void updateClock() {
+    int32_t e = elapsedMs();
+    int32_t period = 1000 / clockRate;
+    int32_t t = e / period;
+    if (t != lastTicks) {
+        // Two's-complement wrap, as the counter's 32-bit arithmetic has it.
+        setTickCounter(int32_t(uint32_t(tickCounter()) + (uint32_t(t) - uint32_t(lastTicks))));
+        lastTicks = t;
+    }
+    uint8_t position[2] = {0, 0};
+    if (sound::musicPlaying) {
+        sound::PlayStatus status{};
+        sound::soundGetStatus(sound::currentPlayHandle, &status);
+        position[0] = uint8_t(status.position);
+        position[1] = uint8_t(status.row);
+    }
+    guest::store(guest::kMusicPosition, position);
+    if (tickCounter() < 0) setTickCounter(0);
+}
+
+void pauseClock() {
+    pauseStart = platform::timeGetTime();
+    clockPaused = true;
+}
+
+void resumeClock() {
+    if (!clockPaused) return;
+    clockBase += platform::timeGetTime() - pauseStart;
+    if (int32_t(clockBase) < 0) clockBase = 0;
+    clockPaused = false;
+}
+
+namespace {
+int32_t currentMusicPosition() { return int32_t(musicOrder()) * 256 + int32_t(musicRow()); }
+}  // namespace
+
+void waitForMusic(int32_t order, int32_t row) {
+    shell::debugLog("Waiting for pos %i and row %i...", order, row);
+    shell::debugLogFlush();
+    int32_t target = order * 256 + row;
+    if (currentMusicPosition() >= target) return;
+    for (;;) {
+        if (aborted) return;
+        updateClock();
+        shell::pumpMessages();
+        if (currentMusicPosition() >= target) return;
+    }
+}
+
+}  // namespace runtime

@@ -1,0 +1,35 @@
+#include "runtime/item_stack.h"
+
+#include "display/pictures.h"
+#include "runtime/part_start.h"
+#include "shell/debug_log.h"
+
+namespace runtime {
+
+ItemRecord itemStack[kItemStackSize];
+int32_t itemCount = 0;
+
+bool pushItem(const ItemRecord& record) {
+    if (itemCount < 0 || itemCount >= kItemStackSize) {
+        shell::debugLog("Item stack full: item skipped.\n");
+        shell::debugLogFlush();
+        return false;
+    }
+    itemStack[itemCount] = record;
+    ++itemCount;
+    return true;
+}
+
+void popItem() {
+    if (itemCount <= 0 || itemCount > kItemStackSize) {
+        shell::debugLog("Item stack empty: nothing to pop.\n");
+        shell::debugLogFlush();
+        return;
+    }
+    --itemCount;
+    const ItemRecord& record = itemStack[itemCount];
+    if (record.kind == kItemExecutable) runPart(record);
+    else if (record.kind == kItemPicture) display::showPicture();
+}
+
+}  // namespace runtime

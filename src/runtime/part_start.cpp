@@ -1,0 +1,91 @@
+#include "runtime/part_start.h"
+
+#include <cstdio>
+
+#include "display/display.h"
+#include "display/host_info_block.h"
+#include "platform/sandbox/sandbox.h"
+#include "platform/win/messages.h"
+#include "runtime/gates.h"
+#include "runtime/part_memory.h"
+#include "runtime/run.h"
+#include "shell/debug_log.h"
+#include "shell/pump.h"
+#include "shell/quit_limits.h"
+
+namespace runtime {
+
+bool partRunning = false;
+
+namespace {
+constexpr uint32_t kPartStackSize = 64000;
+constexpr uint32_t kPartStackTop = 63900;
+
+// Set by abortRun while a part runs: the pump and the gate unwind to runPart at once.
+bool leavePart = false;
+
+bool isQuitRequest(const win::MSG& m) {
+    return m.message == win::WM_QUIT || m.message == win::WM_CLOSE ||
+           (m.message == win::WM_KEYDOWN && m.wParam == win::VK_ESCAPE);
+}
+
+// A part computing without gate calls: only a quit request is looked for, and taken by
+// the pump as a gate would take it.
+bool quitRequested() {
+    shell::checkQuitLimits();
+    if (!win::QueueHolds(display::mainWindow, isQuitRequest)) return false;
+    shell::pumpMessages();
+    return leavePart;
+}
+
+void releasePart(Block image, Block stack) {
+    freeBlock(image);
+    if (stack) freeBlock(stack);
+    arenaReset();
+}
+}  // namespace
+
+bool abortPending() { return leavePart; }
+
+void abortRun() {
+    aborted = true;
+    shell::debugLog("Part aborted.\n");
+    shell::debugLogFlush();
+    if (partRunning) leavePart = true;
+}
+
+void runPart(const ItemRecord& record) {
+    display::setDisplayMode(320, 200, 16);
+    shell::debugLog("Initialising screen...\n");
+    shell::debugLogFlush();
+    display::probePixelFormat();
+    uint32_t entry = record.entry;
+    Block image = record.block;
+    Block stack = allocBlock(kPartStackSize);
+    if (!stack) {
+        shell::debugLog("No part stack: part not started.\n");
+        shell::debugLogFlush();
+        releasePart(image, 0);
+        return;
+    }
+    shell::debugLog("Popexe: %i\n", itemCount);
+    shell::debugLog("Starting at: %x\n", entry);
+    shell::debugLogFlush();
+
+    sandbox::Callbacks callbacks;
+    callbacks.gate = gateWork;
+    callbacks.quitRequested = quitRequested;
+    leavePart = false;
+    partRunning = true;
+    sandbox::PartResult result = sandbox::runPart({entry, stack + kPartStackTop}, callbacks);
+    partRunning = false;
+    leavePart = false;
+    if (result.end == sandbox::PartEnd::Crashed) {
+        shell::debugLog("Part crashed: %s at %x\n", result.what.c_str(), result.eip);
+        shell::debugLogFlush();
+        std::fprintf(stderr, "korvanel: part crashed: %s at %x\n", result.what.c_str(), result.eip);
+    }
+    releasePart(image, stack);
+}
+
+}  // namespace runtime
