@@ -108,6 +108,13 @@ static inline void kp_present(const StartFrame *f) {
     (void)edx;
 }
 
+/* The host's data selector, patched in at load time by a 16-bit selector fixup. */
+static inline uint16_t kp_data_selector(void) {
+    uint16_t s;
+    __asm__("movw $__kp_data_selector, %0" : "=r"(s));
+    return s;
+}
+
 static inline int32_t kp_ticks(const StartFrame *f) { return *f->tickCounter; }
 
 /* Waits until the tick counter reaches target, calling the idle gate. */
