@@ -7,7 +7,7 @@ namespace win {
 
 namespace {
 void nothing(HWND) {}
-const WindowBackend defaultBackend{nothing, nothing, nothing};
+const WindowBackend defaultBackend{nothing, nothing, nothing, nullptr};
 const WindowBackend* backend = &defaultBackend;
 
 std::map<std::string, WNDCLASSA> classes;
@@ -85,5 +85,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
 bool cursorHidden() { return noCursor; }
 
 bool isWindow(HWND hwnd) { return hwnd && windows.count(hwnd); }
+
+uintptr_t nativeWindowOf(HWND hwnd) {
+    return isWindow(hwnd) && backend->nativeHandle ? backend->nativeHandle(hwnd) : 0;
+}
 
 }  // namespace win

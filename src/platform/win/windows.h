@@ -57,8 +57,10 @@ struct WindowBackend {
     void (*created)(HWND);
     void (*destroyed)(HWND);
     void (*changed)(HWND);  // shown, moved, resized, topmost
+    uintptr_t (*nativeHandle)(HWND);  // X11 window id, so dialogs can be owned by it; may be null
 };
 void setWindowBackend(const WindowBackend* backend);
+uintptr_t nativeWindowOf(HWND hwnd);  // 0 when there is none or the backend can't tell
 
 BOOL RegisterClassA(const WNDCLASSA* wc);  // FALSE when the class exists already
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName,
