@@ -1,0 +1,112 @@
+// Modules and plays. A module is parsed before the player can reach it, so only the calls
+// that touch a module the player may be rendering take the render lock.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "shell/debug_log.h"
+#include "sound/kit_state.h"
+
+namespace sound {
+
+using kit::state;
+
+namespace {
+
+bool known(Module* module) {
+    return module && std::find(state.modules.begin(), state.modules.end(), module) != state.modules.end();
+}
+
+bool readFile(const char* fileName, std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(fileName, "rb");
+    if (!f) return false;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+void releasePlay(kit::PlaySlot& slot) {
+    if (slot.module) slot.module->play = 0;
+    slot.module = nullptr;
+    slot.handle = 0;
+    slot.written.store(0);
+    slot.lastPosition = ~0ull;
+}
+
+}  // namespace
+
+ModuleHandle soundLoadModule(const char* fileName) {
+    std::vector<uint8_t> bytes;
+    if (!readFile(fileName, bytes)) {
+        shell::debugLog("Can't read module file.\n");
+        return nullptr;
+    }
+    int error = 0;
+    const char* message = nullptr;
+    openmpt_module* mod = openmpt_module_create_from_memory2(
+        bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_store,
+        nullptr, &error, &message, nullptr);
+    if (!mod) {
+        shell::debugLog("Can't load module: %s\n", message ? message : "unknown format");
+        openmpt_free_string(message);
+        return nullptr;
+    }
+    openmpt_free_string(message);
+    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
+                                    state.config.interpolationFilter);
+    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT,
+                                    state.config.stereoSeparation);
+    Module* module = new Module{mod, 0, false};
+    state.modules.push_back(module);
+    return module;
+}
+
+PlayHandle soundPlayModule(ModuleHandle module, int loop) {
+    if (!known(module)) return 0;
+    if (module->play) soundStopModule(module->play);
+    auto free = std::find_if(std::begin(state.plays), std::end(state.plays),
+                             [](const kit::PlaySlot& s) { return s.handle == 0; });
+    if (free == std::end(state.plays)) {
+        shell::debugLog("Too many modules playing.\n");
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(state.renderLock);
+    openmpt_module_set_repeat_count(module->mod, loop ? -1 : 0);
+    if (module->played) openmpt_module_set_position_order_row(module->mod, 0, 0);
+    module->played = true;
+    releasePlay(*free);
+    free->handle = state.nextHandle++;
+    free->module = module;
+    module->play = free->handle;
+    return free->handle;
+}
+
+void soundStopModule(PlayHandle handle) {
+    kit::PlaySlot* slot = kit::findPlay(handle);
+    if (!slot) return;
+    std::lock_guard<std::mutex> lock(state.renderLock);
+    releasePlay(*slot);
+}
+
+void soundFreeModule(ModuleHandle module) {
+    if (!known(module)) return;
+    {
+        std::lock_guard<std::mutex> lock(state.renderLock);
+        if (kit::PlaySlot* slot = kit::findPlay(module->play)) releasePlay(*slot);
+        openmpt_module_destroy(module->mod);
+    }
+    state.modules.erase(std::find(state.modules.begin(), state.modules.end(), module));
+    delete module;
+}
+
+namespace kit {
+
+void freeAllModules() {
+    while (!state.modules.empty()) soundFreeModule(state.modules.back());
+}
+
+}  // namespace kit
+}  // namespace sound

@@ -1,0 +1,73 @@
+// The position that is being heard: the player's anchor moved forward by the time since its
+// wake, less the frames the device still holds, then looked up in the play's history.
+#include <algorithm>
+
+#include "sound/kit_state.h"
+
+namespace sound::kit {
+
+namespace {
+
+struct AnchorView {
+    int64_t timeNs;
+    uint64_t frame;
+    uint32_t count;
+};
+
+AnchorView readAnchor() {
+    const Anchor& a = state.anchor;
+    for (;;) {
+        uint32_t s1 = a.seq.load();
+        AnchorView v{a.timeNs.load(), a.frame.load(), a.count.load()};
+        if (!(s1 & 1) && a.seq.load() == s1) return v;
+    }
+}
+
+}  // namespace
+
+uint64_t heardFrame() {
+    if (state.frozen) return state.heardFloor;
+    AnchorView a = readAnchor();
+    int64_t since = std::max<int64_t>(0, nowNs() - a.timeNs);
+    int64_t ahead = std::min<int64_t>(since * state.rate / 1000000000, int64_t(a.count));
+    int64_t frame = int64_t(a.frame) + ahead - state.latencyFrames;
+    if (frame > int64_t(state.heardFloor)) state.heardFloor = uint64_t(frame);
+    return state.heardFloor;
+}
+
+PlaySlot* findPlay(PlayHandle handle) {
+    if (handle == 0) return nullptr;
+    for (PlaySlot& slot : state.plays)
+        if (slot.handle == handle) return &slot;
+    return nullptr;
+}
+
+}  // namespace sound::kit
+
+namespace sound {
+
+int soundGetStatus(PlayHandle handle, PlayStatus* status) {
+    *status = PlayStatus{};
+    kit::PlaySlot* slot = kit::findPlay(handle);
+    if (!slot) return 0;
+    uint32_t written = slot->written.load();
+    if (written == 0) return 1;  // not rendered yet: it starts at the top
+    uint64_t heard = kit::heardFrame();
+    uint32_t oldest = written > uint32_t(kit::kHistorySize) ? written - kit::kHistorySize : 0;
+    uint64_t position = 0;
+    for (uint32_t n = written; n-- > oldest;) {
+        const kit::HistoryEntry& e = slot->history[n % kit::kHistorySize];
+        uint64_t f1 = e.frame.load();
+        uint64_t p = e.position.load();
+        if (e.frame.load() != f1 || f1 == ~0ull) continue;  // being rewritten: older than needed
+        position = p;
+        if (f1 <= heard) break;
+    }
+    constexpr uint64_t kField = (1u << 21) - 1;
+    status->position = uint32_t(position >> 42 & kField);
+    status->pattern = uint32_t(position >> 21 & kField);
+    status->row = uint32_t(position & kField);
+    return 1;
+}
+
+}  // namespace sound

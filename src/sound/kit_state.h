@@ -1,0 +1,113 @@
+#pragma once
+// The sound kit's process-wide state, shared by its files. The player thread (SDL's audio
+// callback or the silent-output thread) renders under renderLock; the program's thread takes
+// the same lock for every call that touches a module the player can reach. Positions go from
+// the player to the program only through atomics.
+#include <libopenmpt/libopenmpt.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "sound/kit_config.h"
+#include "sound/sound_kit.h"
+
+namespace sound {
+
+struct Module {
+    openmpt_module* mod = nullptr;
+    PlayHandle play = 0;  // the play that renders it, 0 when none
+    bool played = false;  // a later play starts over from the top
+};
+
+namespace kit {
+
+constexpr int kMaxPlays = 16;
+constexpr int kHistorySize = 256;  // far more rows than fit in any device latency
+constexpr int32_t kSubChunkFrames = 32;  // position granularity of the history
+constexpr int32_t kMaxChunkFrames = 8192;
+
+// One (first frame heard → position) record. frame is written last and read twice, so a
+// reader sees a consistent pair or retries.
+struct HistoryEntry {
+    std::atomic<uint64_t> frame{0};
+    std::atomic<uint64_t> position{0};  // order << 42 | pattern << 21 | row
+};
+
+struct PlaySlot {
+    PlayHandle handle = 0;     // written by the program's thread under renderLock
+    Module* module = nullptr;  // likewise
+    std::atomic<uint32_t> written{0};  // history entries recorded so far
+    HistoryEntry history[kHistorySize];
+    uint64_t lastPosition = ~0ull;     // player thread only
+};
+
+// Where the player stood at its last wake: the first frame it rendered then, how many, and
+// when (steady clock, ns). Guarded by a sequence count.
+struct Anchor {
+    std::atomic<uint32_t> seq{0};
+    std::atomic<int64_t> timeNs{0};
+    std::atomic<uint64_t> frame{0};
+    std::atomic<uint32_t> count{0};
+};
+
+struct State {
+    std::mutex renderLock;
+    PlaySlot plays[kMaxPlays];
+    PlayHandle nextHandle = 1;
+    std::vector<Module*> modules;  // every module loaded and not yet freed; program's thread
+
+    bool started = false;      // soundStartup ran
+    int forceNoSound = 0;      // option 13
+    bool initialised = false;  // soundInit succeeded, soundClose not yet called
+    bool silent = false;       // the player is our own thread, not an SDL device
+    bool background = false;   // soundStartBackground came, soundStopBackground not yet
+    int backgroundRate = 70;
+    bool suspended = false;
+
+    KitConfig config;  // the copy taken at soundInit
+    int32_t rate = 44100;
+    SDL_AudioDeviceID device = 0;
+    int32_t deviceFrames = 0;    // frames per callback the device gave us
+    int64_t latencyFrames = 0;   // frames between the start of a callback's buffer and the speaker
+    bool sdlAudio = false;       // we hold SDL's audio subsystem
+
+    std::thread silentThread;
+    std::mutex silentMutex;
+    std::condition_variable silentWake;
+    bool silentStop = false;
+
+    uint64_t renderedFrames = 0;  // player thread, under renderLock
+    std::vector<float> scratch;   // one play's render, player thread
+    Anchor anchor;
+
+    // The program's thread: position estimates never go back, and stand still while suspended.
+    uint64_t heardFloor = 0;
+    bool frozen = false;
+};
+
+extern State state;
+
+int64_t nowNs();
+
+// Renders frames of every play into out (interleaved stereo float), records positions and
+// publishes the anchor for a wake at timeNs. Takes renderLock.
+void mix(float* out, int32_t frames, int64_t timeNs);
+
+// The frame leaving the speaker now, on the player's frame count.
+uint64_t heardFrame();
+
+bool openOutput();   // device or silent player per option 13 and headless; paused
+void closeOutput();
+void runPlayer(bool on);  // start or stop the player on the open output
+
+PlaySlot* findPlay(PlayHandle handle);
+void freeAllModules();  // every play stopped, every module released
+
+}  // namespace kit
+}  // namespace sound

@@ -1,0 +1,87 @@
+// Music items and playback control. A music item plays beside what already plays; a gate
+// load replaces it. Only the newest module is tracked.
+#include "sound/music.h"
+
+#include <algorithm>
+#include <string>
+
+#include "archive/archive.h"
+#include "archive/unpack.h"
+#include "platform/sandbox/guest_memory.h"
+#include "runtime/clock.h"
+#include "runtime/part_memory.h"
+#include "shell/debug_log.h"
+#include "sound/temp_module.h"
+
+namespace sound {
+
+namespace {
+
+void startModule(const std::string& name) {
+    if (!soundReady) return;
+    shell::debugLog("Starting Midas audio playback...\n");
+    shell::debugLogFlush();
+    soundStartBackground(70);
+    ModuleHandle module = soundLoadModule(name.c_str());
+    // Only a module the kit gave may be played, and only a play it gave may be queried: a
+    // failed load leaves what played before tracked.
+    if (!module) return;
+    PlayHandle play = soundPlayModule(module, 1);
+    if (!play) {
+        soundFreeModule(module);
+        return;
+    }
+    currentModule = module;
+    currentPlayHandle = play;
+    musicPlaying = true;
+}
+
+}  // namespace
+
+void loadMusicItem(int32_t entry) {
+    shell::debugLog("Loading music file: %i", entry);
+    shell::debugLog("\n");
+    shell::debugLogFlush();
+    runtime::Block block = archive::unpackEntry(entry, archive::UnpackOrder::Data);
+    if (!block) return;
+    uint32_t size = uint32_t(std::max(0, archive::directory[entry].unpackedSize));
+    size = std::min(size, guest::rangeSize(block));
+    const uint8_t* bytes = guest::ptr(block, size);
+    std::string name = bytes ? writeTempModule(bytes, size) : "";
+    runtime::freeBlock(block);
+    if (name.empty()) return;
+    startModule(name);
+    discardTemp(name);
+}
+
+void playModuleBytes(uint32_t guestAddress, uint32_t count) {
+    runtime::clockRate = 140;
+    const uint8_t* bytes = guest::ptr(guestAddress, count);
+    if (!bytes) {
+        shell::debugLog("Music bytes outside part memory: %08x, %u bytes.\n", guestAddress, count);
+        return;
+    }
+    std::string name = writeTempModule(bytes, count);
+    stopMusic();
+    if (name.empty()) return;
+    startModule(name);
+    discardTemp(name);
+}
+
+void stopMusic() {
+    if (!musicPlaying) return;
+    soundStopModule(currentPlayHandle);
+    soundFreeModule(currentModule);
+    soundStopBackground();
+    musicPlaying = false;
+}
+
+void suspendMusic() {
+    if (musicPlaying) soundSuspend();
+}
+
+void resumeMusic() {
+    if (musicPlaying) soundResume();
+}
+
+}  // namespace sound
