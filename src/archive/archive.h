@@ -7,9 +7,14 @@ namespace archive {
 
 constexpr int32_t kMaxEntries = 256;
 constexpr int32_t kMaxScript = 1024;
+constexpr int32_t kHeaderSize = 48;
+constexpr int32_t kTitleOffset = 8;
+constexpr int32_t kTitleSize = 32;
+constexpr int32_t kDirectoryOffsetField = 40;
+constexpr int32_t kEntrySize = 12;
 
 struct ArchiveHeader {
-    uint8_t bytes[48];
+    uint8_t bytes[kHeaderSize];
 };
 
 struct DirectoryEntry {
@@ -20,13 +25,19 @@ struct DirectoryEntry {
 
 extern FILE* archiveStream;
 extern ArchiveHeader header;
-extern int32_t entryCount;
+extern int32_t entryCount;  // 1 to kMaxEntries after a successful openArchive
 extern DirectoryEntry directory[kMaxEntries];
 extern uint8_t script[kMaxScript];
-extern int32_t scriptLength;  // entry 0's storedSize, within the script buffer
-extern char windowTitle[32];
+extern int32_t scriptLength;  // bytes of the script actually read, 0 to kMaxScript
+extern char windowTitle[kTitleSize];  // always NUL-terminated
 
-bool openArchive(const char* path);  // shows the error box itself when the file can't be opened
+// Reads header, directory and script and sets runtime::arenaLimit from the title.
+// Fails (error box, log line) when the file can't be opened or holds no usable directory;
+// a script or directory past its buffer is cut to fit, with a log line.
+bool openArchive(const char* path);
 void closeArchive();
+
+// Logs a line about bad archive data and repeats it on stderr, where a user looks.
+void reportBadData(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace archive

@@ -7,20 +7,34 @@
 
 namespace archive {
 
+constexpr uint32_t kRingSize = 1024;
+
+// The room the run-length stream has: what arenaAlloc hands out for unpackedSize bytes,
+// the next page boundary strictly above it.
+constexpr uint32_t runBufferSize(int32_t unpackedSize) {
+    return uint32_t((uint64_t(uint32_t(unpackedSize)) + 4096) & ~uint64_t(4095));
+}
+
 enum class UnpackOrder {
     Image,  // the Block is taken before the stored bytes are read
     Data,   // music and pictures: after
 };
 
-// The entry's unpacked bytes in a Block the caller owns, or 0 (with a log line) when the
-// entry can't be had; the caller then skips its item.
+// The entry's unpacked bytes in a Block of unpackedSize bytes that the caller owns, or 0
+// (with a log line) when the entry can't be had; the caller then skips its item.
 runtime::Block unpackEntry(int32_t index, UnpackOrder order);
 
-extern uint8_t lzRing[1024];
+// Shared by every stream of the process; only the write position restarts, at 1.
+extern uint8_t lzRing[kRingSize];
 
-// Both give the number of bytes written to dst; they never read past srcLen or write past
-// dstLen. ok is cleared when the input broke the format (ran out, overflowed the output).
-uint32_t lzDecode(const uint8_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstLen, bool* ok);
-uint32_t rleDecode(const uint8_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstLen, bool* ok);
+// What a stage wrote, and why it stopped early when its input broke the format
+// (problem is null for well-formed input). Neither reads past srcLen nor writes past dstLen.
+struct Decoded {
+    uint32_t length;
+    const char* problem;
+};
+
+Decoded lzDecode(const uint8_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstLen);
+Decoded rleDecode(const uint8_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstLen);
 
 }  // namespace archive

@@ -1,9 +1,30 @@
-// PLACEHOLDER: krvtool list is not built yet; its owner replaces this file.
+// krvtool list ARCHIVE: what the player reads from an archive.
 #include <cstdio>
+#include <string>
 
+#include "archive/archive.h"
 #include "commands.h"
+#include "runtime/part_memory.h"
+#include "script_listing.h"
 
-int listCommand(int, char**) {
-    std::fprintf(stderr, "krvtool list: not built yet\n");
-    return 2;
+int listCommand(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "Usage: krvtool list ARCHIVE\n");
+        return 2;
+    }
+    if (!archive::openArchive(argv[1])) return 1;
+    std::printf("title: \"%s\"\n", archive::windowTitle);
+    std::printf("arena: %d bytes\n", runtime::arenaLimit);
+    std::printf("entries: %d\n", archive::entryCount);
+    std::printf("%5s  %10s  %10s  %10s\n", "entry", "offset", "stored", "unpacked");
+    for (int32_t i = 0; i < archive::entryCount; ++i) {
+        const archive::DirectoryEntry& e = archive::directory[i];
+        std::printf("%5d  %10d  %10d  %10d%s\n", i, e.offset, e.storedSize, e.unpackedSize,
+                    i == 0 ? "  (script, stored raw)" : "");
+    }
+    std::printf("script: %d bytes\n", archive::scriptLength);
+    for (const std::string& line : listScript(archive::script, archive::scriptLength))
+        std::printf("%s\n", line.c_str());
+    archive::closeArchive();
+    return 0;
 }

@@ -1,0 +1,107 @@
+#include <bit>
+#include <cstring>
+
+#include "archive/unpack.h"
+
+namespace archive {
+
+uint8_t lzRing[kRingSize];
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "stored words are read as host words");
+
+constexpr uint32_t kMask = kRingSize - 1;
+const char kRanOut[] = "LZ stream runs past its stored bytes";
+const char kOverflow[] = "LZ output overflows its buffer";
+
+// A stream's bytes go straight to dst; the ring is brought up to date once at the end.
+// While decoding, a ring position p holds this stream's output from `distance` bytes
+// back, or, if the stream has not written that far yet, what an earlier stream left there.
+uint32_t distanceBack(uint32_t written, uint32_t p) { return ((written - p) & kMask) + 1; }
+
+void copyFromRing(uint8_t* dst, uint32_t o, uint32_t p, uint32_t n) {
+    uint32_t d = distanceBack(o, p);
+    uint8_t* out = dst + o;
+    uint32_t j = 0;
+    if (d > o) {
+        uint32_t fromOld = d - o < n ? d - o : n;
+        for (; j < fromOld; ++j) out[j] = lzRing[(p + j) & kMask];
+    }
+    const uint8_t* from = out - d;
+    for (; j < n; ++j) out[j] = from[j];
+}
+
+void updateRing(const uint8_t* dst, uint32_t written) {
+    uint32_t k = written > kRingSize ? written - kRingSize : 0;
+    for (; k < written; ++k) lzRing[(1 + k) & kMask] = dst[k];
+}
+
+}  // namespace
+
+Decoded lzDecode(const uint8_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstLen) {
+    // Held bits sit at the top of a 64-bit buffer with zeros below; a word is added only
+    // when it lies wholly inside the source, so a token that needs a missing bit fails.
+    const uint8_t* next = src;
+    const uint8_t* wordsEnd = src + (srcLen & ~3u);
+    uint64_t bits = 0;
+    uint32_t held = 0;
+    uint32_t o = 0;
+    const char* problem = nullptr;
+    for (;;) {
+        if (held < 15 && next != wordsEnd) {
+            uint32_t word;
+            std::memcpy(&word, next, 4);
+            next += 4;
+            bits |= uint64_t(word) << (32 - held);
+            held += 32;
+        }
+        if (bits >> 63) {
+            if (held < 9) {
+                problem = kRanOut;
+                break;
+            }
+            if (o == dstLen) {
+                problem = kOverflow;
+                break;
+            }
+            dst[o++] = uint8_t(bits >> 55);
+            bits <<= 9;
+            held -= 9;
+            continue;
+        }
+        if (held < 11) {
+            problem = kRanOut;
+            break;
+        }
+        uint32_t p = uint32_t(bits >> 53) & kMask;
+        if (p == 0) break;
+        if (held < 15) {
+            problem = kRanOut;
+            break;
+        }
+        uint32_t n = (uint32_t(bits >> 49) & 15) + 2;
+        bits <<= 15;
+        held -= 15;
+        if (n > dstLen - o) {
+            problem = kOverflow;
+            break;
+        }
+        uint32_t d = distanceBack(o, p);
+        if (d <= o && d >= n && dstLen - o >= 17) {
+            // Whole 16-byte moves; bytes past n are rewritten by what follows.
+            uint8_t* out = dst + o;
+            uint8_t chunk[16];
+            std::memcpy(chunk, out - d, 16);
+            std::memcpy(out, chunk, 16);
+            if (n > 16) out[16] = out[16 - int32_t(d)];
+        } else {
+            copyFromRing(dst, o, p, n);
+        }
+        o += n;
+    }
+    updateRing(dst, o);
+    return {o, problem};
+}
+
+}  // namespace archive

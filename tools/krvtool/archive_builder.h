@@ -1,0 +1,12 @@
+#pragma once
+// Lays out a .KRV file from a parsed manifest: header, script, entries in manifest
+// order, directory. Warnings (entries the player can't use as they are) go to stderr.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "manifest.h"
+
+bool buildArchive(const Manifest& manifest, std::vector<uint8_t>& file, std::string& error);
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
