@@ -22,8 +22,14 @@ constexpr uint32_t kInfoHeight = guest::kHostInfoBlock + 42;
 constexpr uint32_t kInfoPixelFormat = guest::kHostInfoBlock + 53;  // six bytes
 constexpr uint32_t kHostInfoBlockSize = 104;
 
+// Finds the pixel format of the display now set, hands out a fresh frameWidth x
+// frameHeight frame buffer (a Block; the one it replaces is freed) and writes both into
+// the block.
 void probePixelFormat();
 PixelFormat currentPixelFormat();  // the six bytes as they stand in the block
 uint32_t currentFrameBuffer();     // the block's frameBuffer field (may be anything a part wrote)
+
+// Counts the lowest run of one bits of mask into shift and bits; a zero mask leaves both.
+void maskToField(uint32_t mask, uint8_t& shift, uint8_t& bits);
 
 }  // namespace display

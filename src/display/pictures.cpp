@@ -1,0 +1,90 @@
+#include "display/pictures.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "archive/archive.h"
+#include "archive/unpack.h"
+#include "display/display.h"
+#include "display/present.h"
+#include "runtime/item_stack.h"
+#include "runtime/run.h"
+#include "shell/debug_log.h"
+
+namespace display {
+
+namespace {
+
+struct PictureSize {
+    int32_t width, height;
+};
+
+PictureSize readSize(runtime::Block block) {
+    const uint8_t* h = guest::ptr(block + 8, 4);
+    if (!h) return {0, 0};
+    return {int32_t(h[0] << 8 | h[1]), int32_t(h[2] << 8 | h[3])};
+}
+
+// A colour of 8 bits, top-aligned, as a field of `bits` bits at `shift`; a format byte
+// that a part wrote out of range gives no bits rather than an undefined shift.
+uint32_t field(uint32_t c8, uint8_t bits, uint8_t shift) {
+    if (bits > 8 || shift >= 16) return 0;
+    return (c8 >> (8 - bits)) << shift;
+}
+
+}  // namespace
+
+void convertPixels(uint16_t* pixels, size_t count, const PixelFormat& f) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t v = pixels[i];
+        const uint32_t r8 = (v >> 8) & 0xF8, g8 = (v & 0x07E0) >> 3, b8 = (v & 0x001F) << 3;
+        pixels[i] = uint16_t(field(r8, f.redBits, f.redShift) | field(g8, f.greenBits, f.greenShift) |
+                             field(b8, f.blueBits, f.blueShift));
+    }
+}
+
+void loadPictureItem(int32_t entry) {
+    shell::debugLog("Loading picture file: %i", entry);
+    shell::debugLog("\n");
+    shell::debugLogFlush();
+    runtime::Block block = archive::unpackEntry(entry, archive::UnpackOrder::Data);
+    if (!block) return;
+    const uint32_t size = uint32_t(std::max(archive::directory[entry].unpackedSize, 0));
+    const PictureSize p = readSize(block);
+    const int32_t count = int32_t(uint32_t(p.width) * uint32_t(p.height));
+    if (count > 0) {
+        const uint32_t room = size > kPictureHeaderSize ? (size - kPictureHeaderSize) / 2 : 0;
+        const uint32_t n = std::min(uint32_t(count), room);
+        if (n < uint32_t(count))
+            shell::debugLog("Picture %i holds %u of its %i pixels.\n", entry, n, count);
+        auto* pixels = reinterpret_cast<uint16_t*>(guest::ptr(block + kPictureHeaderSize, n * 2));
+        if (pixels) convertPixels(pixels, n, runtime::pictureFormat);
+    }
+    if (!runtime::pushItem(runtime::ItemRecord{runtime::kItemPicture, block, 0, 0}))
+        runtime::freeBlock(block);
+}
+
+void showPicture() {
+    const runtime::Block block = runtime::itemStack[runtime::itemCount].block;
+    const PictureSize p = readSize(block);
+    setDisplayMode(p.width, p.height, 16);
+    shell::debugLog("Initialising screen...\n");
+    shell::debugLogFlush();
+    probePixelFormat();
+
+    // The Block holds no more than the entry, and a failed mode switch leaves a frame of
+    // another size: copy only what both hold.
+    const uint64_t wanted = uint64_t(uint32_t(p.width)) * uint32_t(p.height) * 2;
+    const uint32_t blockSize = guest::rangeSize(block);
+    const uint64_t source = blockSize > kPictureHeaderSize ? blockSize - kPictureHeaderSize : 0;
+    const uint64_t frame = uint64_t(uint32_t(frameWidth)) * uint32_t(frameHeight) * 2;
+    const uint32_t n = uint32_t(std::min({wanted, source, frame}));
+    if (n < wanted) shell::debugLog("Picture of %ix%i shown in part.\n", p.width, p.height);
+    const uint8_t* from = guest::ptr(block + kPictureHeaderSize, n);
+    uint8_t* to = guest::ptr(currentFrameBuffer(), n);
+    if (from && to && n) std::memmove(to, from, n);
+    runtime::freeBlock(block);
+    presentFrame();
+}
+
+}  // namespace display

@@ -1,0 +1,130 @@
+#include "display/present.h"
+
+#include "display/display.h"
+#include "display/host_info_block.h"
+#include "display/present_paths.h"
+#include "shell/debug_log.h"
+#include "shell/quit_limits.h"
+#include "shell/settings.h"
+
+namespace display {
+
+namespace {
+
+// The frame as the block names it now; a part may have written any address there.
+bool currentFrame(Frame& frame) {
+    const uint32_t address = currentFrameBuffer();
+    const uint64_t bytes = uint64_t(uint32_t(frameWidth)) * uint32_t(frameHeight) * 2;
+    const uint8_t* p = bytes && bytes <= guest::kSize ? guest::ptr(address, uint32_t(bytes)) : nullptr;
+    if (!p) {
+        shell::debugLog("Frame buffer %x out of range, frame dropped.\n", address);
+        return false;
+    }
+    frame = Frame{reinterpret_cast<const uint16_t*>(p), frameWidth, frameHeight};
+    return true;
+}
+
+// Gives whether the back buffer is locked in desc; false drops the frame.
+bool lockBackSurface(ddraw::DDSURFACEDESC& desc) {
+    for (int attempt = 0; attempt < kMaxLockRetries; ++attempt) {
+        desc = ddraw::DDSURFACEDESC{};
+        desc.dwSize = ddraw::kSurfaceDescSize;
+        ddraw::HRESULT r = backSurface->Lock(nullptr, &desc, 0, nullptr);
+        if (r == ddraw::DD_OK) return true;
+        if (r == ddraw::DDERR_SURFACELOST) {
+            shell::debugLog("Surface Lost\n");
+            if (primarySurface->Restore() != ddraw::DD_OK) {
+                shell::debugLog("Restoresurface failed!!\n");
+                return false;
+            }
+            clearFrames = 2;
+            shell::debugLog("Surface succesfully restored!\n");
+        } else {
+            shell::debugLog("Still drawing, retrying.\n");
+        }
+    }
+    shell::debugLog("Lock failed %i times, frame dropped.\n", kMaxLockRetries);
+    return false;
+}
+
+// Gives whether the frame reached the front.
+bool flipPages() {
+    for (int attempt = 0; attempt < kMaxLockRetries; ++attempt) {
+        ddraw::HRESULT r = primarySurface->Flip(nullptr, 0);
+        if (r == ddraw::DD_OK) return true;
+        if (r == ddraw::DDERR_WASSTILLDRAWING) continue;
+        if (r == ddraw::DDERR_SURFACELOST) {
+            shell::debugLog("Surface lost (flip)\n");
+            if (primarySurface->Restore() != ddraw::DD_OK) {
+                shell::debugLog("Surface could not be restored!\n");
+                return false;
+            }
+            clearFrames = 2;
+            shell::debugLog("Surface succesfully restored.\n");
+            return false;
+        }
+        shell::debugLog("Weird error. (flip)\n");
+        return false;
+    }
+    shell::debugLog("Flip still drawing after %i tries, frame dropped.\n", kMaxLockRetries);
+    return false;
+}
+
+bool presentFullscreen() {
+    if (!shell::appActive) {
+        shell::debugLog("Copying but not active!\n");
+        return false;
+    }
+    if (!primarySurface || !backSurface) {
+        shell::debugLog("No surfaces, frame dropped.\n");
+        return false;
+    }
+    Frame frame{};
+    if (!currentFrame(frame)) return false;
+    ddraw::DDSURFACEDESC desc{};
+    if (!lockBackSurface(desc)) return false;
+    const Target surface{static_cast<uint8_t*>(desc.lpSurface), int32_t(desc.dwWidth),
+                         int32_t(desc.dwHeight), desc.lPitch};
+    if (!surface.pixels || surface.width <= 0 || surface.height <= 0 ||
+        surface.pitch < std::ptrdiff_t(surface.width) * 2 || surface.pitch % 2) {
+        shell::debugLog("Locked surface unusable, frame dropped.\n");
+        backSurface->Unlock(desc.lpSurface);
+        return false;
+    }
+    if ((surface.height == frameHeight && surface.width == frameWidth) ||
+        !shell::settings.resizeToFullscreen) {
+        copyCentred(frame, surface, clearFrames != 0);
+        if (clearFrames) clearFrames--;
+    } else {
+        scaleToSurface(frame, surface);
+    }
+    backSurface->Unlock(desc.lpSurface);
+    return flipPages();
+}
+
+bool presentWindowed() {
+    const bool twice = shell::settings.doubleSize != 0;
+    const int w = twice ? 640 : 320, h = twice ? 400 : 200;
+    if (!dibBits || dibHeader.biWidth != w || dibHeader.biHeight != h || dibHeader.biBitCount != 16) {
+        shell::debugLog("No DIB section, frame dropped.\n");
+        return false;
+    }
+    Frame frame{};
+    if (!currentFrame(frame)) return false;
+    fillDib(frame, dibBits, twice);
+    win::HDC dc = win::GetDC(mainWindow);
+    drawdib::DrawDibBegin(drawDibHandle, dc, w, h, &dibHeader, w, h, 0);
+    bool drawn = drawdib::DrawDibDraw(drawDibHandle, dc, 0, 0, w, h, &dibHeader, dibBits, 0, 0,
+                                      w, h, 0) != 0;
+    win::ReleaseDC(mainWindow, dc);
+    return drawn;
+}
+
+}  // namespace
+
+void presentFrame() {
+    bool shown = shell::settings.fullscreen ? presentFullscreen() : presentWindowed();
+    if (shown) shell::noteFramePresented();
+}
+
+}  // namespace display

@@ -1,0 +1,80 @@
+#include "display/display.h"
+#include "display/host_info_block.h"
+#include "runtime/part_memory.h"
+#include "shell/debug_log.h"
+#include "shell/settings.h"
+
+namespace display {
+
+namespace {
+// The buffer this module handed out last; the block's own field may hold anything a part
+// wrote, so it is never the one freed.
+runtime::Block handedOut = 0;
+
+void probeSurface(PixelFormat& f) {
+    // Without surfaces (a failed setDisplayMode) the block keeps its last format.
+    if (!primarySurface) return;
+    ddraw::DDPIXELFORMAT pf{};
+    pf.dwSize = ddraw::kPixelFormatSize;
+    primarySurface->GetPixelFormat(&pf);
+    shell::debugLog("Check components: %x %x %x\n", pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask);
+    maskToField(pf.dwRBitMask, f.redShift, f.redBits);
+    maskToField(pf.dwGBitMask, f.greenShift, f.greenBits);
+    maskToField(pf.dwBBitMask, f.blueShift, f.blueBits);
+}
+
+runtime::Block newFrameBuffer() {
+    const uint64_t bytes = uint64_t(uint32_t(frameWidth)) * uint32_t(frameHeight) * 2;
+    if (frameWidth <= 0 || frameHeight <= 0) return 0;
+    if (bytes > guest::kSize) {
+        shell::debugLog("Frame buffer of %ix%i too large.\n", frameWidth, frameHeight);
+        return 0;
+    }
+    return runtime::allocBlock(uint32_t(bytes));
+}
+}  // namespace
+
+void maskToField(uint32_t mask, uint8_t& shift, uint8_t& bits) {
+    if (mask == 0) return;
+    shift = 0;
+    bits = 0;
+    while (!(mask & 1)) {
+        mask >>= 1;
+        shift++;
+    }
+    while (mask & 1) {
+        mask >>= 1;
+        bits++;
+    }
+}
+
+void probePixelFormat() {
+    PixelFormat f = currentPixelFormat();
+    if (shell::settings.fullscreen) probeSurface(f);
+    else f = PixelFormat{10, 5, 0, 5, 5, 5};
+    guest::store(kInfoPixelFormat, f);
+
+    runtime::Block buffer = newFrameBuffer();
+    guest::store(kInfoFrameBuffer, buffer);
+    guest::store(kInfoFrameBuffer2, buffer);
+    guest::store(kInfoFrameBuffer3, buffer);
+    guest::store(kInfoPitch, int32_t(uint32_t(frameWidth) * 2));
+    guest::store(kInfoWidth, frameWidth);
+    guest::store(kInfoHeight, frameHeight);
+    if (handedOut) runtime::freeBlock(handedOut);
+    handedOut = buffer;
+}
+
+PixelFormat currentPixelFormat() {
+    PixelFormat f{};
+    guest::load(kInfoPixelFormat, f);
+    return f;
+}
+
+uint32_t currentFrameBuffer() {
+    uint32_t v = 0;
+    guest::load(kInfoFrameBuffer, v);
+    return v;
+}
+
+}  // namespace display

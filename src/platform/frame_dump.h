@@ -1,0 +1,21 @@
+#pragma once
+// --dump-frames: every picture the screen shows, as DIR/NNNNNN.png, numbered from 0.
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+enum class PixelLayout { Rgb565, Rgb555, Xrgb8888 };
+
+// rowStep is the byte distance from one picture row to the next, negative for a
+// bottom-up picture whose top row starts at pixels. Does nothing without --dump-frames.
+void dumpFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowStep,
+               PixelLayout layout);
+
+// Writes one PNG of 8-bit RGB rows; false (with a message on stderr) when it can't.
+bool writePng(const std::string& path, const uint8_t* rgb, int width, int height);
+
+// A 16- or 32-bit pixel as 8-bit red, green and blue, each filled to the full range.
+void toRgb(uint32_t pixel, PixelLayout layout, uint8_t out[3]);
+
+}  // namespace platform
