@@ -1,10 +1,18 @@
 #include "shell/startup.h"
 
 #include "display/display.h"
+#include "platform/options.h"
+#include "platform/win/message_box.h"
+#include "platform/win/message_box_gtk.h"
+#include "platform/win/resources.h"
 #include "runtime/clock.h"
 #include "runtime/run.h"
 #include "shell/debug_log.h"
 #include "shell/settings.h"
+#include "shell/settings_dialog.h"
+#include "shell/sound_config_dialog.h"
+#include "shell/window_class.h"
+#include "sound/kit_config.h"
 #include "sound/sound_kit.h"
 
 namespace shell {
@@ -20,13 +28,18 @@ void playOneRun(runtime::RunOutcome* outcome) {
 }
 }  // namespace
 
+// The Settings flags start cleared and may have been set by command-line options since,
+// so they are left as they are here.
 void startUp() {
-    ddrawAvailable = true;  // PLACEHOLDER until the shell issue probes the display
+    ddrawAvailable = display::fullscreenAvailable();
     runtime::clockBase = 0;
+    sound::setConfigEditor(editKitConfig);
+    if (!platform::options.headless) win::setMessageBoxBackend(win::gtkMessageBox);
     sound::soundStartup();
 }
 
 int runOnce() {
+    registerWindowClass(win::GetModuleHandleA(nullptr));
     runtime::RunOutcome outcome = runtime::RunOutcome::Ended;
     playOneRun(&outcome);
     display::closeDisplay();
@@ -39,9 +52,13 @@ int runOnce() {
 }
 
 int dialogLoop() {
-    // PLACEHOLDER until the shell issue builds the settings dialog: behaves as Cancel.
-    display::closeDisplay();
-    return 0;
+    win::HINSTANCE instance = win::GetModuleHandleA(nullptr);
+    for (;;) {
+        DialogChoice choice = runSettingsDialog(instance);
+        if (choice == DialogChoice::Ok) playOneRun(nullptr);
+        display::closeDisplay();
+        if (choice != DialogChoice::Ok) return 0;
+    }
 }
 
 }  // namespace shell

@@ -1,0 +1,24 @@
+#pragma once
+// Modal dialogs from the program's templates, with the button calls of Windows. The
+// dialog procedure gets WM_INITDIALOG and WM_COMMAND (control id in the low 16 bits,
+// the notification in the high 16) as on Windows; Esc and the close box come as id 2,
+// Enter as the default push button's id. Shown with GTK 3, or headless (dialog_headless.h).
+#include "platform/win/types.h"
+
+namespace win {
+
+constexpr int IDCANCEL = 2;
+constexpr UINT BST_UNCHECKED = 0;
+constexpr UINT BST_CHECKED = 1;
+constexpr UINT BN_CLICKED = 0;
+
+// Gives the value passed to EndDialog, or -1 when the dialog can't be shown.
+intptr_t DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner,
+                         DLGPROC proc, LPARAM initParam);
+BOOL EndDialog(HWND dialog, intptr_t result);
+BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+HWND GetActiveWindow();  // the innermost dialog shown now, else null
+
+}  // namespace win

@@ -1,0 +1,103 @@
+#include "platform/win/file_dialog.h"
+
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/win/file_dialog_internal.h"
+#include "platform/win/gtk_session.h"
+
+namespace win {
+
+namespace {
+
+bool isFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+size_t nameStart(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+bool hasExtension(const std::string& path) {
+    return path.find('.', nameStart(path)) != std::string::npos;
+}
+
+FileRequest makeRequest(const OPENFILENAMEA& ofn) {
+    FileRequest request{ofn.hwndOwner, ofn.lpstrTitle ? ofn.lpstrTitle : "Open", "", {}, 0};
+    request.start.assign(ofn.lpstrFile, strnlen(ofn.lpstrFile, ofn.nMaxFile));
+    for (const char* p = ofn.lpstrFilter; p && *p;) {
+        std::string name = p;
+        p += name.size() + 1;
+        std::string patterns = p;
+        p += patterns.size() + 1;
+        request.filters.emplace_back(name, patterns);
+    }
+    if (ofn.nFilterIndex > 0 && ofn.nFilterIndex <= request.filters.size())
+        request.filterIndex = ofn.nFilterIndex - 1;
+    return request;
+}
+
+// The path an answer stands for, or empty when it must exist and doesn't.
+std::string resolve(const OPENFILENAMEA& ofn, const std::string& typed) {
+    bool mustExist = ofn.Flags & (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+    if (ofn.lpstrDefExt && *ofn.lpstrDefExt && !hasExtension(typed)) {
+        std::string withExtension = typed + "." + ofn.lpstrDefExt;
+        if (!mustExist || isFile(withExtension)) return withExtension;
+    }
+    return !mustExist || isFile(typed) ? typed : std::string();
+}
+
+void notice(const FileRequest& request, const std::string& text) {
+    if (dialogsHeadless())
+        std::fprintf(stderr, "korvanel: %s\n", text.c_str());
+    else
+        gtkFileNotice(request, text);
+}
+
+}  // namespace
+
+bool filterMatches(const std::string& patterns, const std::string& name) {
+    size_t begin = 0;
+    while (begin <= patterns.size()) {
+        size_t end = patterns.find(';', begin);
+        if (end == std::string::npos) end = patterns.size();
+        std::string pattern = patterns.substr(begin, end - begin);
+        if (!pattern.empty() && fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
+            return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
+    if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
+    FileRequest request = makeRequest(*ofn);
+    bool headless = dialogsHeadless();
+    for (;;) {
+        std::string typed;
+        if (!(headless ? headlessOpenFile(typed) : gtkOpenFile(request, typed))) return FALSE;
+        std::string path = resolve(*ofn, typed);
+        if (path.empty()) {
+            notice(request, typed + "\nFile not found. Check the file name and try again.");
+            continue;
+        }
+        if (path.size() >= ofn->nMaxFile) {
+            notice(request, "The path is longer than " + std::to_string(ofn->nMaxFile - 1) +
+                                " characters and can't be used:\n" + path);
+            return FALSE;
+        }
+        std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
+        size_t offset = nameStart(path);
+        size_t dot = path.rfind('.');
+        ofn->nFileOffset = WORD(offset);
+        ofn->nFileExtension = WORD(dot != std::string::npos && dot >= offset ? dot + 1 : 0);
+        return TRUE;
+    }
+}
+
+}  // namespace win

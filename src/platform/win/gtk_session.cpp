@@ -1,0 +1,61 @@
+#include "platform/win/gtk_session.h"
+
+#include <cstdio>
+
+#include "platform/options.h"
+#include "platform/win/dialog_internal.h"
+
+// GTK after our headers: GLib defines TRUE and FALSE as macros.
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
+namespace win {
+
+namespace {
+enum class State { NotTried, Ready, Failed };
+State state = State::NotTried;
+}  // namespace
+
+bool gtkSessionReady() {
+    if (state == State::NotTried) {
+        state = gtk_init_check(nullptr, nullptr) ? State::Ready : State::Failed;
+        if (state == State::Failed)
+            std::fprintf(stderr,
+                         "korvanel: GTK could not open the display; the dialogs run headless "
+                         "(as if closed unless a test scripts them)\n");
+    }
+    return state == State::Ready;
+}
+
+bool dialogsHeadless() { return platform::options.headless || !gtkSessionReady(); }
+
+void gtkFlushEvents() {
+    if (state != State::Ready) return;
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    gdk_display_flush(gdk_display_get_default());
+}
+
+void* gtkWindowOf(HWND owner) {
+    Dialog* dialog = dialogFromHandle(owner);
+    return dialog ? dialog->widget : nullptr;
+}
+
+void gtkSetOwner(void* window, HWND owner) {
+    GtkWindow* gtkWindow = GTK_WINDOW(window);
+    if (void* parent = gtkWindowOf(owner)) {
+        gtk_window_set_transient_for(gtkWindow, GTK_WINDOW(parent));
+        return;
+    }
+    uintptr_t native = nativeWindowOf(owner);
+    GdkDisplay* display = gdk_display_get_default();
+    if (!native || !GDK_IS_X11_DISPLAY(display)) return;
+    GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(display, ::Window(native));
+    if (!foreign) return;
+    gtk_widget_realize(GTK_WIDGET(gtkWindow));
+    gdk_window_set_transient_for(gtk_widget_get_window(GTK_WIDGET(gtkWindow)), foreign);
+    g_object_unref(foreign);
+}
+
+}  // namespace win

@@ -1,0 +1,24 @@
+#pragma once
+// GTK 3 for the dialogs, started on first use so that runs without a dialog (and SDL's own
+// display connection) never touch it.
+#include "platform/win/types.h"
+
+namespace win {
+
+// Starts GTK once; false (with one message on stderr) when there is no display for it.
+bool gtkSessionReady();
+
+// The dialogs run headless: asked for (--headless), or GTK has no display.
+bool dialogsHeadless();
+
+// Lets GTK finish what it has queued, so a closed window is gone from the screen.
+void gtkFlushEvents();
+
+// The GtkWindow* of a dialog shown now, else null; to make another window modal on it.
+void* gtkWindowOf(HWND owner);
+
+// Makes the GtkWindow* `window` a transient of `owner` (a dialog, or a run's window that
+// the window backend can name to X11).
+void gtkSetOwner(void* window, HWND owner);
+
+}  // namespace win

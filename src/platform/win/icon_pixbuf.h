@@ -1,0 +1,12 @@
+#pragma once
+// An icon image as a GdkPixbuf (RGBA, the mask as alpha), for GTK windows and the desktop.
+#include "platform/win/resources.h"
+
+// After our headers: GLib defines TRUE and FALSE as macros.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+namespace win {
+
+GdkPixbuf* pixbufFromIcon(const IconImage& image);  // the caller owns the reference
+
+}  // namespace win
