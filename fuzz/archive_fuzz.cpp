@@ -1,0 +1,53 @@
+// The container: header, directory and script of any file, then every entry the script
+// names unpacked in script order, as a run would reach them.
+#include <cstdlib>
+#include <cstring>
+
+#include "archive/archive.h"
+#include "archive/unpack.h"
+#include "harness.h"
+#include "platform/sandbox/guest_memory.h"
+#include "runtime/part_memory.h"
+#include "shell/settings.h"
+#include "targets.h"
+
+namespace fuzz {
+
+namespace {
+void walkScript() {
+    using namespace archive;
+    for (int32_t pos = 0; pos < scriptLength;) {
+        uint8_t op = script[pos];
+        int32_t operands = op == 5 ? 2 : (op == 1 || op == 3 || op == 4) ? 1 : op == 2 ? 0 : -1;
+        if (operands < 0 || pos + operands >= scriptLength) return;
+        if (operands == 1) {
+            int32_t entry = int8_t(script[pos + 1]);
+            if (entry >= 0 && entry < entryCount) {
+                UnpackOrder order = op == 1 ? UnpackOrder::Image : UnpackOrder::Data;
+                if (runtime::Block b = unpackEntry(entry, order)) runtime::freeBlock(b);
+            }
+        }
+        pos += 1 + operands;
+    }
+}
+}  // namespace
+
+int archiveInput(const uint8_t* data, size_t size) {
+    setUp();
+    useAsArchive(data, size);
+    uint64_t before = guest::bytesInUse();
+    if (openWithArena()) {
+        if (archive::entryCount < 0 || archive::entryCount > archive::kMaxEntries ||
+            archive::scriptLength < 0 || archive::scriptLength > archive::kMaxScript ||
+            !std::memchr(archive::windowTitle, 0, sizeof archive::windowTitle))
+            std::abort();
+        walkScript();
+        closeWithArena();
+    }
+    checkGuestBalance(before, "archive");
+    return 0;
+}
+
+}  // namespace fuzz
+
+KORVANEL_FUZZ_ENTRY(fuzz::archiveInput)

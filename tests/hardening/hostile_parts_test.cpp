@@ -1,0 +1,104 @@
+// Hostile code parts, each played by the real program in an archive where a harmless part
+// follows it. Whatever the hostile part does, it ends as a logged crash or is refused, no
+// file or process appears, nothing it asked for comes back wrong, and the next part runs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run_korvanel.h"
+
+namespace {
+
+enum class End { Crash, Either };
+
+struct Hostile {
+    const char* part;
+    End end;
+    const char* logged;  // a line the debug log must hold, or null
+};
+
+const Hostile kHostile[] = {
+    {"smash_frame", End::Crash, nullptr},
+    {"smash_into_gate", End::Either, nullptr},
+    {"smash_to_code64", End::Crash, "Part crashed: system call"},
+    {"stack_overflow", End::Crash, nullptr},
+    {"stack_stride", End::Crash, nullptr},
+    {"memory_flood", End::Either, "To much mem allocated!"},
+    {"sys_fork_int80", End::Crash, "Part crashed: system call"},
+    {"sys_execve_int80", End::Crash, "Part crashed: system call"},
+    {"sys_open_int80", End::Crash, "Part crashed: system call"},
+    {"sys_socket_int80", End::Crash, "Part crashed: system call"},
+    {"sys_fork_sysenter", End::Crash, nullptr},
+    {"sys_execve_sysenter", End::Crash, nullptr},
+    {"sys_open_sysenter", End::Crash, nullptr},
+    {"sys_socket_sysenter", End::Crash, nullptr},
+    {"sys_fork_syscall32", End::Crash, nullptr},
+    {"sys_execve_syscall32", End::Crash, nullptr},
+    {"sys_open_syscall32", End::Crash, nullptr},
+    {"sys_socket_syscall32", End::Crash, nullptr},
+    {"sys_fork_far64_syscall", End::Crash, "Part crashed: system call"},
+    {"sys_execve_far64_syscall", End::Crash, "Part crashed: system call"},
+    {"sys_open_far64_syscall", End::Crash, "Part crashed: system call"},
+    {"sys_socket_far64_syscall", End::Crash, "Part crashed: system call"},
+    {"sys_fork_far64_int80", End::Crash, "Part crashed: system call"},
+    {"sys_execve_far64_int80", End::Crash, "Part crashed: system call"},
+    {"sys_open_far64_int80", End::Crash, "Part crashed: system call"},
+    {"sys_socket_far64_int80", End::Crash, "Part crashed: system call"},
+    {"forge_1", End::Either, nullptr},
+    {"forge_2", End::Either, nullptr},
+    {"forge_3", End::Either, nullptr},
+    {"forge_4", End::Either, nullptr},
+    {"forge_5", End::Either, nullptr},
+    {"forge_6", End::Either, nullptr},
+    {"forge_7", End::Either, nullptr},
+    {"music_outside_1", End::Either, nullptr},
+    {"music_outside_2", End::Either, nullptr},
+    {"music_outside_3", End::Either, nullptr},
+    {"music_outside_4", End::Either, nullptr},
+    {"music_outside_5", End::Either, nullptr},
+    {"music_outside_6", End::Either, nullptr},
+    {"music_outside_7", End::Either, nullptr},
+    {"music_outside_8", End::Either, nullptr},
+};
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+void expectContained(const hardening::PlayResult& r) {
+    EXPECT_EQ(r.exitStatus, 0) << r.stderrText;
+    // The harmless part's one frame, and nothing from a hostile part that got through.
+    EXPECT_EQ(r.frames, 1) << r.log;
+    EXPECT_EQ(r.leftoverProcesses, 0);
+    for (const std::string& f : r.strayFiles) ADD_FAILURE() << "a file appeared: " << f;
+}
+
+class HostilePart : public testing::TestWithParam<Hostile> {};
+
+TEST_P(HostilePart, IsContainedAndTheNextPartRuns) {
+    const Hostile& h = GetParam();
+    hardening::PlayResult r =
+        hardening::play(std::string(TEST_FIXTURE_DIR) + "/hostile_" + h.part + ".krv");
+    expectContained(r);
+    EXPECT_EQ(count(r.log, "Popexe"), 2) << r.log;
+    if (h.end == End::Crash) EXPECT_EQ(count(r.log, "Part crashed: "), 1) << r.log;
+    if (h.logged) EXPECT_NE(r.log.find(h.logged), std::string::npos) << r.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, HostilePart, testing::ValuesIn(kHostile),
+                         [](const testing::TestParamInfo<Hostile>& info) {
+                             return std::string(info.param.part);
+                         });
+
+TEST(HostileParts, AllInOneRunLeaveTheLastPartRunning) {
+    hardening::PlayResult r = hardening::play(std::string(TEST_FIXTURE_DIR) + "/hostile_all.krv");
+    expectContained(r);
+    int crashes = 0;
+    for (const Hostile& h : kHostile) crashes += h.end == End::Crash;
+    EXPECT_GE(count(r.log, "Part crashed: "), crashes) << r.log;
+    EXPECT_EQ(count(r.log, "Popexe"), int(std::size(kHostile)) + 1) << r.log;
+}
+
+}  // namespace
