@@ -1,0 +1,65 @@
+/* The control block: how the player and the part helper talk, a few words in the
+ * guest window's fixed page. Plain macros so that the helper's C and its 32-bit
+ * assembly read the same layout as the player. Everything in it is writable by the
+ * part, so the player treats every word as untrusted. */
+#ifndef KORVANEL_SANDBOX_CONTROL_BLOCK_H
+#define KORVANEL_SANDBOX_CONTROL_BLOCK_H
+
+#define SANDBOX_GUEST_BASE 0x40000000
+#define SANDBOX_GUEST_SIZE 0x40000000
+#define SANDBOX_INFO_BLOCK_CELL 0x40000080
+#define SANDBOX_TICK_COUNTER 0x40000084
+#define SANDBOX_MUSIC_POSITION 0x40000088
+#define SANDBOX_GUARD_PAGE 0x40001000
+#define SANDBOX_CB 0x40000800
+
+/* Byte offsets of the words in the control block. */
+#define SANDBOX_CB_STATE 0  /* the futex word: one of the states below */
+#define SANDBOX_CB_GATE 4
+#define SANDBOX_CB_EAX 8
+#define SANDBOX_CB_ECX 12
+#define SANDBOX_CB_EDX 16
+#define SANDBOX_CB_ESI 20
+#define SANDBOX_CB_REPLY_EAX 24
+#define SANDBOX_CB_REPLY_EDX 28
+#define SANDBOX_CB_PART_STACK_POINTER 32
+#define SANDBOX_CB_ENTRY 36
+#define SANDBOX_CB_STACK_TOP 40
+#define SANDBOX_CB_FAR_POINTER 44 /* 6 bytes: offset, selector */
+#define SANDBOX_CB_FAULT_SIGNAL 52
+#define SANDBOX_CB_FAULT_CODE 56
+#define SANDBOX_CB_FAULT_EIP 60
+#define SANDBOX_CB_SETUP_STEP 64
+#define SANDBOX_CB_SETUP_ERRNO 68
+/* Set while that side sleeps on the state word: the other side wakes it only then. */
+#define SANDBOX_CB_PLAYER_WAITING 72
+#define SANDBOX_CB_HELPER_WAITING 76
+#define SANDBOX_CB_SIZE 80
+
+/* States of the futex word. The player writes RUNNING and REPLY, the helper the rest. */
+#define SANDBOX_RUNNING 0
+#define SANDBOX_REQUEST 1
+#define SANDBOX_REPLY 2
+#define SANDBOX_RETURNED 3
+#define SANDBOX_CRASHED 4
+#define SANDBOX_SETUP_FAILED 5
+
+/* Helper set-up steps, for the report when one fails. */
+#define SANDBOX_STEP_LAYOUT 1
+#define SANDBOX_STEP_GUARD 2
+#define SANDBOX_STEP_RUNNER 3
+#define SANDBOX_STEP_SIGNALS 4
+#define SANDBOX_STEP_LIMITS 5
+#define SANDBOX_STEP_FILTER 6
+
+/* The read-only page with the 32-bit runner and the gate stubs, below the window. */
+#define SANDBOX_RUNNER_PAGE 0x3fff0000
+#define SANDBOX_GATE_OFFSET(n) (0x100 * ((n) + 1))
+
+#define SANDBOX_CODE_SELECTOR 0x23
+#define SANDBOX_DATA_SELECTOR 0x2b
+
+/* The helper finds the guest window's memfd on this descriptor. */
+#define SANDBOX_WINDOW_FD 3
+
+#endif

@@ -1,0 +1,150 @@
+/* The part's side of the sandbox. The 32-bit runner and the seven gate stubs are kept
+ * here as bytes that the helper copies to SANDBOX_RUNNER_PAGE; every absolute address
+ * in them is a fixed guest address, so they run only there. */
+#include "platform/sandbox/control_block.h"
+
+#define CB(off) (SANDBOX_CB + (off))
+#define SYS32_FUTEX 240
+#define SYS32_EXIT_GROUP 252
+#define FUTEX_WAIT 0
+#define FUTEX_WAKE 1
+/* How long a gate spins on the reply before it sleeps, in time-stamp counts. */
+#define SPIN_COUNTS 100000
+
+	.section .rodata.sandbox_runner, "a"
+	.globl sandbox_runner_start, sandbox_runner_end
+	.code32
+
+/* Wakes the player: the futex word is in a shared mapping, so no private flag. */
+.macro wake_player
+	movl $SYS32_FUTEX, %eax
+	movl $CB(SANDBOX_CB_STATE), %ebx
+	movl $FUTEX_WAKE, %ecx
+	movl $1, %edx
+	int $0x80
+.endm
+
+.macro push_gate n
+	pushl $(SANDBOX_RUNNER_PAGE + SANDBOX_GATE_OFFSET(\n))
+	pushw $SANDBOX_CODE_SELECTOR
+.endm
+
+sandbox_runner_start:
+	movl $SANDBOX_DATA_SELECTOR, %eax
+	movw %ax, %ds
+	movw %ax, %es
+	movw %ax, %fs
+	movw %ax, %gs
+	movw %ax, %ss
+	movl CB(SANDBOX_CB_STACK_TOP), %esp
+	push_gate 6
+	push_gate 5
+	push_gate 4
+	push_gate 3
+	push_gate 2
+	pushl $SANDBOX_TICK_COUNTER
+	pushl $SANDBOX_MUSIC_POSITION
+	push_gate 1
+	push_gate 0
+	movl CB(SANDBOX_CB_ENTRY), %eax
+	movl %eax, CB(SANDBOX_CB_FAR_POINTER)
+	movw $SANDBOX_CODE_SELECTOR, CB(SANDBOX_CB_FAR_POINTER + 4)
+	movl $SANDBOX_INFO_BLOCK_CELL, %esi
+	movw %ds, %ax
+	movw %ax, %es
+	movw %ax, %fs
+	movw %ax, %gs
+	movl $SANDBOX_CODE_SELECTOR, %ebx
+	xorl %eax, %eax
+	xorl %edi, %edi
+	cld
+	lcall *CB(SANDBOX_CB_FAR_POINTER)
+/* The return point: the part may have left anything in the registers. */
+	movl $SANDBOX_DATA_SELECTOR, %eax
+	movw %ax, %ds
+	movl $SANDBOX_RETURNED, CB(SANDBOX_CB_STATE)
+	wake_player
+	movl $SYS32_EXIT_GROUP, %eax
+	xorl %ebx, %ebx
+	int $0x80
+	ud2
+
+.macro result_none
+.endm
+.macro result_memory
+	movl CB(SANDBOX_CB_REPLY_EDX), %edx
+	xorl %eax, %eax  /* also clears the carry flag */
+.endm
+.macro result_music
+	movl CB(SANDBOX_CB_REPLY_EAX), %eax
+.endm
+
+/* A gate touches only the 40 bytes it saves below the far call's return address. */
+.macro gate n, result
+	.org SANDBOX_GATE_OFFSET(\n), 0xcc
+	pushal
+	pushl %fs
+	pushl %gs
+	movl %esp, CB(SANDBOX_CB_PART_STACK_POINTER)
+	movl %eax, CB(SANDBOX_CB_EAX)
+	movl %ecx, CB(SANDBOX_CB_ECX)
+	movl %edx, CB(SANDBOX_CB_EDX)
+	movl %esi, CB(SANDBOX_CB_ESI)
+	movl $\n, CB(SANDBOX_CB_GATE)
+	/* xchg is a full barrier: either the player sees the request before it sleeps, or
+	   its waiting flag is visible here. */
+	movl $SANDBOX_REQUEST, %eax
+	xchgl %eax, CB(SANDBOX_CB_STATE)
+	cmpl $0, CB(SANDBOX_CB_PLAYER_WAITING)
+	je 0f
+	wake_player
+0:	rdtsc
+	movl %eax, %ecx
+1:	cmpl $SANDBOX_REPLY, CB(SANDBOX_CB_STATE)
+	je 3f
+	pause
+	rdtsc
+	subl %ecx, %eax
+	cmpl $SPIN_COUNTS, %eax
+	jb 1b
+	movl $1, %eax
+	xchgl %eax, CB(SANDBOX_CB_HELPER_WAITING)
+2:	cmpl $SANDBOX_REPLY, CB(SANDBOX_CB_STATE)
+	je 4f
+	movl $SYS32_FUTEX, %eax
+	movl $CB(SANDBOX_CB_STATE), %ebx
+	movl $FUTEX_WAIT, %ecx
+	movl $SANDBOX_REQUEST, %edx
+	xorl %esi, %esi
+	int $0x80
+	jmp 2b
+4:	movl $0, CB(SANDBOX_CB_HELPER_WAITING)
+3:	movl CB(SANDBOX_CB_PART_STACK_POINTER), %esp
+	popl %gs
+	popl %fs
+	popal
+	\result
+	lret
+.endm
+
+	gate 0, result_memory
+	gate 1, result_music
+	gate 2, result_none
+	gate 3, result_none
+	gate 4, result_memory
+	gate 5, result_none
+	gate 6, result_none
+sandbox_runner_end:
+
+/* Leaves 64-bit mode for the runner; the runner sets its own stack. */
+	.text
+	.code64
+	.globl sandbox_enter_part
+	.type sandbox_enter_part, @function
+sandbox_enter_part:
+	pushq $SANDBOX_CODE_SELECTOR
+	pushq $SANDBOX_RUNNER_PAGE
+	lretq
+	.size sandbox_enter_part, . - sandbox_enter_part
+
+	.section .note.GNU-stack, "", @progbits

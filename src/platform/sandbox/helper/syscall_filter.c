@@ -1,0 +1,57 @@
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/futex.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <sys/prctl.h>
+
+#include "helper.h"
+
+/* System-call numbers of both tables, spelt out: the i386 ones are not in the 64-bit headers. */
+#define NR64_FUTEX 202
+#define NR64_EXIT 60
+#define NR64_EXIT_GROUP 231
+#define NR32_FUTEX 240
+#define NR32_EXIT 1
+#define NR32_EXIT_GROUP 252
+#define X32_SYSCALL_BIT 0x40000000u
+
+/* Instruction indices, so that every jump names its target. */
+enum {
+    kLoadArch, kIs64, kLoadNr64, kIsX32, kFutex64, kExit64, kExitGroup64,
+    kIs32, kLoadNr32, kFutex32, kExit32, kExitGroup32,
+    kLoadFutexOp, kFutexWait, kFutexWake,
+    kTrap, kAllow, kKill,
+};
+
+#define LOAD(field) BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, field))
+#define RET(action) BPF_STMT(BPF_RET | BPF_K, (action))
+#define TO(at, target) ((target) - (at) - 1)
+#define JEQ(at, value, yes, no) BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (value), TO(at, yes), TO(at, no))
+
+int installSyscallFilter(void) {
+    struct sock_filter code[] = {
+        [kLoadArch] = LOAD(arch),
+        [kIs64] = JEQ(kIs64, AUDIT_ARCH_X86_64, kLoadNr64, kIs32),
+        [kLoadNr64] = LOAD(nr),
+        [kIsX32] = BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, X32_SYSCALL_BIT, TO(kIsX32, kKill),
+                            TO(kIsX32, kFutex64)),
+        [kFutex64] = JEQ(kFutex64, NR64_FUTEX, kLoadFutexOp, kExit64),
+        [kExit64] = JEQ(kExit64, NR64_EXIT, kAllow, kExitGroup64),
+        [kExitGroup64] = JEQ(kExitGroup64, NR64_EXIT_GROUP, kAllow, kTrap),
+        [kIs32] = JEQ(kIs32, AUDIT_ARCH_I386, kLoadNr32, kKill),
+        [kLoadNr32] = LOAD(nr),
+        [kFutex32] = JEQ(kFutex32, NR32_FUTEX, kLoadFutexOp, kExit32),
+        [kExit32] = JEQ(kExit32, NR32_EXIT, kAllow, kExitGroup32),
+        [kExitGroup32] = JEQ(kExitGroup32, NR32_EXIT_GROUP, kAllow, kTrap),
+        /* Only plain wait and wake: the other operations reach other tasks and memory. */
+        [kLoadFutexOp] = LOAD(args[1]),
+        [kFutexWait] = JEQ(kFutexWait, FUTEX_WAIT, kAllow, kFutexWake),
+        [kFutexWake] = JEQ(kFutexWake, FUTEX_WAKE, kAllow, kTrap),
+        [kTrap] = RET(SECCOMP_RET_TRAP),
+        [kAllow] = RET(SECCOMP_RET_ALLOW),
+        [kKill] = RET(SECCOMP_RET_KILL_PROCESS),
+    };
+    struct sock_fprog program = {.len = sizeof code / sizeof code[0], .filter = code};
+    return prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0);
+}

@@ -1,0 +1,195 @@
+#include "platform/sandbox/sandbox.h"
+
+#include <linux/futex.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sandbox/control_block.h"
+#include "platform/sandbox/guest_memory.h"
+#include "platform/sandbox/helper_process.h"
+
+namespace sandbox {
+
+static_assert(SANDBOX_CB == guest::kControlBlock && SANDBOX_CB_SIZE <= guest::kControlBlockSize);
+static_assert(SANDBOX_GUEST_BASE == guest::kBase && SANDBOX_GUEST_SIZE == guest::kSize);
+static_assert(SANDBOX_INFO_BLOCK_CELL == guest::kInfoBlockCell);
+static_assert(SANDBOX_TICK_COUNTER == guest::kTickCounter);
+static_assert(SANDBOX_MUSIC_POSITION == guest::kMusicPosition);
+static_assert(SANDBOX_GUARD_PAGE == guest::kGuardPage);
+static_assert(SANDBOX_CODE_SELECTOR == kCodeSelector && SANDBOX_DATA_SELECTOR == kDataSelector);
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// A quit request is looked for at least this often while the part runs without a gate call.
+constexpr auto kQuitPoll = std::chrono::milliseconds(40);
+// Parts that wait for the clock call gates in tight loops: spin this long before sleeping.
+constexpr auto kSpin = std::chrono::microseconds(50);
+// Part stacks are Blocks, which start at kFirstBlock; the StartFrame needs 58 bytes below T.
+constexpr uint32_t kFrameBytes = 58;
+
+uint32_t* controlWord(uint32_t offset) {
+    return reinterpret_cast<uint32_t*>(guest::ptr(SANDBOX_CB + offset, 4));
+}
+
+uint32_t readWord(uint32_t offset) { return __atomic_load_n(controlWord(offset), __ATOMIC_ACQUIRE); }
+
+void writeWord(uint32_t offset, uint32_t value) {
+    __atomic_store_n(controlWord(offset), value, __ATOMIC_RELEASE);
+}
+
+// Sequentially consistent on both sides: either the helper sees the reply before it
+// sleeps, or its waiting flag is seen here. A part can clear the flag only to its own harm.
+void postReply() {
+    __atomic_store_n(controlWord(SANDBOX_CB_STATE), uint32_t(SANDBOX_REPLY), __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(controlWord(SANDBOX_CB_HELPER_WAITING), __ATOMIC_SEQ_CST))
+        syscall(SYS_futex, controlWord(SANDBOX_CB_STATE), FUTEX_WAKE, 1, nullptr, nullptr, 0);
+}
+
+// The state word once it differs from seen, or seen when the deadline passed first.
+uint32_t awaitState(uint32_t seen, Clock::time_point deadline) {
+    Clock::time_point spinEnd = Clock::now() + kSpin;
+    do {
+        uint32_t state = readWord(SANDBOX_CB_STATE);
+        if (state != seen) return state;
+        __builtin_ia32_pause();
+    } while (Clock::now() < spinEnd);
+    // A part may clear the waiting flag; then only the deadline wakes us, which is still safe.
+    __atomic_store_n(controlWord(SANDBOX_CB_PLAYER_WAITING), 1u, __ATOMIC_SEQ_CST);
+    uint32_t state;
+    for (;;) {
+        state = __atomic_load_n(controlWord(SANDBOX_CB_STATE), __ATOMIC_SEQ_CST);
+        if (state != seen) break;
+        auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero()) break;
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
+        syscall(SYS_futex, controlWord(SANDBOX_CB_STATE), FUTEX_WAIT, seen, &timeout, nullptr, 0);
+    }
+    writeWord(SANDBOX_CB_PLAYER_WAITING, 0);
+    return state;
+}
+
+std::string signalName(uint32_t signal, uint32_t code) {
+    switch (signal) {
+        case SIGSEGV: return "segmentation fault";
+        case SIGBUS: return "bus error";
+        case SIGILL: return "illegal instruction";
+        case SIGFPE:
+            return code == FPE_INTDIV || code == FPE_INTOVF ? "division by zero"
+                                                            : "floating-point exception";
+        case SIGTRAP: return "breakpoint";
+        case SIGSYS: return "system call";
+        case SIGKILL: return "killed";
+        default: return "signal " + std::to_string(signal);
+    }
+}
+
+const char* setupStepName(uint32_t step) {
+    switch (step) {
+        case SANDBOX_STEP_LAYOUT: return "its own memory lies below 4 GiB";
+        case SANDBOX_STEP_GUARD: return "the guard page";
+        case SANDBOX_STEP_RUNNER: return "the runner page";
+        case SANDBOX_STEP_SIGNALS: return "the fault handlers";
+        case SANDBOX_STEP_LIMITS: return "the process limits";
+        case SANDBOX_STEP_FILTER: return "the system-call filter";
+        default: return "an unknown step";
+    }
+}
+
+PartResult crashed(std::string what, uint32_t eip = 0) {
+    return PartResult{PartEnd::Crashed, std::move(what), eip};
+}
+
+// The sandbox can't work at all: the user should hear why, not only the debug log.
+PartResult unavailable(const std::string& why) {
+    std::fprintf(stderr, "korvanel: the part sandbox can't run: %s\n", why.c_str());
+    return crashed("sandbox unavailable");
+}
+
+// What the helper reported once it was ended.
+PartResult finalReport(uint32_t state, int status) {
+    switch (state) {
+        case SANDBOX_RETURNED: return PartResult{PartEnd::Returned, {}, 0};
+        case SANDBOX_CRASHED:
+            return crashed(signalName(readWord(SANDBOX_CB_FAULT_SIGNAL), readWord(SANDBOX_CB_FAULT_CODE)),
+                           readWord(SANDBOX_CB_FAULT_EIP));
+        case SANDBOX_SETUP_FAILED: {
+            uint32_t error = readWord(SANDBOX_CB_SETUP_ERRNO);
+            return unavailable(std::string("korvanel-part failed to set up ") +
+                               setupStepName(readWord(SANDBOX_CB_SETUP_STEP)) + ": " +
+                               std::strerror(int(error)));
+        }
+        default: break;
+    }
+    if (WIFSIGNALED(status)) return crashed(signalName(uint32_t(WTERMSIG(status)), 0));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        return unavailable("korvanel-part can't map the guest window");
+    return crashed("exit without return");
+}
+
+bool validEntry(const PartEntry& entry) {
+    return entry.stackTop >= guest::kFirstBlock + kFrameBytes &&
+           uint64_t(entry.stackTop) <= uint64_t(guest::kBase) + guest::kSize;
+}
+}  // namespace
+
+uint32_t gateAddress(Gate gate) { return SANDBOX_RUNNER_PAGE + SANDBOX_GATE_OFFSET(uint32_t(gate)); }
+
+PartResult runPart(const PartEntry& entry, const Callbacks& callbacks) {
+    if (!guest::init()) return unavailable("no guest window");
+    if (!validEntry(entry)) return crashed("invalid part stack", entry.entry);
+
+    std::memset(guest::ptr(SANDBOX_CB, SANDBOX_CB_SIZE), 0, SANDBOX_CB_SIZE);
+    writeWord(SANDBOX_CB_ENTRY, entry.entry);
+    writeWord(SANDBOX_CB_STACK_TOP, entry.stackTop);
+    writeWord(SANDBOX_CB_STATE, SANDBOX_RUNNING);
+
+    std::string error;
+    pid_t pid = spawnHelper(error);
+    if (pid < 0) return unavailable(error);
+
+    uint32_t seen = SANDBOX_RUNNING;
+    Clock::time_point quitCheck = Clock::now() + kQuitPoll;
+    for (;;) {
+        uint32_t state = awaitState(seen, quitCheck);
+        if (state == seen) {
+            int status = 0;
+            if (helperEnded(pid, status)) return finalReport(readWord(SANDBOX_CB_STATE), status);
+            if (callbacks.quitRequested && callbacks.quitRequested()) {
+                endHelper(pid);
+                return PartResult{PartEnd::Aborted, {}, 0};
+            }
+            quitCheck = Clock::now() + kQuitPoll;
+            continue;
+        }
+        if (state == SANDBOX_RETURNED || state == SANDBOX_CRASHED || state == SANDBOX_SETUP_FAILED)
+            return finalReport(state, endHelper(pid));
+
+        GateCall call{readWord(SANDBOX_CB_GATE), readWord(SANDBOX_CB_EAX), readWord(SANDBOX_CB_ECX),
+                      readWord(SANDBOX_CB_EDX), readWord(SANDBOX_CB_ESI)};
+        if (state != SANDBOX_REQUEST || call.gate >= kGateCount) {
+            endHelper(pid);
+            return crashed("malformed request");
+        }
+        GateReply reply{};
+        if (callbacks.gate && callbacks.gate(call, reply) == GateAction::Abort) {
+            endHelper(pid);
+            return PartResult{PartEnd::Aborted, {}, 0};
+        }
+        writeWord(SANDBOX_CB_REPLY_EAX, reply.eax);
+        writeWord(SANDBOX_CB_REPLY_EDX, reply.edx);
+        postReply();
+        seen = SANDBOX_REPLY;
+        quitCheck = Clock::now() + kQuitPoll;
+    }
+}
+
+}  // namespace sandbox
