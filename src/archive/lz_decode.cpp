@@ -49,12 +49,23 @@ Decoded lzDecode(const uint8_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dst
     uint32_t o = 0;
     const char* problem = nullptr;
     for (;;) {
-        if (held < 15 && next != wordsEnd) {
+        if (held <= 32 && next != wordsEnd) {
             uint32_t word;
             std::memcpy(&word, next, 4);
             next += 4;
             bits |= uint64_t(word) << (32 - held);
             held += 32;
+        }
+        // Runs of literals are the common case in data that hardly packs: three at a time.
+        constexpr uint64_t kThreeFlags = 1ull << 63 | 1ull << 54 | 1ull << 45;
+        if ((bits & kThreeFlags) == kThreeFlags && held >= 27 && dstLen - o >= 3) {
+            dst[o] = uint8_t(bits >> 55);
+            dst[o + 1] = uint8_t(bits >> 46);
+            dst[o + 2] = uint8_t(bits >> 37);
+            o += 3;
+            bits <<= 27;
+            held -= 27;
+            continue;
         }
         if (bits >> 63) {
             if (held < 9) {

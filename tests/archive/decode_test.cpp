@@ -95,6 +95,9 @@ struct Reference {
     }
 };
 
+// The ring as the program starts: tests run alone in their process, but not always.
+void freshRing() { std::memset(archive::lzRing, 0, sizeof archive::lzRing); }
+
 Bytes stream(void (*tokens)(BitWriter&)) {
     BitWriter w;
     tokens(w);
@@ -102,6 +105,7 @@ Bytes stream(void (*tokens)(BitWriter&)) {
 }
 
 TEST(LzDecode, WorkedExampleAndTheRingItLeaves) {
+    freshRing();
     Guarded first = lz({0x08, 0x80, 0xD0, 0xA0, 0x00, 0x00, 0x00, 0x80});
     EXPECT_EQ(first.result.problem, nullptr);
     EXPECT_EQ(first.out, (Bytes{'A', 'B', 'A', 'B', 'A'}));
@@ -112,6 +116,7 @@ TEST(LzDecode, WorkedExampleAndTheRingItLeaves) {
 }
 
 TEST(LzDecode, CopiesFromPositionsNotYetWrittenReadEarlierStreamsOrZero) {
+    freshRing();
     Bytes copyFrom2 = stream([](BitWriter& w) { putCopy(w, 2, 2), putEnd(w); });
     EXPECT_EQ(lz(copyFrom2).out, (Bytes{0, 0}));  // first stream of the process
     lz({0x08, 0x80, 0xD0, 0xA0, 0x00, 0x00, 0x00, 0x80});
