@@ -149,11 +149,21 @@ TEST_F(Sandbox, EntryRegistersAndStartFrame) {
 }
 
 // Each gate keeps every register, FS and GS, sets only its result registers, and uses
-// no more than the 40 bytes it saves below the far call.
-TEST_F(Sandbox, GateRegisterContracts) {
+// no more than the 40 bytes it saves below the far call. A slow player makes the gate
+// sleep instead of spinning on the reply; both ways must keep the contract.
+class GateContract : public Sandbox, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GateContract, RegistersAndStackOfEachGate) {
     LoadedPart part(CODE(gates));
     std::vector<sandbox::GateCall> calls;
-    sandbox::PartResult result = sandbox::runPart(part.entry(), resumeAll(&calls));
+    sandbox::Callbacks callbacks = resumeAll(&calls);
+    if (GetParam()) {
+        callbacks.gate = [inner = callbacks.gate](const sandbox::GateCall& call, sandbox::GateReply& reply) {
+            usleep(5000);
+            return inner(call, reply);
+        };
+    }
+    sandbox::PartResult result = sandbox::runPart(part.entry(), callbacks);
     ASSERT_EQ(result.end, sandbox::PartEnd::Returned) << result.what << " at " << std::hex << result.eip;
     ASSERT_EQ(calls.size(), 7u);
 
@@ -200,6 +210,11 @@ TEST_F(Sandbox, GateRegisterContracts) {
             ASSERT_EQ(below(bytes), 0x5a5a5a5au) << bytes << " bytes below the call";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Player, GateContract, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Slow" : "Quick");
+                         });
 
 TEST_F(Sandbox, AbortInAGateEndsThePartWithoutResuming) {
     LoadedPart part(CODE(idle_then_mark));

@@ -86,7 +86,9 @@ bool helperEnded(pid_t pid, int& status) {
     pid_t r;
     do r = waitpid(pid, &status, WNOHANG);
     while (r < 0 && errno == EINTR);
-    return r == pid;
+    // ECHILD: someone set SIGCHLD to be ignored and the kernel reaped it already.
+    if (r < 0 && errno == ECHILD) status = 0;
+    return r == pid || (r < 0 && errno == ECHILD);
 }
 
 int endHelper(pid_t pid) {
