@@ -57,6 +57,15 @@ void applyFont(GtkWidget* window, const DialogTemplate& t) {
     g_object_unref(provider);
 }
 
+// The window's font from the template, and its base units.
+BaseUnits fontAndUnits(GtkWidget* window, const DialogTemplate& t) {
+    applyFont(window, t);
+    PangoFontDescription* font = templateFont(t);
+    BaseUnits units = measureBaseUnits(window, font);
+    pango_font_description_free(font);
+    return units;
+}
+
 // Controls in dialog units are small; the theme's paddings would push them over each other.
 void installCompactStyle() {
     static bool installed = false;
@@ -155,10 +164,7 @@ bool create(Dialog& dialog) {
     else if (t.style & DS_CENTER)
         gtk_window_set_position(GTK_WINDOW(window),
                                 gtkWindowOf(dialog.owner) ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
-    applyFont(window, t);
-    PangoFontDescription* font = templateFont(t);
-    BaseUnits units = measureBaseUnits(window, font);
-    pango_font_description_free(font);
+    BaseUnits units = fontAndUnits(window, t);
 
     GtkWidget* fixed = gtk_fixed_new();
     gtk_widget_set_size_request(fixed, t.cx * units.x / 4, t.cy * units.y / 8);
@@ -224,6 +230,17 @@ void controlChanged(Dialog&, DialogControl& c) {
 }
 
 }  // namespace
+
+bool dialogBaseUnits(int templateId, int* baseX, int* baseY) {
+    const DialogTemplate* t = findDialogTemplate(templateId);
+    if (!t || !gtkSessionReady()) return false;
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    BaseUnits units = fontAndUnits(window, *t);
+    gtk_widget_destroy(window);
+    *baseX = units.x;
+    *baseY = units.y;
+    return true;
+}
 
 const DialogImpl gtkDialogs{create, focusFirstTabStop, runModal, destroy, controlChanged};
 

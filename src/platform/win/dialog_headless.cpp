@@ -21,6 +21,7 @@ struct Step {
 std::deque<Step> steps;
 std::deque<std::optional<std::string>> fileAnswers;
 std::vector<int> shownIds;
+std::vector<FileRequest> fileRequests;
 int ranDry = 0;
 
 bool create(Dialog& dialog) {
@@ -64,7 +65,8 @@ void controlChanged(Dialog&, DialogControl&) {}
 
 const DialogImpl headlessDialogs{create, focusFirstTabStop, runModal, destroy, controlChanged};
 
-bool headlessOpenFile(std::string& typed) {
+bool headlessOpenFile(const FileRequest& request, std::string& typed) {
+    fileRequests.push_back(request);
     if (fileAnswers.empty()) return false;
     std::optional<std::string> answer = fileAnswers.front();
     fileAnswers.pop_front();
@@ -88,11 +90,14 @@ void reset() {
     steps.clear();
     fileAnswers.clear();
     shownIds.clear();
+    fileRequests.clear();
     ranDry = 0;
 }
 
 std::vector<int> dialogsShown() { return shownIds; }
 int closedForLackOfSteps() { return ranDry; }
+
+std::vector<FileRequest> fileDialogsShown() { return fileRequests; }
 
 }  // namespace headless
 

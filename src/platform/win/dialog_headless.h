@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/types.h"
+#include "platform/win/file_dialog_internal.h"
 
 namespace win::headless {
 
@@ -26,5 +26,6 @@ void reset();  // forgets every step and answer, and the records below
 
 std::vector<int> dialogsShown();  // template ids, in the order the dialogs came up
 int closedForLackOfSteps();       // dialogs that ran out of steps and were closed
+std::vector<FileRequest> fileDialogsShown();  // what each open-file dialog was asked
 
 }  // namespace win::headless

@@ -80,7 +80,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     bool headless = dialogsHeadless();
     for (;;) {
         std::string typed;
-        if (!(headless ? headlessOpenFile(typed) : gtkOpenFile(request, typed))) return FALSE;
+        if (!(headless ? headlessOpenFile(request, typed) : gtkOpenFile(request, typed))) return FALSE;
         std::string path = resolve(*ofn, typed);
         if (path.empty()) {
             notice(request, typed + "\nFile not found. Check the file name and try again.");

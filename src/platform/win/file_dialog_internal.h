@@ -20,7 +20,7 @@ struct FileRequest {
 bool filterMatches(const std::string& patterns, const std::string& name);
 
 // The user's answer: a file name as typed or picked. False: cancelled or not shown.
-bool headlessOpenFile(std::string& typed);
+bool headlessOpenFile(const FileRequest& request, std::string& typed);
 bool gtkOpenFile(const FileRequest& request, std::string& typed);
 
 // Tells the user why an answer was refused (GTK: a box on the chooser; headless: stderr).

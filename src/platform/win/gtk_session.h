@@ -17,6 +17,10 @@ void gtkFlushEvents();
 // The GtkWindow* of a dialog shown now, else null; to make another window modal on it.
 void* gtkWindowOf(HWND owner);
 
+// The pixels of 4 horizontal and 8 vertical dialog units in a dialog of this template, as
+// the GTK dialogs lay it out; false without GTK. For tests that click controls.
+bool dialogBaseUnits(int templateId, int* baseX, int* baseY);
+
 // Makes the GtkWindow* `window` a transient of `owner` (a dialog, or a run's window that
 // the window backend can name to X11).
 void gtkSetOwner(void* window, HWND owner);

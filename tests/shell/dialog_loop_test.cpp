@@ -1,0 +1,128 @@
+// The dialog loop: runs between settings dialogs, the debug log around each run, Cancel.
+#include <fstream>
+#include <sstream>
+
+#include "display/display.h"
+#include "platform/win/windows.h"
+#include "shell/debug_log.h"
+#include "shell/settings_dialog.h"
+#include "shell/startup.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using shell_test::ShellFixture;
+namespace hl = win::headless;
+
+const char kArchive[] = TEST_FIXTURE_DIR "/empty_script.krv";
+const char kOpenFailed[] = "Korvanel Error: Can't open KRV file!";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct DialogLoop : ShellFixture {
+    std::string errors;
+
+    int runLoop() {
+        testing::internal::CaptureStderr();
+        shell::startUp();
+        int code = shell::dialogLoop();
+        errors = testing::internal::GetCapturedStderr();
+        return code;
+    }
+};
+
+TEST_F(DialogLoop, CancelFirstRunsNothing) {
+    shell::settings.saveDebugFile = 1;
+    setArchivePath(kArchive);
+    hl::click(shell::kIdCancel);
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_EQ(hl::dialogsShown(), std::vector<int>{shell::kSettingsDialog});
+    EXPECT_EQ(display::mainWindow, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(shell::debugLogPath()));
+    EXPECT_EQ(errors.find("Korvanel Error"), std::string::npos) << errors;
+}
+
+TEST_F(DialogLoop, AnArchiveThatCannotBeOpenedShowsTheBoxAndTheDialogComesBack) {
+    for (const char* path : {"", "/nonexistent/demo.krv"}) {
+        SCOPED_TRACE(path);
+        hl::reset();
+        setArchivePath(path);
+        hl::click(shell::kIdOk);
+        hl::click(shell::kIdCancel);
+        EXPECT_EQ(runLoop(), 0);
+        EXPECT_NE(errors.find(kOpenFailed), std::string::npos) << errors;
+        EXPECT_EQ(hl::dialogsShown(), (std::vector<int>{shell::kSettingsDialog, shell::kSettingsDialog}));
+        EXPECT_EQ(hl::closedForLackOfSteps(), 0);
+    }
+}
+
+TEST_F(DialogLoop, TwoRunsInARowKeepOnlyTheSecondRunsLog) {
+    setArchivePath(kArchive);
+    std::string firstLog;
+    bool windowLeft = true;
+    hl::click(shell::kIdSaveDebugFile);
+    hl::click(shell::kIdOk);
+    hl::inspect([&](win::HWND) {
+        firstLog = readFile(shell::debugLogPath());
+        windowLeft = win::isWindow(display::mainWindow);
+        setArchivePath("/nonexistent/demo.krv");
+    });
+    hl::click(shell::kIdOk);
+    hl::click(shell::kIdCancel);
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_NE(firstLog.find("Starting exe playback...\n"), std::string::npos) << firstLog;
+    EXPECT_FALSE(windowLeft);  // the run's window went with closeDisplay before the next dialog
+    std::string secondLog = readFile(shell::debugLogPath());
+    EXPECT_NE(secondLog.find("Can't open KRV file!\n"), std::string::npos) << secondLog;
+    EXPECT_EQ(secondLog.find("Starting exe playback"), std::string::npos) << secondLog;
+    EXPECT_EQ(shell::settings.saveDebugFile, 1);
+}
+
+TEST_F(DialogLoop, ALogThatCannotBeOpenedClearsSaveDebugFile) {
+    std::filesystem::create_directory(shell::debugLogPath());  // fopen "w" of a directory fails
+    setArchivePath(kArchive);
+    bool boxChecked = true;
+    hl::click(shell::kIdSaveDebugFile);
+    hl::click(shell::kIdOk);
+    hl::inspect([&](win::HWND d) {
+        boxChecked = win::IsDlgButtonChecked(d, shell::kIdSaveDebugFile) == win::BST_CHECKED;
+    });
+    hl::click(shell::kIdCancel);
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_FALSE(boxChecked);
+    EXPECT_EQ(shell::settings.saveDebugFile, 0);
+    EXPECT_EQ(hl::dialogsShown().size(), 2u);
+}
+
+TEST_F(DialogLoop, StartUpKeepsFlagsFromTheCommandLine) {
+    shell::settings.doubleSize = 1;
+    shell::settings.alwaysOnTop = 1;
+    bool doubleChecked = false, onTopChecked = false;
+    hl::inspect([&](win::HWND d) {
+        doubleChecked = win::IsDlgButtonChecked(d, shell::kIdDoubleSize) == win::BST_CHECKED;
+        onTopChecked = win::IsDlgButtonChecked(d, shell::kIdAlwaysOnTop) == win::BST_CHECKED;
+    });
+    hl::click(shell::kIdCancel);
+    EXPECT_EQ(runLoop(), 0);
+    EXPECT_TRUE(doubleChecked);
+    EXPECT_TRUE(onTopChecked);
+    EXPECT_TRUE(shell::ddrawAvailable);  // headless, a full-screen display is always there
+}
+
+TEST_F(DialogLoop, RunOnceHasTheWindowClassAndMapsTheOutcome) {
+    shell::startUp();
+    setArchivePath(kArchive);
+    EXPECT_EQ(shell::runOnce(), 0);
+    setArchivePath("/nonexistent/demo.krv");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(shell::runOnce(), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(kOpenFailed), std::string::npos);
+    EXPECT_TRUE(hl::dialogsShown().empty());
+}
+
+}  // namespace
