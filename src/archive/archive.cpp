@@ -81,8 +81,7 @@ void takeTitle() {
     }
     std::memcpy(windowTitle, title, length);
     windowTitle[length] = '\0';
-    runtime::arenaLimit = std::strcmp(windowTitle, kSmallArenaTitle) == 0 ? runtime::kArenaLimitSmall
-                                                                          : runtime::kArenaLimitDefault;
+    runtime::arenaLimit = arenaLimitFor(windowTitle);
 }
 
 void readScript() {
@@ -115,6 +114,10 @@ void reportBadData(const char* format, ...) {
     shell::debugLog("%s", line);
     shell::debugLogFlush();
     std::fprintf(stderr, "korvanel: %s", line);
+}
+
+int32_t arenaLimitFor(const char* title) {
+    return std::strcmp(title, kSmallArenaTitle) == 0 ? runtime::kArenaLimitSmall : runtime::kArenaLimitDefault;
 }
 
 bool openArchive(const char* path) {

@@ -37,6 +37,9 @@ extern char windowTitle[kTitleSize];  // always NUL-terminated
 bool openArchive(const char* path);
 void closeArchive();
 
+// The part arena's size for a title: smaller for one built-in title.
+int32_t arenaLimitFor(const char* title);
+
 // Logs a line about bad archive data and repeats it on stderr, where a user looks.
 void reportBadData(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

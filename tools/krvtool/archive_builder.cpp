@@ -74,9 +74,8 @@ bool entryBytes(const ManifestEntry& e, Stored& s, std::string& error) {
 }
 
 int32_t arenaFor(const std::vector<uint8_t>& titleBytes) {
-    std::string title(reinterpret_cast<const char*>(titleBytes.data()), strnlen(
-        reinterpret_cast<const char*>(titleBytes.data()), titleBytes.size()));
-    return title == " Amber Sleet" ? runtime::kArenaLimitSmall : runtime::kArenaLimitDefault;
+    std::string title(titleBytes.begin(), titleBytes.end());
+    return archive::arenaLimitFor(title.c_str());
 }
 
 void warnAboutScript(const Manifest& m, const std::map<int32_t, archive::DirectoryEntry>& entries) {

@@ -1,12 +1,13 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "archive/unpack.h"
 #include "bit_writer.h"
 #include "pack_stages.h"
 
 namespace {
 
-constexpr size_t kWindow = 1024;
+constexpr size_t kWindow = archive::kRingSize;
 constexpr size_t kMinCopy = 2;
 constexpr size_t kMaxCopy = 17;
 constexpr int kMaxChain = 256;

@@ -1,9 +1,66 @@
-// PLACEHOLDER: krvtool picture is not built yet; its owner replaces this file.
+// krvtool picture IN.png -o OUT.pic: a picture entry, a 32-byte header with the size
+// big-endian at 8 and 10, then RGB565 pixels little-endian, rows from the top.
+#include <png.h>
+
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
 
 #include "commands.h"
 
-int pictureCommand(int, char**) {
-    std::fprintf(stderr, "krvtool picture: not built yet\n");
-    return 2;
+namespace {
+
+int fail(const char* what, const char* path) {
+    std::fprintf(stderr, "krvtool picture: %s '%s'\n", what, path);
+    return 1;
+}
+
+}  // namespace
+
+int pictureCommand(int argc, char** argv) {
+    const char* inPath = nullptr;
+    const char* outPath = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-o") && i + 1 < argc) outPath = argv[++i];
+        else if (!inPath && argv[i][0] != '-') inPath = argv[i];
+        else inPath = outPath = nullptr, i = argc;
+    }
+    if (!inPath || !outPath) {
+        std::fprintf(stderr, "Usage: krvtool picture IN.png -o OUT.pic\n");
+        return 2;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, inPath)) return fail("can't read PNG", inPath);
+    if (image.width == 0 || image.height == 0 || image.width > 65535 || image.height > 65535) {
+        png_image_free(&image);
+        return fail("width and height must be 1 to 65535 in", inPath);
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return fail("can't decode PNG", inPath);
+    }
+    const size_t pixels = size_t(image.width) * image.height;
+    std::vector<uint8_t> out(32 + pixels * 2, 0);
+    out[8] = uint8_t(image.width >> 8);
+    out[9] = uint8_t(image.width);
+    out[10] = uint8_t(image.height >> 8);
+    out[11] = uint8_t(image.height);
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint8_t* p = &rgb[i * 3];
+        const uint16_t v = uint16_t((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | (p[2] >> 3));
+        out[32 + i * 2] = uint8_t(v);
+        out[33 + i * 2] = uint8_t(v >> 8);
+    }
+    std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+    file.close();
+    if (!file) {
+        std::remove(outPath);
+        return fail("can't write", outPath);
+    }
+    return 0;
 }
