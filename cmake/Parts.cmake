@@ -28,7 +28,7 @@ function(korvanel_add_part name)
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
   set(img ${CMAKE_CURRENT_BINARY_DIR}/${name}.img)
   add_custom_command(OUTPUT ${elf}
-    COMMAND ld -m elf_i386 -q -T ${KORVANEL_PART_SDK}/part.ld -o ${elf} ${objs}
+    COMMAND ld -m elf_i386 -q --no-warn-rwx-segments -T ${KORVANEL_PART_SDK}/part.ld -o ${elf} ${objs}
     DEPENDS ${objs} ${KORVANEL_PART_SDK}/part.ld
     COMMENT "Linking part ${name}" VERBATIM)
   add_custom_command(OUTPUT ${img}

@@ -12,6 +12,7 @@ void pumpMessages() {
     checkQuitLimits();
     win::MSG msg{};
     for (;;) {
+        if (runtime::abortPending()) return;
         while (win::PeekMessageA(&msg, display::mainWindow, 0, 0, win::PM_NOREMOVE)) {
             if (!win::GetMessageA(&msg, display::mainWindow, 0, 0)) {
                 runtime::abortRun();
