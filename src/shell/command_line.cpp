@@ -91,7 +91,7 @@ CommandLine badUsage(const char* what, const char* value) {
 
 CommandLine parseCommandLine(int argc, char** argv) {
     CommandLine result;
-    optind = 1;
+    optind = 0;  // 0 also resets getopt's inner state, so the line can be parsed again
     opterr = 0;
     int c;
     while ((c = getopt_long(argc, argv, "+h", kOptions, nullptr)) != -1) {

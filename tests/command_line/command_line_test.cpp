@@ -1,0 +1,91 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/options.h"
+#include "shell/settings.h"
+
+namespace {
+
+shell::CommandLine parse(std::vector<std::string> words) {
+    std::vector<char*> argv;
+    static std::string program = "korvanel";
+    argv.push_back(program.data());
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return shell::parseCommandLine(int(argv.size() - 1), argv.data());
+}
+
+TEST(ArchivePath, BuiltFromTheRemainingWords) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string path;
+    } cases[] = {
+        {{}, ""},
+        {{"demo.krv"}, "demo.krv"},
+        {{"\"/home/me/my demo.krv\""}, "/home/me/my demo.krv"},
+        {{"a\"b\"c"}, "abc"},
+        {{"two", "names"}, "two names"},
+        {{"--run", "x.krv"}, "x.krv"},
+        {{"--", "--run"}, "--run"},
+        {{std::string(300, 'a')}, std::string(255, 'a')},
+        {{std::string(200, 'a'), std::string(100, 'b')}, std::string(200, 'a') + " " + std::string(54, 'b')},
+        {{"\"" + std::string(255, 'q') + "\""}, std::string(255, 'q')},
+    };
+    for (const Case& c : cases) {
+        parse(c.words);
+        EXPECT_EQ(std::string(shell::archivePath), c.path);
+    }
+}
+
+TEST(CommandLineOptions, SetTheSettingsFlagsAndStandIns) {
+    shell::settings = {};
+    platform::options = {};
+    auto cl = parse({"--run", "--fullscreen", "--resize-to-fullscreen", "--run-only-when-active",
+                     "--double-size", "--always-on-top", "--debug-log", "--headless",
+                     "--dump-frames", "/tmp/frames", "--max-frames", "10", "--max-seconds", "2.5",
+                     "--aspect", "square", "--window-scale", "3", "--pixel-format", "555",
+                     "--modes", "320x200x16", "demo.krv"});
+    EXPECT_TRUE(cl.runOnce);
+    EXPECT_FALSE(cl.exitNow);
+    const shell::Settings& s = shell::settings;
+    EXPECT_EQ(s.fullscreen + s.resizeToFullscreen + s.runOnlyWhenActive + s.doubleSize +
+                  s.alwaysOnTop + s.saveDebugFile,
+              6);
+    EXPECT_TRUE(platform::options.headless);
+    EXPECT_EQ(platform::options.dumpFramesDir, "/tmp/frames");
+    EXPECT_EQ(platform::options.maxFrames, 10);
+    EXPECT_DOUBLE_EQ(platform::options.maxSeconds, 2.5);
+    EXPECT_EQ(platform::options.aspect, platform::Aspect::Square);
+    EXPECT_EQ(platform::options.windowScale, 3);
+    EXPECT_TRUE(platform::options.pixelFormat555);
+    EXPECT_EQ(platform::options.headlessModes, "320x200x16");
+    EXPECT_STREQ(shell::archivePath, "demo.krv");
+}
+
+TEST(CommandLineOptions, BadUsageEndsWithStatusTwo) {
+    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
+             {"--no-such-option"}, {"--max-frames", "many"}, {"--max-seconds", "-1"},
+             {"--aspect", "16:9"}, {"--window-scale", "0"}, {"--window-scale", "2.5"},
+             {"--pixel-format", "888"}, {"--dump-frames"}}) {
+        auto cl = parse(words);
+        EXPECT_TRUE(cl.exitNow) << words[0];
+        EXPECT_EQ(cl.exitCode, 2) << words[0];
+    }
+}
+
+TEST(CommandLineOptions, HelpAndVersionExitWithStatusZero) {
+    for (std::string word : {"-h", "--help", "--version"}) {
+        testing::internal::CaptureStdout();
+        auto cl = parse({word});
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(cl.exitNow);
+        EXPECT_EQ(cl.exitCode, 0);
+        EXPECT_FALSE(out.empty());
+    }
+}
+
+}  // namespace
