@@ -1,0 +1,90 @@
+// The krvtool commands as an author runs them: pack a manifest from another directory,
+// list the archive, unpack its entries.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#include "archive_builder.h"
+#include "archive_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using archive_test::bytesOf;
+using archive_test::writeFile;
+using Bytes = std::vector<uint8_t>;
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+// Runs krvtool with stderr joined to stdout.
+Result krvtool(const std::string& args) {
+    std::string command = std::string(KORVANEL_BINARY_DIR) + "/tools/krvtool/krvtool " + args + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    Result r{-1, {}};
+    std::array<char, 4096> chunk;
+    while (size_t n = std::fread(chunk.data(), 1, chunk.size(), p)) r.out.append(chunk.data(), n);
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct Krvtool : testing::Test {
+    testing_support::DebugLogCapture scratch;  // only for its fresh directory
+    fs::path dir = scratch.dir;
+    std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
+};
+
+TEST_F(Krvtool, PackListAndUnpackAnArchive) {
+    fs::create_directories(dir / "demo" / "data");
+    Bytes big;
+    for (int i = 0; i < 100000; ++i) big.push_back(uint8_t(i * i >> 7));
+    writeFile(dir / "demo" / "data" / "big.bin", big);
+    writeFile(dir / "demo" / "tune.mod", bytesOf("not really a module"));
+    writeFile(dir / "demo" / "demo.manifest",
+              bytesOf("title \" Amber Sleet\"\nentry 1 raw data/big.bin\nentry 2 module tune.mod\n"
+                      "music 2\nexe 1\npop\nwait 1 -2\n"));
+    Result pack = krvtool("pack " + q(dir / "demo" / "demo.manifest") + " -o " + q(dir / "out.krv"));
+    ASSERT_EQ(pack.status, 0) << pack.out;
+
+    Result list = krvtool("list " + q(dir / "out.krv"));
+    ASSERT_EQ(list.status, 0) << list.out;
+    for (const char* line : {"title: \" Amber Sleet\"\n", "arena: 6291456 bytes\n", "entries: 3\n",
+                             "    0  03 02     music 2\n", "    5  05 01 FE  wait 1 -2\n"})
+        EXPECT_NE(list.out.find(line), std::string::npos) << line << "\n" << list.out;
+
+    Result one = krvtool("unpack " + q(dir / "out.krv") + " 1 -o " + q(dir / "one"));
+    ASSERT_EQ(one.status, 0) << one.out;
+    Bytes back;
+    ASSERT_TRUE(readWholeFile((dir / "one").string(), back));
+    EXPECT_EQ(back, big);
+    EXPECT_EQ(krvtool("unpack " + q(dir / "out.krv") + " 2").out, "not really a module");
+    EXPECT_EQ(krvtool("unpack " + q(dir / "out.krv") + " 0").out, std::string("\x03\x02\x01\x01\x02\x05\x01\xFE", 8));
+}
+
+TEST_F(Krvtool, FailuresSayWhatWentWrong) {
+    writeFile(dir / "m", bytesOf("entry 1 raw missing.bin\n"));
+    Result pack = krvtool("pack " + q(dir / "m") + " -o " + q(dir / "a.krv"));
+    EXPECT_EQ(pack.status, 1);
+    EXPECT_NE(pack.out.find(":1: can't read"), std::string::npos) << pack.out;
+    EXPECT_FALSE(fs::exists(dir / "a.krv"));
+
+    writeFile(dir / "m", bytesOf("pop\n"));
+    ASSERT_EQ(krvtool("pack " + q(dir / "m") + " -o " + q(dir / "a.krv")).status, 0);
+    Result bad = krvtool("unpack " + q(dir / "a.krv") + " 5");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.out.find("Entry 5 is not in the directory"), std::string::npos) << bad.out;
+
+    Result missing = krvtool("list " + q(dir / "none.krv"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("Can't open KRV file!"), std::string::npos) << missing.out;
+    EXPECT_EQ(krvtool("pack " + q(dir / "m")).status, 2);
+}
+
+}  // namespace
