@@ -21,6 +21,7 @@ DECLARE_PART(return)
 DECLARE_PART(entry_state)
 DECLARE_PART(gates)
 DECLARE_PART(idle_then_mark)
+DECLARE_PART(write_unallocated)
 DECLARE_FAULTY_PART(null_write)
 DECLARE_FAULTY_PART(guard_write)
 DECLARE_FAULTY_PART(runner_write)
@@ -238,6 +239,21 @@ TEST_F(Sandbox, PartThatNeverCallsAGateEndsOnQuit) {
     EXPECT_EQ(sandbox::runPart(part.entry(), callbacks).end, sandbox::PartEnd::Aborted);
     EXPECT_EQ(asked, 3);
     EXPECT_FALSE(hasChildren());
+}
+
+TEST_F(Sandbox, WritesOutsideBlocksDoNotOutliveThePart) {
+    constexpr uint32_t kLastPage = guest::kBase + guest::kSize - guest::kPageSize;
+    LoadedPart part(CODE(write_unallocated));
+    ASSERT_EQ(guest::rangeSize(kLastPage), 0u);
+    uint64_t before = guest::bytesInUse();
+    ASSERT_EQ(sandbox::runPart(part.entry(), resumeAll()).end, sandbox::PartEnd::Returned);
+    uint32_t left = 1;
+    ASSERT_TRUE(guest::load(kLastPage, left));
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(guest::bytesInUse(), before);
+    uint32_t size = uint32_t(part_write_unallocated_end - part_write_unallocated);
+    EXPECT_EQ(std::memcmp(guest::ptr(part.block, size), part_write_unallocated, size), 0)
+        << "a Block keeps what it holds";
 }
 
 TEST_F(Sandbox, InvalidStackIsRefusedWithoutStartingThePart) {

@@ -141,6 +141,12 @@ part idle_then_mark
 	lret
 end idle_then_mark
 
+/* Writes into the window's last page, which no Block holds, and returns. */
+part write_unallocated
+	movl $0x12345678, 0x7ffff000
+	lret
+end write_unallocated
+
 /* The hostile set. */
 part null_write
 	fault null_write

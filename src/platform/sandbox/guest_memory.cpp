@@ -101,6 +101,11 @@ void freePages(uint32_t addr) {
 
 uint64_t bytesInUse() { return inUse; }
 
+void scrubFreePages() {
+    for (const auto& [start, length] : freeRanges)
+        fallocate(windowFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(start - kBase), length);
+}
+
 uint32_t rangeSize(uint32_t addr) {
     auto it = usedRanges.find(addr);
     return it == usedRanges.end() ? 0 : it->second;

@@ -51,6 +51,9 @@ bool store(uint32_t addr, const T& value) {
 uint32_t allocPages(uint64_t size);
 void freePages(uint32_t addr);
 uint64_t bytesInUse();  // bytes handed out and not yet freed
+// Punches every range not handed out: a part can write anywhere in the window, and what it
+// left there must neither keep memory nor reach the next owner of those pages.
+void scrubFreePages();
 uint32_t rangeSize(uint32_t addr);  // size of the range that starts at addr, 0 if none
 
 }  // namespace guest

@@ -139,11 +139,8 @@ bool validEntry(const PartEntry& entry) {
     return entry.stackTop >= guest::kFirstBlock + kFrameBytes &&
            uint64_t(entry.stackTop) <= uint64_t(guest::kBase) + guest::kSize;
 }
-}  // namespace
 
-uint32_t gateAddress(Gate gate) { return SANDBOX_RUNNER_PAGE + SANDBOX_GATE_OFFSET(uint32_t(gate)); }
-
-PartResult runPart(const PartEntry& entry, const Callbacks& callbacks) {
+PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
     if (!guest::init()) return unavailable("no guest window");
     if (!validEntry(entry)) return crashed("invalid part stack", entry.entry);
 
@@ -191,5 +188,14 @@ PartResult runPart(const PartEntry& entry, const Callbacks& callbacks) {
         quitCheck = Clock::now() + kQuitPoll;
     }
 }
+}  // namespace
+
+PartResult runPart(const PartEntry& entry, const Callbacks& callbacks) {
+    PartResult result = runHelper(entry, callbacks);
+    guest::scrubFreePages();
+    return result;
+}
+
+uint32_t gateAddress(Gate gate) { return SANDBOX_RUNNER_PAGE + SANDBOX_GATE_OFFSET(uint32_t(gate)); }
 
 }  // namespace sandbox
