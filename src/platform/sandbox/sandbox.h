@@ -52,10 +52,15 @@ enum class PartEnd { Returned, Aborted, Crashed };
 
 struct PartResult {
     PartEnd end;
-    std::string what;  // Crashed: "segmentation fault", "system call", ...
-    uint32_t eip;      // Crashed: where, when known
+    // Crashed: "segmentation fault", "bus error", "illegal instruction", "division by zero",
+    // "floating-point exception", "breakpoint", "system call", "killed", "malformed request",
+    // "exit without return", "invalid part stack", "sandbox unavailable" (also told on stderr).
+    std::string what;
+    uint32_t eip;  // Crashed: where, 0 when not known
 };
 
+// Runs the part in a fresh helper and returns once it has ended and been reaped. Afterwards
+// every page of the window outside a Block reads as zero again.
 PartResult runPart(const PartEntry& entry, const Callbacks& callbacks);
 
 uint32_t gateAddress(Gate gate);  // the flat address the StartFrame gives for a gate
