@@ -25,6 +25,7 @@ DECLARE_PART(write_unallocated)
 DECLARE_FAULTY_PART(null_write)
 DECLARE_FAULTY_PART(guard_write)
 DECLARE_FAULTY_PART(runner_write)
+DECLARE_FAULTY_PART(bad_stack)
 DECLARE_PART(jump_unmapped)
 DECLARE_FAULTY_PART(invalid_opcode)
 DECLARE_FAULTY_PART(divide_by_zero)
@@ -315,6 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"null_write", FAULTY(null_write), {"segmentation fault"}},
         Hostile{"guard_write", FAULTY(guard_write), {"segmentation fault"}},
         Hostile{"runner_write", FAULTY(runner_write), {"segmentation fault"}},
+        Hostile{"bad_stack", FAULTY(bad_stack), {"segmentation fault"}},
         Hostile{"jump_unmapped", CODE(jump_unmapped), nullptr, {"segmentation fault"}, 0x10000000},
         Hostile{"invalid_opcode", FAULTY(invalid_opcode), {"illegal instruction"}},
         Hostile{"divide_by_zero", FAULTY(divide_by_zero), {"division by zero"}},

@@ -163,6 +163,13 @@ part runner_write
 	movl $1, 0x3fff0100
 end runner_write
 
+/* Faults with no usable stack: the report must not need the part's. */
+part bad_stack
+	xorl %esp, %esp
+	fault bad_stack
+	pushl %eax
+end bad_stack
+
 part jump_unmapped
 	movl $0x10000000, %eax
 	jmp *%eax
