@@ -10,13 +10,17 @@
 
 #include "archive/archive.h"
 #include "display/display.h"
+#include "display/host_info_block.h"
 #include "platform/drive_c.h"
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
+#include "platform/win/resources.h"
 #include "runtime/part_memory.h"
 #include "runtime/run.h"
 #include "shell/debug_log.h"
 #include "shell/settings.h"
+#include "shell/startup.h"
+#include "shell/window_class.h"
 
 namespace fuzz {
 
@@ -58,7 +62,8 @@ void setUp() {
     platform::setDriveC(dir);
     setenv("TMP", dir, 1);
     shell::settings = shell::Settings{};
-    shell::appActive = true;
+    shell::startUp();
+    shell::registerWindowClass(win::GetModuleHandleA(nullptr));
     archiveFd = memfd_create("fuzz-archive", MFD_CLOEXEC);
     if (archiveFd < 0) std::abort();
     std::snprintf(shell::archivePath, sizeof shell::archivePath, "/proc/self/fd/%d", archiveFd);
@@ -78,6 +83,11 @@ void playOneRun() {
     shell::debugLogClose();
     shell::settings.saveDebugFile = 0;
     display::closeDisplay();
+    // The last frame buffer stays until the next probe; a probe of no frame releases it, so
+    // that the guest window is empty between inputs.
+    display::frameWidth = 0;
+    display::frameHeight = 0;
+    display::probePixelFormat();
 }
 
 bool openWithArena() {
@@ -127,8 +137,9 @@ std::vector<uint8_t> archiveOf(const std::vector<uint8_t>& script, const uint8_t
     put32(out, 64, entryAt);
     put32(out, 68, uint32_t(storedSize));
     put32(out, 72, uint32_t(unpackedSize));
-    out.insert(out.end(), script.begin(), script.end());
-    out.insert(out.end(), stored, stored + storedSize);
+    out.resize(entryAt + storedSize);
+    if (!script.empty()) std::memcpy(out.data() + scriptAt, script.data(), script.size());
+    if (storedSize) std::memcpy(out.data() + entryAt, stored, storedSize);
     return out;
 }
 

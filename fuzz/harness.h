@@ -15,7 +15,7 @@ void setUp();
 void useAsArchive(const uint8_t* data, size_t size);
 
 // One run as the dialog loop plays it: the debug log opened and closed around runDemo,
-// the display taken down after.
+// the display taken down after, and the last frame buffer released.
 void playOneRun();
 
 // openArchive on archivePath and the run's arena, as a run has them before its script;

@@ -126,6 +126,8 @@ RunOutcome runDemo() {
     shell::debugLog("Starting exe playback...\n");
     shell::debugLogFlush();
     runScript();
+    // Items loaded and never popped would hold their Blocks for the rest of the process.
+    while (itemCount > 0) freeBlock(itemStack[--itemCount].block);
     freeBlock(arenaBase);
     arenaBase = 0;
     sound::stopMusic();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ const Target kTargets[] = {
     {"archive", fuzz::archiveInput}, {"unpack", fuzz::unpackInput}, {"image", fuzz::imageInput},
     {"picture", fuzz::pictureInput}, {"run", fuzz::runInput},
 };
+
+void PrintTo(const Target& t, std::ostream* out) { *out << t.name; }
 
 class FuzzReplay : public testing::TestWithParam<Target> {};
 

@@ -3,6 +3,7 @@
 // file or process appears, nothing it asked for comes back wrong, and the next part runs.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "run_korvanel.h"
@@ -75,6 +76,8 @@ void expectContained(const hardening::PlayResult& r) {
     for (const std::string& f : r.strayFiles) ADD_FAILURE() << "a file appeared: " << f;
 }
 
+void PrintTo(const Hostile& h, std::ostream* out) { *out << h.part; }
+
 class HostilePart : public testing::TestWithParam<Hostile> {};
 
 TEST_P(HostilePart, IsContainedAndTheNextPartRuns) {
@@ -83,8 +86,12 @@ TEST_P(HostilePart, IsContainedAndTheNextPartRuns) {
         hardening::play(std::string(TEST_FIXTURE_DIR) + "/hostile_" + h.part + ".krv");
     expectContained(r);
     EXPECT_EQ(count(r.log, "Popexe"), 2) << r.log;
-    if (h.end == End::Crash) EXPECT_EQ(count(r.log, "Part crashed: "), 1) << r.log;
-    if (h.logged) EXPECT_NE(r.log.find(h.logged), std::string::npos) << r.log;
+    if (h.end == End::Crash) {
+        EXPECT_EQ(count(r.log, "Part crashed: "), 1) << r.log;
+    }
+    if (h.logged) {
+        EXPECT_NE(r.log.find(h.logged), std::string::npos) << r.log;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, HostilePart, testing::ValuesIn(kHostile),
