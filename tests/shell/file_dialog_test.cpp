@@ -55,9 +55,12 @@ TEST_F(LoadFile, WhatTheUserTypes) {
     touch("demo.KRV");
     touch("plain");
     touch("other.krv");
+    touch("lower.krv");
     const Case cases[] = {
         {"a name without extension gets KRV", {"demo"}, "demo.KRV"},
         {"a name with an extension is kept", {"other.krv"}, "other.krv"},
+        {"the added extension in any letter case", {"lower"}, "lower.krv"},
+        {"a prefix of a name is not that name", {"lowe"}, ""},
         {"no KRV file: the name as typed", {"plain"}, "plain"},
         {"a missing file is refused, the next answer taken", {"missing.krv", "demo.KRV"}, "demo.KRV"},
         {"a missing file, then Cancel", {"missing.krv", std::nullopt}, ""},

@@ -1,10 +1,12 @@
 #include "platform/win/file_dialog.h"
 
 #include <fnmatch.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/win/file_dialog_internal.h"
 #include "platform/win/gtk_session.h"
@@ -42,12 +44,32 @@ FileRequest makeRequest(const OPENFILENAMEA& ofn) {
     return request;
 }
 
+// The file named `stem` plus the extension, the extension in any letter case (names on
+// Linux keep their case, and "demo" should find "demo.krv" as well as "demo.KRV").
+std::string withExtension(const std::string& stem, const std::string& extension) {
+    std::string exact = stem + "." + extension;
+    if (isFile(exact)) return exact;
+    size_t start = nameStart(stem);
+    std::string dir = start ? stem.substr(0, start) : std::string("./");
+    std::string name = stem.substr(start) + ".";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::string candidate = entry.path().filename().string();
+        if (candidate.size() == name.size() + extension.size() && candidate.compare(0, name.size(), name) == 0 &&
+            strcasecmp(candidate.c_str() + name.size(), extension.c_str()) == 0 &&
+            isFile(stem.substr(0, start) + candidate))
+            return stem.substr(0, start) + candidate;
+    }
+    return "";
+}
+
 // The path an answer stands for, or empty when it must exist and doesn't.
 std::string resolve(const OPENFILENAMEA& ofn, const std::string& typed) {
     bool mustExist = ofn.Flags & (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
     if (ofn.lpstrDefExt && *ofn.lpstrDefExt && !hasExtension(typed)) {
-        std::string withExtension = typed + "." + ofn.lpstrDefExt;
-        if (!mustExist || isFile(withExtension)) return withExtension;
+        if (!mustExist) return typed + "." + ofn.lpstrDefExt;
+        std::string found = withExtension(typed, ofn.lpstrDefExt);
+        if (!found.empty()) return found;
     }
     return !mustExist || isFile(typed) ? typed : std::string();
 }

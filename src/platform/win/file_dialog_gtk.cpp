@@ -41,6 +41,7 @@ bool gtkOpenFile(const FileRequest& request, std::string& typed) {
         request.title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
         GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+    gtk_window_set_default_size(GTK_WINDOW(chooser), 720, 480);
     if (request.owner) gtkSetOwner(chooser, request.owner);
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
     for (size_t i = 0; i < request.filters.size(); ++i) {

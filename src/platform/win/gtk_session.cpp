@@ -23,8 +23,8 @@ bool gtkSessionReady() {
         state = gtk_init_check(nullptr, nullptr) ? State::Ready : State::Failed;
         if (state == State::Failed)
             std::fprintf(stderr,
-                         "korvanel: GTK could not open the display; the dialogs run headless "
-                         "(as if closed unless a test scripts them)\n");
+                         "korvanel: GTK cannot open a display, so dialogs can't be shown and count "
+                         "as cancelled (--run plays an archive without them)\n");
     }
     return state == State::Ready;
 }
