@@ -1,0 +1,215 @@
+// The sound kit's two figures:
+// - HeardOffset: how far the position handed out is from the audio leaving the device.
+//   SDL's disk driver writes each buffer into a FIFO that we read, which timestamps when
+//   every frame leaves; an offline render of the same module says at which frame each row
+//   starts. For every change of the handed-out row, the offset is the frame leaving at that
+//   moment minus the row's first frame, in ms (positive: handed out late).
+// - RenderCost: the player's work per module in percent of one core, at the kit's rate.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <libopenmpt/libopenmpt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sound/kit_state.h"
+#include "sound/sound_kit.h"
+
+namespace {
+
+const char* kModules[] = {"high-score.mod", "cerror-bomberclone_numero_2.xm", "music.s3m",
+                          "the_big_march_in_space.it"};
+constexpr double kPlaySeconds = 8;
+
+std::string modulePath(const char* file) { return std::string(KORVANEL_TEST_MODULES_DIR) + "/" + file; }
+
+struct Chunk {
+    int64_t timeNs;
+    uint64_t endFrame;  // frames in the file once this read returned
+};
+
+struct Transition {
+    int64_t timeNs;
+    uint32_t order, row;
+};
+
+struct RowStart {
+    uint64_t frame;
+    uint32_t order, row;
+};
+
+// The offline render: samples and the first frame of each row, 8-frame steps.
+void renderOffline(const char* file, int32_t rate, double seconds, std::vector<float>& audio,
+                   std::vector<RowStart>& rows) {
+    std::ifstream in(modulePath(file), std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    openmpt_module* mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!mod) return;
+    openmpt_module_set_repeat_count(mod, -1);
+    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
+                                    sound::kitConfig.interpolationFilter);
+    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT,
+                                    sound::kitConfig.stereoSeparation);
+    uint64_t total = uint64_t(seconds * rate);
+    audio.assign(total * 2, 0.0f);
+    for (uint64_t f = 0; f < total; f += 8) {
+        uint32_t order = uint32_t(openmpt_module_get_current_order(mod));
+        uint32_t row = uint32_t(openmpt_module_get_current_row(mod));
+        if (rows.empty() || rows.back().order != order || rows.back().row != row)
+            rows.push_back({f, order, row});
+        openmpt_module_read_interleaved_float_stereo(mod, rate, size_t(std::min<uint64_t>(8, total - f)),
+                                                     audio.data() + f * 2);
+    }
+    openmpt_module_destroy(mod);
+}
+
+void HeardOffset(benchmark::State& st) {
+    const char* file = kModules[st.range(0)];
+    char dirPattern[] = "/tmp/korvanel-sound-bench-XXXXXX";
+    std::string dir = mkdtemp(dirPattern);
+    std::string fifo = dir + "/out.raw";
+    mkfifo(fifo.c_str(), 0600);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
+    sound::kitConfig = sound::KitConfig{};
+    sound::kitConfig.bufferFrames = 512;  // 4096-byte buffers: stdio hands each to the FIFO at once
+
+    std::vector<Chunk> chunks;
+    chunks.reserve(100000);
+    std::vector<float> written;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        int fd = open(fifo.c_str(), O_RDONLY);
+        std::vector<float> buf(8192);
+        uint64_t bytes = 0;
+        for (;;) {
+            ssize_t n = read(fd, buf.data(), buf.size() * sizeof(float));
+            if (n <= 0) break;
+            int64_t t = sound::kit::nowNs();
+            written.insert(written.end(), buf.data(), buf.data() + n / sizeof(float));
+            bytes += uint64_t(n);
+            chunks.push_back({t, bytes / (2 * sizeof(float))});
+        }
+        close(fd);
+        done = true;
+    });
+
+    std::vector<Transition> seen;
+    for (auto _ : st) {
+        sound::soundStartup();
+        sound::soundSetOption(sound::kOptionForceNoSound, 0);
+        if (!sound::soundInit()) {
+            st.SkipWithError("the disk driver did not open");
+            break;
+        }
+        sound::soundStartBackground(70);
+        sound::ModuleHandle m = sound::soundLoadModule(modulePath(file).c_str());
+        sound::PlayHandle h = sound::soundPlayModule(m, 1);
+        int64_t end = sound::kit::nowNs() + int64_t(kPlaySeconds * 1e9);
+        while (sound::kit::nowNs() < end) {
+            sound::PlayStatus s{};
+            sound::soundGetStatus(h, &s);
+            if (seen.empty() || seen.back().order != s.position || seen.back().row != s.row)
+                seen.push_back({sound::kit::nowNs(), s.position, s.row});
+            usleep(100);
+        }
+        sound::soundStopModule(h);
+        sound::soundFreeModule(m);
+        sound::soundStopBackground();
+        sound::soundClose();
+    }
+    reader.join();
+    int32_t rate = sound::kitConfig.sampleRate;
+
+    std::vector<float> offline;
+    std::vector<RowStart> rows;
+    renderOffline(file, rate, kPlaySeconds + 2, offline, rows);
+    // The device wrote silence while paused; the module starts where the file first matches
+    // the offline render's first sound.
+    auto firstSound = [](const std::vector<float>& a) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != 0.0f) return i / 2;
+        return a.size() / 2;
+    };
+    int64_t shift = int64_t(firstSound(written)) - int64_t(firstSound(offline));
+    size_t mismatched = 0, compared = 0;
+    for (size_t f = 0; f < size_t(rate); ++f) {
+        size_t wf = size_t(int64_t(f) + shift);
+        if (shift < 0 || (wf + 1) * 2 > written.size()) break;
+        ++compared;
+        if (std::fabs(written[wf * 2] - offline[f * 2]) > 1e-6f) ++mismatched;
+    }
+
+    std::vector<double> offsets;
+    for (size_t i = 1; i < seen.size(); ++i) {  // the first is the start, not a change
+        const Transition& t = seen[i];
+        auto c = std::upper_bound(chunks.begin(), chunks.end(), t.timeNs,
+                                  [](int64_t v, const Chunk& ch) { return v < ch.timeNs; });
+        if (c == chunks.begin()) continue;
+        --c;
+        uint64_t chunkStart = c == chunks.begin() ? 0 : (c - 1)->endFrame;
+        double leaving = double(chunkStart) + double(t.timeNs - c->timeNs) * rate / 1e9;
+        leaving = std::min(leaving, double(c->endFrame)) - double(shift);
+        // The nearest start of that row in the offline timeline.
+        double best = 1e18;
+        for (const RowStart& r : rows)
+            if (r.order == t.order && r.row == t.row && std::fabs(leaving - double(r.frame)) < std::fabs(best))
+                best = leaving - double(r.frame);
+        if (best < 1e17) offsets.push_back(best * 1000.0 / rate);
+    }
+    double sum = 0, worst = 0;
+    std::vector<double> mags;
+    for (double o : offsets) {
+        sum += o;
+        worst = std::max(worst, std::fabs(o));
+        mags.push_back(std::fabs(o));
+    }
+    std::sort(mags.begin(), mags.end());
+    st.counters["rows"] = double(offsets.size());
+    st.counters["offset_mean_ms"] = offsets.empty() ? 0 : sum / double(offsets.size());
+    st.counters["offset_p95_ms"] = mags.empty() ? 0 : mags[mags.size() * 95 / 100];
+    st.counters["offset_max_ms"] = worst;
+    st.counters["audio_mismatch"] = compared ? double(mismatched) / double(compared) : 1.0;
+    st.SetLabel(file);
+    unlink(fifo.c_str());
+    rmdir(dir.c_str());
+}
+
+void RenderCost(benchmark::State& st) {
+    const char* file = kModules[st.range(0)];
+    sound::kitConfig = sound::KitConfig{};
+    sound::soundStartup();
+    sound::soundSetOption(sound::kOptionForceNoSound, 1);
+    sound::soundInit();
+    sound::ModuleHandle m = sound::soundLoadModule(modulePath(file).c_str());
+    sound::soundPlayModule(m, 1);
+    const int32_t frames = sound::kitConfig.bufferFrames;
+    std::vector<float> out(size_t(frames) * 2);
+    double audioSeconds = 0;
+    for (auto _ : st) {
+        sound::kit::mix(out.data(), frames, sound::kit::nowNs());
+        audioSeconds += double(frames) / sound::kit::state.rate;
+    }
+    // Seconds of work per second of audio, times 100: percent of one core.
+    st.counters["core_percent"] = benchmark::Counter(audioSeconds / 100, benchmark::Counter::kIsRate |
+                                                                             benchmark::Counter::kInvert);
+    st.SetLabel(file);
+    sound::soundClose();
+}
+
+}  // namespace
+
+BENCHMARK(HeardOffset)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RenderCost)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
