@@ -15,6 +15,7 @@
 #include "runtime/part_memory.h"
 #include "runtime/part_start.h"
 #include "runtime/run.h"
+#include "sound/music.h"
 #include "test_window.h"
 
 namespace {
@@ -254,6 +255,14 @@ TEST_F(RunTest, MusicGateRequestCodes) {
     EXPECT_EQ(callGate(sandbox::kMusicGate, 0x12345678u, 0).eax, 0x12345678u);
     EXPECT_EQ(callGate(sandbox::kMusicGate, runtime::kMusicPlayRequest, 0, 0, 0).eax,
               runtime::kMusicPlayRequest);
+}
+
+TEST_F(RunTest, MusicPositionRequestWhilePlayingCountsFromOne) {
+    sound::musicPlaying = true;  // the kit then reports order 0, row 0 for no handle
+    uint32_t answer = callGate(sandbox::kMusicGate, runtime::kMusicPositionRequest, 0).eax;
+    sound::musicPlaying = false;
+    EXPECT_EQ(answer, uint32_t(runtime::musicOrder()) * 256 + runtime::musicRow() + 1);
+    EXPECT_EQ(answer, 1u);
 }
 
 TEST_F(RunTest, IdleGatesUpdateTheClock) {

@@ -1,0 +1,202 @@
+// Code parts played by the real program: what they check from inside, what the debug log
+// says line for line, and that a part that misbehaves harms nothing and the next one runs.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Play {
+    int status = -1;
+    std::string log;
+    std::vector<std::string> strayFiles;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// korvanel --run --headless --debug-log --drive-c DIR [extra...] ARCHIVE, in an empty
+// working directory; a minute is the last resort.
+Play play(const std::string& archive, std::vector<std::string> extra = {}) {
+    char pattern[] = "/tmp/korvanel-runtime-XXXXXX";
+    fs::path dir = mkdtemp(pattern);
+    fs::create_directories(dir / "cwd");
+    fs::create_directories(dir / "c");
+    std::vector<std::string> args = {KORVANEL_BINARY_DIR "/src/korvanel", "--run", "--headless",
+                                      "--debug-log", "--drive-c", (dir / "c").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(std::string(TEST_FIXTURE_DIR) + "/" + archive + ".krv");
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir((dir / "cwd").c_str()) != 0) _exit(127);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Play result;
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.log = readFile(dir / "c" / "debug.txt");
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && e.path() != dir / "c" / "debug.txt") result.strayFiles.push_back(e.path());
+    fs::remove_all(dir);
+    return result;
+}
+
+// Addresses differ from build to build: "Starting at: %x" and crash addresses read as X.
+std::string masked(const std::string& log) {
+    static const std::regex address("(Starting at: |crashed: [a-z ]+ at )[0-9a-f]+");
+    return std::regex_replace(log, address, "$1X");
+}
+
+const char kRunStart[] =
+    "Doing window and DirectDraw setup...\n"
+    "Checking hires 800*600.\n"
+    "Checking hires 640*480.\n"
+    "Initialising screen...\n"
+    "Midas initialised.\n"
+    "Starting exe playback...\n";
+
+// The load of a small image: its log line, the two scratch pieces of the unpacking, the unpack.
+std::string loaded(int entry) {
+    return "Loading exe: " + std::to_string(entry) + "\n" +
+           "Allocating 4096 bytes. Free: 13627392\n"
+           "Allocating 4096 bytes. Free: 13623296\n"
+           "Decompressing...\n";
+}
+
+std::string started(int index) {
+    return "Initialising screen...\nPopexe: " + std::to_string(index) + "\nStarting at: X\n";
+}
+
+std::string allocating(int64_t rounded, int64_t freeBytes) {
+    return "Allocating " + std::to_string(int32_t(rounded)) + " bytes. Free: " +
+           std::to_string(int32_t(freeBytes)) + "\n";
+}
+
+constexpr int64_t kArena = 13631488;
+
+// What the mark parts log: one piece of the arena, the first of the part.
+std::string markA() { return allocating(4096, kArena - 4096); }
+std::string markB() { return allocating(8192, kArena - 8192); }
+
+void expectClean(const Play& r) {
+    EXPECT_EQ(r.status, 0);
+    for (const std::string& f : r.strayFiles) ADD_FAILURE() << "a file appeared: " << f;
+}
+
+TEST(PartPlay, ContractHoldsFromInside) {
+    Play r = play("contract");
+    expectClean(r);
+    // Only the memory checks allocate; a failed check would log a piece of (line + 1) pages.
+    int64_t used = 0;
+    std::string pieces;
+    for (int64_t size : {4096, 4096, 8192, 4096}) {
+        used += size;
+        pieces += allocating(size, kArena - used);
+    }
+    used += int64_t(1) << 31;
+    pieces += allocating(int64_t(1) << 31, kArena - used) + "To much mem allocated! -2147483648\n";
+    used += 4096;
+    pieces += allocating(4096, kArena - used) + "To much mem allocated! 4096\n";
+    EXPECT_EQ(masked(r.log), std::string(kRunStart) + loaded(1) + started(0) + pieces + loaded(2) +
+                                 started(0) + markA());
+}
+
+TEST(PartPlay, MusicRequestsAnswerWhateverTheModule) {
+    Play r = play("music_requests");
+    expectClean(r);
+    EXPECT_EQ(masked(r.log), std::string(kRunStart) + loaded(1) + started(0) +
+                                 "Starting Midas audio playback...\n"
+                                 "Can't load module: error loading file\n" +
+                                 markA());
+}
+
+TEST(PartPlay, ItemsRunLastInFirstOut) {
+    Play r = play("lifo");
+    expectClean(r);
+    EXPECT_EQ(masked(r.log),
+              std::string(kRunStart) + loaded(1) + loaded(2) + started(1) + markB() + started(0) + markA());
+}
+
+TEST(PartPlay, QuitInsideAGateEndsThePartAndTheRun) {
+    Play r = play("quit_in_gate", {"--max-frames", "1"});
+    expectClean(r);
+    EXPECT_EQ(masked(r.log), std::string(kRunStart) + loaded(1) + started(0) + "Part aborted.\n");
+}
+
+TEST(PartPlay, QuitBetweenOperationsStopsTheScript) {
+    Play r = play("quit_between", {"--max-frames", "1"});
+    expectClean(r);
+    EXPECT_EQ(masked(r.log), std::string(kRunStart) + loaded(1) + started(0) + markB() + "Part aborted.\n");
+}
+
+TEST(PartPlay, ScriptEdgesAreSkippedSafely) {
+    Play r = play("script_edges");
+    expectClean(r);
+    EXPECT_EQ(masked(r.log), std::string(kRunStart) +
+                                 "Script: entry -123 does not exist, operation skipped.\n"
+                                 "Script: entry 9 does not exist, operation skipped.\n"
+                                 "Item stack empty: nothing to pop.\n" +
+                                 loaded(1) + "Script: operation 1 at 7 runs past the end.\n");
+}
+
+struct Fault {
+    const char* part;
+    const char* line;  // what the log says of it
+};
+
+class FaultingPart : public testing::TestWithParam<Fault> {};
+
+TEST_P(FaultingPart, IsLoggedAndTheNextPartRuns) {
+    Play r = play(std::string("fault_") + GetParam().part);
+    expectClean(r);
+    EXPECT_EQ(masked(r.log), std::string(kRunStart) + loaded(1) + started(0) + GetParam().line + loaded(2) +
+                                 started(0) + markA());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultingPart,
+                         testing::Values(Fault{"null_write", "Part crashed: segmentation fault at X\n"},
+                                         Fault{"jump_unmapped", "Part crashed: segmentation fault at X\n"},
+                                         Fault{"invalid_opcode", "Part crashed: illegal instruction at X\n"},
+                                         Fault{"divide_zero", "Part crashed: division by zero at X\n"}),
+                         [](const testing::TestParamInfo<Fault>& i) { return std::string(i.param.part); });
+
+TEST(PartPlay, PartThatNeverCallsAGateIsLeftOnQuit) {
+    Play r = play("fault_never_calls_gate", {"--max-seconds", "1"});
+    expectClean(r);
+    EXPECT_EQ(masked(r.log), std::string(kRunStart) + loaded(1) + started(0) + "Part aborted.\n");
+}
+
+}  // namespace

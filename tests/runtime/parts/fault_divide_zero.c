@@ -1,0 +1,2 @@
+#define FAULT 4
+#include "hostile.h"

@@ -1,0 +1,2 @@
+#define FAULT 3
+#include "hostile.h"

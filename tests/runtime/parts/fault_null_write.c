@@ -1,0 +1,2 @@
+#define FAULT 1
+#include "hostile.h"

@@ -1,0 +1,2 @@
+#define MARK 1
+#include "mark.h"

@@ -1,0 +1,2 @@
+#define MARK 5000
+#include "mark.h"
