@@ -16,7 +16,7 @@ std::vector<Mode> parseModes(const std::string& text) {
         Mode m{};
         char tail = 0;
         if (std::sscanf(item.c_str(), "%dx%dx%d%c", &m.width, &m.height, &m.bpp, &tail) == 3 &&
-            m.width > 0 && m.height > 0 && m.width <= 8192 && m.height <= 8192 &&
+            m.width > 0 && m.height > 0 && m.width <= 16384 && m.height <= 16384 &&
             (m.bpp == 16 || m.bpp == 32))
             modes.push_back(m);
         else

@@ -200,6 +200,13 @@ void enterFullscreen(HWND hwnd) {
     View* v = viewOf(hwnd);
     if (!v) return;
     v->fullscreen = true;
+    // Covering the desktop first makes it full screen even where no window manager
+    // acts on the full-screen request.
+    int w = 0, h = 0, wMm = 0, hMm = 0;
+    desktop(&w, &h, &wMm, &hMm);
+    SDL_SetWindowBordered(v->window, SDL_FALSE);
+    SDL_SetWindowPosition(v->window, 0, 0);
+    SDL_SetWindowSize(v->window, w, h);
     SDL_SetWindowFullscreen(v->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     render(v);
 }
@@ -223,6 +230,7 @@ void leaveFullscreen(HWND hwnd) {
     if (!v || !v->fullscreen) return;
     SDL_SetWindowFullscreen(v->window, 0);
     v->fullscreen = false;
+    SDL_SetWindowPosition(v->window, hwnd->x, hwnd->y);
     applyGeometry(hwnd, v);
 }
 

@@ -1,0 +1,222 @@
+// The SDL2 backend in a real X server: a known frame presented windowed, doubled, at
+// --window-scale 2 and full-screen, then a screenshot of the screen compared pixel by pixel.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/display.h"
+#include "display/host_info_block.h"
+#include "display/present.h"
+#include "platform/options.h"
+#include "platform/sandbox/guest_memory.h"
+#include "platform/win/messages.h"
+#include "platform/win/windows.h"
+#include "shell/settings.h"
+
+extern char** environ;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Top half: red and white squares of 8 pixels; bottom half: blue and green ones.
+Rgb expected(int x, int y) {
+    const bool odd = ((x / 8) + (y / 8)) % 2;
+    if (y < 100) return odd ? Rgb{255, 255, 255} : Rgb{255, 0, 0};
+    return odd ? Rgb{0, 255, 0} : Rgb{0, 0, 255};
+}
+
+uint16_t encode(Rgb c, bool is555) {
+    if (is555) return uint16_t((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
+    return uint16_t((c.r >> 3) << 11 | (c.g >> 2) << 5 | (c.b >> 3));
+}
+
+struct Screen {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    Rgb at(int x, int y) const {
+        const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+bool near(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12;
+}
+
+class RealWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v Xvfb >/dev/null && command -v xwd >/dev/null && "
+                        "command -v convert >/dev/null") != 0)
+            GTEST_SKIP() << "Xvfb, xwd or convert missing (scripts/install-deps.sh installs them)";
+        // A display number of our own, away from the low ones a desktop or a colleague's
+        // server may hold; -displayfd tells when the server is ready.
+        int number = 0;
+        for (int n = 100 + getpid() % 400; number == 0; n = n + 1 > 900 ? 100 : n + 1) {
+            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (access(lock.c_str(), F_OK) != 0 && access(socket.c_str(), F_OK) != 0) number = n;
+        }
+        display_ = ":" + std::to_string(number);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", display_.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+                              "1024x768x24", "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        ASSERT_EQ(posix_spawnp(&server_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        // The server writes the number and its newline apart, and a closed pipe ends it.
+        readyFd_ = fds[0];
+        char buf[16] = {};
+        ssize_t n = read(readyFd_, buf, sizeof buf - 1);
+        ASSERT_GT(n, 0) << "Xvfb did not start on " << display_;
+        // The server may take a moment more to accept clients.
+        const std::string probe = "xdpyinfo -display " + display_ + " >/dev/null 2>&1";
+        bool up = false;
+        for (int i = 0; i < 100 && !up; ++i) {
+            up = std::system(probe.c_str()) == 0;
+            if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(server_, &status, WNOHANG), 0) << "Xvfb ended, status " << status;
+        ASSERT_TRUE(up) << "no clients accepted on " << display_;
+        setenv("DISPLAY", display_.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        ASSERT_TRUE(guest::init());
+        platform::options.headless = false;
+        win::WNDCLASSA wc{};
+        wc.lpfnWndProc = win::DefWindowProcA;
+        wc.lpszClassName = "KORVANEL";
+        win::RegisterClassA(&wc);
+        shell::appActive = true;
+    }
+
+    void TearDown() override {
+        display::closeDisplay();
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+        if (readyFd_ >= 0) close(readyFd_);
+    }
+
+    void show(bool is555) {
+        ASSERT_EQ(display::setDisplayMode(320, 200, 16), 1);
+        display::probePixelFormat();
+        auto* p = reinterpret_cast<uint16_t*>(guest::ptr(display::currentFrameBuffer(), 320 * 200 * 2));
+        ASSERT_NE(p, nullptr);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) p[y * 320 + x] = encode(expected(x, y), is555);
+        // Let the server map the window before and after the picture goes up.
+        for (int i = 0; i < 3; ++i) {
+            win::MSG msg;
+            while (win::PeekMessageA(&msg, nullptr, 0, 0, win::PM_REMOVE)) {}
+            display::presentFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+    }
+
+    Screen screenshot() {
+        Screen s;
+        const std::string file = "/tmp/korvanel-xvfb-" + std::to_string(getpid()) + ".png";
+        const std::string cmd = "xwd -root -silent -display " + display_ + " > " + file + ".xwd && convert xwd:" + file + ".xwd " + file + "; rm -f " + file + ".xwd";
+        if (std::system(cmd.c_str()) != 0) return s;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (png_image_begin_read_from_file(&image, file.c_str())) {
+            image.format = PNG_FORMAT_RGB;
+            s.rgb.resize(PNG_IMAGE_SIZE(image));
+            if (png_image_finish_read(&image, nullptr, s.rgb.data(), 0, nullptr)) {
+                s.width = int(image.width);
+                s.height = int(image.height);
+            }
+        }
+        if (!getenv("KEEP_SHOT")) std::remove(file.c_str());
+        return s;
+    }
+
+    // Every screen pixel of the window at (200, 200) shows frame pixel (x / k, y / k).
+    void expectWindow(int k) {
+        Screen s = screenshot();
+        ASSERT_EQ(s.width, 1024);
+        int wrong = 0;
+        for (int y = 0; y < 200 * k && wrong < 5; ++y)
+            for (int x = 0; x < 320 * k && wrong < 5; ++x) {
+                Rgb got = s.at(200 + x, 200 + y), want = expected(x / k, y / k);
+                if (!near(got, want)) {
+                    ADD_FAILURE() << "screen " << x << "," << y << ": " << got.r << " " << got.g
+                                  << " " << got.b << ", want " << want.r << " " << want.g << " " << want.b;
+                    ++wrong;
+                }
+            }
+    }
+
+    pid_t server_ = 0;
+    int readyFd_ = -1;
+    std::string display_;
+};
+
+TEST_F(RealWindow, WindowedShowsTheDibTheRightWayUp) {
+    shell::settings.fullscreen = 0;
+    display::createDisplayWindow();
+    show(true);
+    expectWindow(1);
+}
+
+TEST_F(RealWindow, DoubleSizeShowsEveryPixelTwice) {
+    shell::settings.fullscreen = 0;
+    shell::settings.doubleSize = 1;
+    display::createDisplayWindow();
+    show(true);
+    expectWindow(2);
+}
+
+TEST_F(RealWindow, WindowScaleTwoMakesTheWindowTwiceAsLarge) {
+    shell::settings.fullscreen = 0;
+    platform::options.windowScale = 2;
+    display::createDisplayWindow();
+    show(true);
+    expectWindow(2);
+}
+
+TEST_F(RealWindow, FullscreenFillsTheScreenInFourByThree) {
+    shell::settings.fullscreen = 1;
+    display::createDisplayWindow();
+    ASSERT_TRUE(display::displayReady);
+    show(false);
+    Screen s = screenshot();
+    ASSERT_EQ(s.width, 1024);
+    ASSERT_EQ(s.height, 768);
+    // 320 x 200 at 4:3 fills 1024 x 768; the middle of every square keeps its colour.
+    int wrong = 0;
+    for (int by = 0; by < 25 && wrong < 5; ++by)
+        for (int bx = 0; bx < 40 && wrong < 5; ++bx) {
+            const int fx = bx * 8 + 4, fy = by * 8 + 4;
+            Rgb got = s.at(fx * 1024 / 320, fy * 768 / 200), want = expected(fx, fy);
+            if (!near(got, want)) {
+                ADD_FAILURE() << "square " << bx << "," << by << ": " << got.r << " " << got.g
+                              << " " << got.b;
+                ++wrong;
+            }
+        }
+}
+
+}  // namespace
