@@ -1,6 +1,7 @@
 // The dialogs on GTK 3: every control at its template position in a GtkFixed, dialog units
 // turned into pixels with the base units of the template's font.
 
+#include <algorithm>
 #include <string>
 
 #include "platform/win/dialog_internal.h"
@@ -126,7 +127,9 @@ GtkWidget* makeWidget(const DialogItem& item, DialogControl& control) {
         GtkWidget* label = gtk_label_new(text);
         gtk_label_set_xalign(GTK_LABEL(label), 0);
         gtk_label_set_yalign(GTK_LABEL(label), 0);
-        gtk_label_set_line_wrap(GTK_LABEL(label), (item.style & 0xF) != SS_LEFTNOWORDWRAP);
+        // The stand-in for the template's font is wider; a text meant for one line stays on one.
+        bool roomForLines = item.cy >= 16;
+        gtk_label_set_line_wrap(GTK_LABEL(label), (item.style & 0xF) != SS_LEFTNOWORDWRAP && roomForLines);
         return label;
     }
     switch (buttonType(item)) {
@@ -175,8 +178,14 @@ bool create(Dialog& dialog) {
         GtkWidget* widget = makeWidget(item, c);
         c.widget = widget;
         g_object_set_data(G_OBJECT(widget), kDialogData, &dialog);
-        gtk_widget_set_size_request(widget, item.cx * units.x / 4, item.cy * units.y / 8);
         gtk_fixed_put(GTK_FIXED(fixed), widget, item.x * units.x / 4, item.y * units.y / 8);
+        int width = item.cx * units.x / 4;
+        if (GTK_IS_LABEL(widget) && !gtk_label_get_line_wrap(GTK_LABEL(widget))) {
+            int minimum = 0, natural = 0;
+            gtk_widget_get_preferred_width(widget, &minimum, &natural);
+            width = std::max(width, natural);  // a one-line text is not cut off
+        }
+        gtk_widget_set_size_request(widget, width, item.cy * units.y / 8);
         if (isButton(item) && buttonType(item) != BS_GROUPBOX)
             g_signal_connect(widget, "clicked", G_CALLBACK(onClicked), gpointer(intptr_t(item.id)));
         if (isButton(item) && buttonType(item) == BS_DEFPUSHBUTTON) {
