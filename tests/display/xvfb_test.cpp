@@ -209,7 +209,7 @@ TEST_F(RealWindow, FullscreenFillsTheScreenInFourByThree) {
     int wrong = 0;
     for (int by = 0; by < 25 && wrong < 5; ++by)
         for (int bx = 0; bx < 40 && wrong < 5; ++bx) {
-            const int fx = bx * 8 + 4, fy = by * 8 + 4;
+            const int fx = bx * 8 + 4, fy = by * 8 + (by == 12 ? 6 : 4);  // the halves meet at 100
             Rgb got = s.at(fx * 1024 / 320, fy * 768 / 200), want = expected(fx, fy);
             if (!near(got, want)) {
                 ADD_FAILURE() << "square " << bx << "," << by << ": " << got.r << " " << got.g
