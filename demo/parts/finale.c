@@ -37,7 +37,7 @@ static void draw_plasma(const Show *s, const uint16_t *palette, int32_t t) {
 static void draw_scroller(const Show *s, int32_t t, uint16_t colour, uint16_t shadow) {
     int32_t length = (int32_t)sizeof scroller - 1;
     int32_t span = length * 6 * SCALE;
-    int32_t offset = (t * 3) % (span + 320) - 320;  /* the text enters from the right */
+    int32_t offset = t * 5 / 2 - 320;  /* the text enters from the right, once */
     for (int32_t x = 0; x < s->width; ++x) {
         int32_t tx = x + offset;
         if (tx < 0 || tx >= span) continue;

@@ -42,12 +42,19 @@ static void make_texture(uint8_t *texture) {
     }
 }
 
-static void make_ramp(const Show *s, uint16_t *ramp, int32_t fade) {
+/* Two colour schemes, blended as the part goes on; light is the brightness, 0..256 and more
+   on a beat. */
+static void make_ramp(const Show *s, uint16_t *ramp, int32_t light, int32_t blend) {
     for (int32_t l = 0; l < LIGHTS; ++l) {
+        int32_t k = (l + 1) * light / LIGHTS;
         for (int32_t c = 0; c < 256; ++c) {
-            int32_t k = (l + 1) * fade / LIGHTS;  /* 0..256 */
-            int32_t r = c < 128 ? c : 255, g = c < 128 ? c / 3 : c - 64, b = c < 192 ? 40 + c / 2 : c;
-            ramp[l * 256 + c] = kp_rgb(s->info, (uint32_t)(r * k >> 8), (uint32_t)(g * k >> 8), (uint32_t)(b * k >> 8));
+            int32_t r0 = c < 128 ? c : 255, g0 = c < 128 ? c / 3 : c - 64, b0 = c < 192 ? 40 + c / 2 : c;
+            int32_t r1 = c / 4, g1 = c < 160 ? c : 160 + (c - 160) / 2, b1 = c < 96 ? 60 + c : 200 + c / 5;
+            int32_t r = (r0 * (256 - blend) + r1 * blend) >> 8, g = (g0 * (256 - blend) + g1 * blend) >> 8,
+                    b = (b0 * (256 - blend) + b1 * blend) >> 8;
+            r = r * k >> 8; g = g * k >> 8; b = b * k >> 8;
+            ramp[l * 256 + c] = kp_rgb(s->info, (uint32_t)(r > 255 ? 255 : r), (uint32_t)(g > 255 ? 255 : g),
+                                       (uint32_t)(b > 255 ? 255 : b));
         }
     }
 }
@@ -65,11 +72,17 @@ void part_main(const StartFrame *frame, uint32_t *infoBlockCell) {
     make_tables(angle, depth, light);
     make_texture(texture);
 
-    int32_t lastFade = -1;
+    int32_t lastRow = -1, beat = 0;
     while (show_running(&s)) {
         int32_t t = show_time(&s);
-        int32_t fade = show_fade(&s);
-        if (fade != lastFade) make_ramp(&s, ramp, lastFade = fade);
+        /* The kick starts with the tune's second order: from then on every beat lights up. */
+        if (s.position) {
+            int32_t order = (int32_t)(s.position - 1) >> 8, row = (int32_t)(s.position - 1) & 255;
+            if (row != lastRow && order >= 1 && row % 4 == 0) beat = 64;
+            lastRow = row;
+        }
+        make_ramp(&s, ramp, show_fade(&s) * (256 + beat) >> 8, 128 - sine256[(t / 3 + 64) & 255]);
+        beat = beat > 6 ? beat - 6 : 0;
         int32_t ox = 160 + sine256[(t * 3 / 2) & 255] * 120 / 128;
         int32_t oy = 100 + sine256[(t + 64) & 255] * 80 / 128;
         uint8_t turn = (uint8_t)(t + (sine256[(t / 2) & 255] >> 1));
