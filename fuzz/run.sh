@@ -14,7 +14,7 @@ status=0
 
 for t in $targets; do
     mkdir -p "$out/corpus/$t" "$out/artifacts/$t" "$out/seeds/$t" "$here/seeds/$t" "$here/regressions/$t"
-    "$out/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+    "$out/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=131072 -print_final_stats=1 \
         -artifact_prefix="$out/artifacts/$t/" \
         "$out/corpus/$t" "$out/seeds/$t" "$here/seeds/$t" "$here/regressions/$t" \
         >"$out/$t.log" 2>&1 &
