@@ -76,7 +76,11 @@ TEST(ScriptListing, ReadsOperationsAsTheInterpreterDoes) {
         {{1, 3, 2, 3, 2, 4, 4, 5, 2, 16},
          {"    0  01 03     exe 3", "    2  02        pop", "    3  03 02     music 2", "    5  04 04     picture 4",
           "    7  05 02 10  wait 2 16"}},
-        {{1, 0x85, 5, 0xFF, 0x80}, {"    0  01 85     exe -123", "    2  05 FF 80  wait -1 -128"}},
+        {{1, 0x85, 5, 0xFF, 0x80},
+         {"    0  01 85     exe -123  # no such entry: skipped", "    2  05 FF 80  wait -1 -128"}},
+        {{3, 0, 4, 5, 4, 4},
+         {"    0  03 00     music 0  # entry 0 is the script: skipped",
+          "    2  04 05     picture 5  # no such entry: skipped", "    4  04 04     picture 4"}},
         {{2, 6, 1, 3},
          {"    0  02        pop",
           "    1  06        bytes 0x06  # no operation: the player stays here until the user quits",
@@ -85,7 +89,7 @@ TEST(ScriptListing, ReadsOperationsAsTheInterpreterDoes) {
         {{2, 5, 1}, {"    0  02        pop", "    1  05 01     wait  # operands past the end: the script stops here"}},
         {{}, {}},
     };
-    for (const Listing& c : cases) EXPECT_EQ(listScript(c.script.data(), int32_t(c.script.size())), c.lines);
+    for (const Listing& c : cases) EXPECT_EQ(listScript(c.script.data(), int32_t(c.script.size()), 5), c.lines);
 }
 
 }  // namespace

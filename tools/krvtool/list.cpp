@@ -23,7 +23,7 @@ int listCommand(int argc, char** argv) {
                     i == 0 ? "  (script, stored raw)" : "");
     }
     std::printf("script: %d bytes\n", archive::scriptLength);
-    for (const std::string& line : listScript(archive::script, archive::scriptLength))
+    for (const std::string& line : listScript(archive::script, archive::scriptLength, archive::entryCount))
         std::printf("%s\n", line.c_str());
     archive::closeArchive();
     return 0;

@@ -22,7 +22,7 @@ std::string line(int32_t at, const uint8_t* bytes, int32_t count, const std::str
 
 }  // namespace
 
-std::vector<std::string> listScript(const uint8_t* script, int32_t length) {
+std::vector<std::string> listScript(const uint8_t* script, int32_t length, int32_t entryCount) {
     static const char* names[] = {nullptr, "exe", "pop", "music", "picture", "wait"};
     std::vector<std::string> lines;
     int32_t at = 0;
@@ -46,6 +46,11 @@ std::vector<std::string> listScript(const uint8_t* script, int32_t length) {
         }
         std::string words = names[op];
         for (int32_t i = 1; i <= operands; ++i) words += " " + std::to_string(int8_t(script[at + i]));
+        if (operands == 1) {
+            int32_t entry = int8_t(script[at + 1]);
+            if (entry == 0) words += "  # entry 0 is the script: skipped";
+            if (entry < 0 || entry >= entryCount) words += "  # no such entry: skipped";
+        }
         lines.push_back(line(at, script + at, 1 + operands, words));
         at += 1 + operands;
     }
