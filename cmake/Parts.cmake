@@ -1,4 +1,4 @@
-# korvanel_add_part(<name> SOURCES a.c b.S ...)
+# korvanel_add_part(<name> SOURCES a.c b.S ... [CFLAGS flag ...])
 # Builds a 32-bit code part: freestanding objects linked at address 0 with their
 # relocations kept, then turned into an executable image by `krvtool image`.
 # Produces ${CMAKE_CURRENT_BINARY_DIR}/<name>.img and the target part_<name>.
@@ -9,7 +9,7 @@ set(KORVANEL_PART_CFLAGS -m32 -march=i686 -ffreestanding -fno-pic -fno-pie -nost
     -I${KORVANEL_PART_SDK})
 
 function(korvanel_add_part name)
-  cmake_parse_arguments(P "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(P "" "" "SOURCES;CFLAGS" ${ARGN})
   set(objs)
   file(GLOB sdk_headers ${KORVANEL_PART_SDK}/*.h)
   # gcc may emit memcpy and memset on its own; every part gets them.
@@ -20,7 +20,7 @@ function(korvanel_add_part name)
     set(obj ${CMAKE_CURRENT_BINARY_DIR}/${name}.objs/${base}.o)
     add_custom_command(OUTPUT ${obj}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${name}.objs
-      COMMAND gcc ${KORVANEL_PART_CFLAGS} -c ${abs} -o ${obj}
+      COMMAND gcc ${KORVANEL_PART_CFLAGS} ${P_CFLAGS} -c ${abs} -o ${obj}
       DEPENDS ${abs} ${sdk_headers}
       COMMENT "Compiling part ${name}: ${base}" VERBATIM)
     list(APPEND objs ${obj})

@@ -1,0 +1,2 @@
+#define KERNEL integer_frame
+#include "kernel_part.h"

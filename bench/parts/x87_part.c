@@ -1,0 +1,2 @@
+#define KERNEL x87_frame
+#include "kernel_part.h"
