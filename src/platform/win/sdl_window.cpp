@@ -13,6 +13,9 @@
 #include "platform/win/sdl_keys.h"
 #include "platform/win/windows.h"
 
+// Last: it brings in Xlib and its macros.
+#include <SDL_syswm.h>
+
 namespace win::sdl {
 
 namespace {
@@ -174,7 +177,16 @@ void changed(HWND hwnd) {
     }
 }
 
-const WindowBackend windowBackend{created, destroyed, changed};
+// The X11 window, so that dialogs and the error box can be owned by the run's window.
+uintptr_t nativeHandle(HWND hwnd) {
+    View* v = viewOf(hwnd);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!v || !SDL_GetWindowWMInfo(v->window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return uintptr_t(info.info.x11.window);
+}
+
+const WindowBackend windowBackend{created, destroyed, changed, nativeHandle};
 
 // --- screen ---
 
