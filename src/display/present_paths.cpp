@@ -1,6 +1,6 @@
 #include "display/present_paths.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -31,30 +31,80 @@ void doubleRow(const uint16_t* src, uint16_t* dst, uint16_t* dst2, int32_t pairs
     }
 }
 
-// Column c of the target shows frame column (c * step) >> 8, kept inside the frame.
-const std::vector<uint32_t>& columnMap(int32_t targetWidth, int32_t step, int32_t frameWidth) {
-    static std::vector<uint32_t> map;
-    map.resize(size_t(targetWidth));
+// Column c of the target shows frame column (c * step) >> 8, kept inside the frame. Built
+// once per call; rows are then gathered in blocks of 8 target pixels, each taken with one
+// byte shuffle from the 16 frame pixels that start at the block's first column.
+struct ColumnPlan {
+    std::vector<uint32_t> map;
+    bool identity = false;
+    size_t fastBlocks = 0;  // leading blocks whose 16 source pixels lie inside the row
+    std::vector<uint32_t> base;
+    struct Mask {
+        alignas(16) uint8_t bytes[16];
+    };
+    std::vector<Mask> low, high;
+};
+
+bool haveSsse3() {
+    static const bool yes = __builtin_cpu_supports("ssse3");
+    return yes;
+}
+
+const ColumnPlan& columnPlan(int32_t targetWidth, int32_t step, int32_t frameWidth) {
+    static ColumnPlan plan;
+    plan.map.resize(size_t(targetWidth));
     uint32_t acc = 0;
     const uint32_t last = uint32_t(frameWidth - 1);
-    for (auto& column : map) {
+    plan.identity = step == 256 && frameWidth >= targetWidth;
+    for (auto& column : plan.map) {
         column = std::min(acc >> 8, last);
         acc += uint32_t(step);
     }
-    return map;
+    plan.fastBlocks = 0;
+    if (plan.identity || !haveSsse3()) return plan;
+    const size_t blocks = size_t(targetWidth) / 8;
+    plan.base.resize(blocks);
+    plan.low.resize(blocks);
+    plan.high.resize(blocks);
+    for (size_t j = 0; j < blocks; ++j) {
+        const uint32_t first = plan.map[8 * j];
+        if (plan.map[8 * j + 7] - first > 15 || first + 16 > uint32_t(frameWidth)) break;
+        uint8_t* lo = plan.low[j].bytes;
+        uint8_t* hi = plan.high[j].bytes;
+        for (int k = 0; k < 8; ++k) {
+            const uint32_t i = plan.map[8 * j + k] - first;
+            lo[2 * k] = i < 8 ? uint8_t(2 * i) : 0x80;
+            lo[2 * k + 1] = i < 8 ? uint8_t(2 * i + 1) : 0x80;
+            hi[2 * k] = i < 8 ? 0x80 : uint8_t(2 * (i - 8));
+            hi[2 * k + 1] = i < 8 ? 0x80 : uint8_t(2 * (i - 8) + 1);
+        }
+        plan.base[j] = first;
+        plan.fastBlocks = j + 1;
+    }
+    return plan;
 }
 
-void gatherRow(const uint16_t* src, const std::vector<uint32_t>& map, uint16_t* dst) {
-    const size_t n = map.size();
-    const uint32_t* m = map.data();
-    size_t c = 0;
-    for (; c + 4 <= n; c += 4) {
-        dst[c] = src[m[c]];
-        dst[c + 1] = src[m[c + 1]];
-        dst[c + 2] = src[m[c + 2]];
-        dst[c + 3] = src[m[c + 3]];
+__attribute__((target("ssse3"))) void gatherBlocks(const uint16_t* src, const ColumnPlan& plan,
+                                                   uint16_t* dst) {
+    for (size_t j = 0; j < plan.fastBlocks; ++j) {
+        const __m128i* from = reinterpret_cast<const __m128i*>(src + plan.base[j]);
+        const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(plan.low[j].bytes));
+        const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i*>(plan.high[j].bytes));
+        const __m128i v = _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(from), lo),
+                                       _mm_shuffle_epi8(_mm_loadu_si128(from + 1), hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8 * j), v);
     }
-    for (; c < n; ++c) dst[c] = src[m[c]];
+}
+
+void gatherRow(const uint16_t* src, const ColumnPlan& plan, uint16_t* dst) {
+    const size_t n = plan.map.size();
+    if (plan.identity) {
+        std::memcpy(dst, src, n * 2);
+        return;
+    }
+    if (plan.fastBlocks) gatherBlocks(src, plan, dst);
+    const uint32_t* m = plan.map.data();
+    for (size_t c = plan.fastBlocks * 8; c < n; ++c) dst[c] = src[m[c]];
 }
 
 // A frame row index from a signed accumulator that may have run past either end.
@@ -90,7 +140,7 @@ void scaleToSurface(const Frame& frame, const Target& s) {
     const int32_t yStep = frame.height * 256 / s.height;
     const int32_t xStep = frame.width * 256 / s.width;
     const bool doubling = xStep == 128;
-    const std::vector<uint32_t>* map = doubling ? nullptr : &columnMap(s.width, xStep, frame.width);
+    const ColumnPlan* map = doubling ? nullptr : &columnPlan(s.width, xStep, frame.width);
     const size_t rowBytes = doubling ? size_t(s.width / 4) * 8 : size_t(s.width) * 2;
     uint32_t yAcc = 0;
     int32_t previous = -1;
@@ -123,7 +173,7 @@ void fillDib(const Frame& frame, uint16_t* dib, bool twice) {
     // Memory row 0 is the bottom of the picture: the accumulator walks the frame upwards.
     int64_t yAcc = twice ? int64_t(frame.height) * 256 : int64_t(frame.height - 1) * 256;
     const bool rowCopy = !twice && xStep == 256;
-    const std::vector<uint32_t>* map = rowCopy ? nullptr : &columnMap(w, xStep, frame.width);
+    const ColumnPlan* map = rowCopy ? nullptr : &columnPlan(w, xStep, frame.width);
     int32_t previous = -1;
     for (int32_t r = 0; r < h; ++r) {
         if (twice) yAcc -= yStep;
