@@ -31,9 +31,12 @@ bool entryUsable(int32_t index) {
     return true;
 }
 
-Block takeBlock(int32_t unpackedSize) {
+Block takeBlock(int32_t index, int32_t unpackedSize) {
     Block block = runtime::allocBlock(uint32_t(unpackedSize));
-    if (!block) shell::debugLog("Couldn't allocate memory for decompression!\n");
+    if (!block) {
+        shell::debugLog("Couldn't allocate memory for decompression!\n");
+        std::fprintf(stderr, "korvanel: entry %i skipped: no memory for its %i bytes\n", index, unpackedSize);
+    }
     return block;
 }
 
@@ -61,7 +64,7 @@ Block unpackInArena(int32_t index, UnpackOrder order, uint32_t runs, uint32_t st
             reportBadData("Entry %i skipped: no room in the arena.\n", index);
             return 0;
         }
-        block = takeBlock(e.unpackedSize);
+        block = takeBlock(index, e.unpackedSize);
         if (!block) return 0;
     }
     shell::debugLogFlush();
@@ -80,7 +83,7 @@ Block unpackInArena(int32_t index, UnpackOrder order, uint32_t runs, uint32_t st
     shell::debugLog("Decompressing...\n");
     Decoded first = lzDecode(storedPtr, uint32_t(e.storedSize), runsPtr, runsCap);
     if (order == UnpackOrder::Data) {
-        block = takeBlock(e.unpackedSize);
+        block = takeBlock(index, e.unpackedSize);
         if (!block) return 0;
     }
     const char* problem = first.problem;
