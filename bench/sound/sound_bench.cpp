@@ -1,7 +1,7 @@
 // The sound kit's two figures:
 // - HeardOffset: how far the position handed out is from the audio leaving the device.
 //   SDL's disk driver writes each buffer into a FIFO that we read, which timestamps when
-//   every frame leaves; an offline render of the same module says at which frame each row
+//   every buffer leaves; an offline render of the same module says at which frame each row
 //   starts. For every change of the handed-out row, the offset is the frame leaving at that
 //   moment minus the row's first frame, in ms (positive: handed out late).
 // - RenderCost: the player's work per module in percent of one core, at the kit's rate.
@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -151,16 +152,30 @@ void HeardOffset(benchmark::State& st) {
         if (std::fabs(written[wf * 2] - offline[f * 2]) > 1e-6f) ++mismatched;
     }
 
+    // Leave time of every 512-frame buffer. SDL hands each buffer to stdio, which passes
+    // every second one to the FIFO only together with the next: a buffer that arrived with
+    // its successor left one cadence period before it.
+    const uint64_t kBuffer = 512;
+    std::vector<int64_t> arrival;
+    for (const Chunk& c : chunks)
+        while (arrival.size() < c.endFrame / kBuffer) arrival.push_back(c.timeNs);
+    std::vector<int64_t> periods;
+    for (size_t k = 0; k + 2 < arrival.size(); ++k) periods.push_back((arrival[k + 2] - arrival[k]) / 2);
+    std::sort(periods.begin(), periods.end());
+    int64_t period = periods.empty() ? 0 : periods[periods.size() / 2];
+    std::vector<int64_t> leave(arrival);
+    for (size_t k = 0; k + 1 < arrival.size(); ++k)
+        if (arrival[k + 1] - arrival[k] < period / 4) leave[k] = arrival[k + 1] - period;
+
     std::vector<double> offsets;
     for (size_t i = 1; i < seen.size(); ++i) {  // the first is the start, not a change
         const Transition& t = seen[i];
-        auto c = std::upper_bound(chunks.begin(), chunks.end(), t.timeNs,
-                                  [](int64_t v, const Chunk& ch) { return v < ch.timeNs; });
-        if (c == chunks.begin()) continue;
+        auto c = std::upper_bound(leave.begin(), leave.end(), t.timeNs);
+        if (c == leave.begin()) continue;
         --c;
-        uint64_t chunkStart = c == chunks.begin() ? 0 : (c - 1)->endFrame;
-        double leaving = double(chunkStart) + double(t.timeNs - c->timeNs) * rate / 1e9;
-        leaving = std::min(leaving, double(c->endFrame)) - double(shift);
+        uint64_t bufferStart = uint64_t(c - leave.begin()) * kBuffer;
+        double leaving = double(bufferStart) + double(t.timeNs - *c) * rate / 1e9;
+        leaving = std::min(leaving, double(bufferStart + kBuffer)) - double(shift);
         // The nearest start of that row in the offline timeline.
         double best = 1e18;
         for (const RowStart& r : rows)
@@ -186,6 +201,12 @@ void HeardOffset(benchmark::State& st) {
     rmdir(dir.c_str());
 }
 
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 void RenderCost(benchmark::State& st) {
     const char* file = kModules[st.range(0)];
     sound::kitConfig = sound::KitConfig{};
@@ -197,19 +218,35 @@ void RenderCost(benchmark::State& st) {
     const int32_t frames = sound::kitConfig.bufferFrames;
     std::vector<float> out(size_t(frames) * 2);
     double audioSeconds = 0;
+    double cpuStart = threadCpuSeconds();
     for (auto _ : st) {
         sound::kit::mix(out.data(), frames, sound::kit::nowNs());
         audioSeconds += double(frames) / sound::kit::state.rate;
     }
-    // Seconds of work per second of audio, times 100: percent of one core.
-    st.counters["core_percent"] = benchmark::Counter(audioSeconds / 100, benchmark::Counter::kIsRate |
-                                                                             benchmark::Counter::kInvert);
+    st.counters["core_percent"] = 100.0 * (threadCpuSeconds() - cpuStart) / audioSeconds;
+    st.SetLabel(file);
+    sound::soundClose();
+}
+
+// How long a module takes to parse: the time a render lock held over the load would stall
+// the player, and so every module already playing.
+void LoadModule(benchmark::State& st) {
+    const char* file = kModules[st.range(0)];
+    sound::soundStartup();
+    sound::soundSetOption(sound::kOptionForceNoSound, 1);
+    sound::soundInit();
+    for (auto _ : st) {
+        sound::ModuleHandle m = sound::soundLoadModule(modulePath(file).c_str());
+        benchmark::DoNotOptimize(m);
+        sound::soundFreeModule(m);
+    }
     st.SetLabel(file);
     sound::soundClose();
 }
 
 }  // namespace
 
+BENCHMARK(LoadModule)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(HeardOffset)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RenderCost)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 # Real tracker modules from Debian game-data packages, fetched once into the build tree
 # for the sound tests and benchmark.
-include_guard(GLOBAL)
 set(KORVANEL_TEST_MODULES_DIR ${CMAKE_BINARY_DIR}/test-modules)
+include_guard(GLOBAL)
 set(_modules high-score.mod cerror-bomberclone_numero_2.xm music.s3m the_big_march_in_space.it)
 list(TRANSFORM _modules PREPEND ${KORVANEL_TEST_MODULES_DIR}/ OUTPUT_VARIABLE _module_paths)
 add_custom_command(
