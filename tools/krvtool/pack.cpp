@@ -11,15 +11,16 @@
 int packCommand(int argc, char** argv) {
     const char* manifestPath = nullptr;
     const char* outPath = nullptr;
+    bool bad = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
             outPath = argv[++i];
         else if (!manifestPath && argv[i][0] != '-')
             manifestPath = argv[i];
         else
-            manifestPath = outPath = nullptr, i = argc;
+            bad = true;
     }
-    if (!manifestPath || !outPath) {
+    if (bad || !manifestPath || !outPath) {
         std::fprintf(stderr, "Usage: krvtool pack MANIFEST -o OUT.krv\n");
         return 2;
     }
