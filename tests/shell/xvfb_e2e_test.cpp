@@ -150,7 +150,7 @@ TEST_F(XvfbSession, RunTheDemoEscBackToTheDialogCancel) {
 
     player = spawn({KORVANEL_PROGRAM, "--drive-c", driveC.string(), kArchive},
                    {std::string("DISPLAY=") + getenv("DISPLAY"), "SDL_VIDEODRIVER=x11",
-                    "SDL_AUDIODRIVER=dummy", std::string("PATH=") + getenv("PATH"),
+                    "SDL_AUDIODRIVER=dummy", "GSETTINGS_BACKEND=memory", std::string("PATH=") + getenv("PATH"),
                     "HOME=" + driveC.string()});
     ASSERT_GT(player, 0);
 
