@@ -43,15 +43,16 @@ Play play(const std::string& archive, std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {KORVANEL_BINARY_DIR "/src/korvanel", "--run", "--headless",
                                       "--debug-log", "--drive-c", (dir / "c").string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    args.push_back(std::string(TEST_FIXTURE_DIR) + "/" + archive + ".krv");
+    args.push_back(archive.front() == '/' ? archive : std::string(TEST_FIXTURE_DIR) + "/" + archive + ".krv");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string cwd = (dir / "cwd").string();
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir((dir / "cwd").c_str()) != 0) _exit(127);
+        if (chdir(cwd.c_str()) != 0) _exit(127);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 2);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -170,6 +171,12 @@ TEST(PartPlay, ScriptEdgesAreSkippedSafely) {
                                  "Script: entry 9 does not exist, operation skipped.\n"
                                  "Item stack empty: nothing to pop.\n" +
                                  loaded(1) + "Script: operation 1 at 7 runs past the end.\n");
+}
+
+TEST(PartPlay, MissingArchiveEndsBeforeAnythingIsSetUp) {
+    Play r = play("/nonexistent/none.krv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.log, "Can't open KRV file!\n");
 }
 
 struct Fault {

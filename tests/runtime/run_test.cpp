@@ -45,7 +45,7 @@ struct RunTest : ::testing::Test {
         runtime::arenaBase = 0;
     }
     void script(const std::vector<uint8_t>& bytes) {
-        std::memcpy(archive::script, bytes.data(), bytes.size());
+        if (!bytes.empty()) std::memcpy(archive::script, bytes.data(), bytes.size());
         archive::scriptLength = int32_t(bytes.size());
     }
     // Blocks in use, counting a 320 x 200 frame buffer as every part start leaves one.
