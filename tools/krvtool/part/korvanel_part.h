@@ -2,7 +2,11 @@
  *
  * A part defines   void part_main(const StartFrame *frame, uint32_t *infoBlockCell)
  * and puts KP_DEFINE_ENTRY(part_main) in one of its files; the entry trampoline keeps the
- * host's registers, calls part_main and ends the part with a far return. */
+ * host's registers, calls part_main and ends the part with a far return.
+ *
+ * Parts are linked at 0 with part.ld and loaded anywhere: krvtool image turns 32-bit absolute
+ * relocations into address fixups and 16-bit ones against __kp_data_selector into selector
+ * fixups; relative ones need none, and it refuses every other kind (no -fpic code). */
 #ifndef KORVANEL_PART_H
 #define KORVANEL_PART_H
 
