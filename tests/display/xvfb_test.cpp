@@ -153,20 +153,62 @@ protected:
         return s;
     }
 
-    // Every screen pixel of the window at (200, 200) shows frame pixel (x / k, y / k).
-    void expectWindow(int k) {
-        Screen s = screenshot();
-        ASSERT_EQ(s.width, 1024);
+    // Screen pixels of the window at (200, 200) that don't show frame pixel (x / k, y / k);
+    // the first one is described in `first`.
+    static int windowMismatches(const Screen& s, int k, std::string& first) {
+        if (s.width != 1024) return -1;
         int wrong = 0;
-        for (int y = 0; y < 200 * k && wrong < 5; ++y)
-            for (int x = 0; x < 320 * k && wrong < 5; ++x) {
+        for (int y = 0; y < 200 * k; ++y)
+            for (int x = 0; x < 320 * k; ++x) {
                 Rgb got = s.at(200 + x, 200 + y), want = expected(x / k, y / k);
-                if (!near(got, want)) {
-                    ADD_FAILURE() << "screen " << x << "," << y << ": " << got.r << " " << got.g
-                                  << " " << got.b << ", want " << want.r << " " << want.g << " " << want.b;
-                    ++wrong;
-                }
+                if (!near(got, want) && wrong++ == 0)
+                    first = "screen " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                            std::to_string(got.r) + " " + std::to_string(got.g) + " " + std::to_string(got.b);
             }
+        return wrong;
+    }
+
+    // 320 x 200 at 4:3 fills 1024 x 768; the middle of every square keeps its colour.
+    static int fullscreenMismatches(const Screen& s, std::string& first) {
+        if (s.width != 1024 || s.height != 768) return -1;
+        int wrong = 0;
+        for (int by = 0; by < 25; ++by)
+            for (int bx = 0; bx < 40; ++bx) {
+                const int fx = bx * 8 + 4, fy = by * 8 + (by == 12 ? 6 : 4);  // the halves meet at 100
+                Rgb got = s.at(fx * 1024 / 320, fy * 768 / 200), want = expected(fx, fy);
+                if (!near(got, want) && wrong++ == 0)
+                    first = "square " + std::to_string(bx) + "," + std::to_string(by) + ": " +
+                            std::to_string(got.r) + " " + std::to_string(got.g) + " " + std::to_string(got.b);
+            }
+        return wrong;
+    }
+
+    void expectWindow(int k) {
+        std::string first;
+        EXPECT_EQ(windowMismatches(screenshot(), k, first), 0) << first;
+    }
+
+    // Plays the end-to-end archive with the real program and compares screenshots until
+    // one shows the pattern, for at most a few seconds.
+    void expectProgramShows(std::vector<std::string> options, bool fullscreen, int k) {
+        std::vector<std::string> args = {KORVANEL_PROGRAM, "--run", "--max-seconds", "8"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(CHECKER_ARCHIVE);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t program = 0;
+        ASSERT_EQ(posix_spawn(&program, KORVANEL_PROGRAM, nullptr, nullptr, argv.data(), environ), 0);
+        int wrong = -1;
+        std::string first;
+        for (int i = 0; i < 30 && wrong != 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            Screen s = screenshot();
+            wrong = fullscreen ? fullscreenMismatches(s, first) : windowMismatches(s, k, first);
+        }
+        EXPECT_EQ(wrong, 0) << first;
+        kill(program, SIGTERM);
+        waitpid(program, nullptr, 0);
     }
 
     pid_t server_ = 0;
@@ -202,21 +244,18 @@ TEST_F(RealWindow, FullscreenFillsTheScreenInFourByThree) {
     display::createDisplayWindow();
     ASSERT_TRUE(display::displayReady);
     show(false);
-    Screen s = screenshot();
-    ASSERT_EQ(s.width, 1024);
-    ASSERT_EQ(s.height, 768);
-    // 320 x 200 at 4:3 fills 1024 x 768; the middle of every square keeps its colour.
-    int wrong = 0;
-    for (int by = 0; by < 25 && wrong < 5; ++by)
-        for (int bx = 0; bx < 40 && wrong < 5; ++bx) {
-            const int fx = bx * 8 + 4, fy = by * 8 + (by == 12 ? 6 : 4);  // the halves meet at 100
-            Rgb got = s.at(fx * 1024 / 320, fy * 768 / 200), want = expected(fx, fy);
-            if (!near(got, want)) {
-                ADD_FAILURE() << "square " << bx << "," << by << ": " << got.r << " " << got.g
-                              << " " << got.b;
-                ++wrong;
-            }
-        }
+    std::string first;
+    EXPECT_EQ(fullscreenMismatches(screenshot(), first), 0) << first;
+}
+
+TEST_F(RealWindow, TheProgramShowsAPartsFrameInAWindow) { expectProgramShows({}, false, 1); }
+
+TEST_F(RealWindow, TheProgramShowsAPartsFrameDoubled) {
+    expectProgramShows({"--double-size"}, false, 2);
+}
+
+TEST_F(RealWindow, TheProgramShowsAPartsFrameFullScreen) {
+    expectProgramShows({"--fullscreen"}, true, 1);
 }
 
 }  // namespace
