@@ -44,7 +44,7 @@ struct Krvtool : testing::Test {
 TEST_F(Krvtool, PackListAndUnpackAnArchive) {
     fs::create_directories(dir / "demo" / "data");
     Bytes big;
-    for (int i = 0; i < 100000; ++i) big.push_back(uint8_t(i * i >> 7));
+    for (int i = 0; i < 100000; ++i) big.push_back(uint8_t(uint32_t(i) * uint32_t(i) >> 7));
     writeFile(dir / "demo" / "data" / "big.bin", big);
     writeFile(dir / "demo" / "tune.mod", bytesOf("not really a module"));
     writeFile(dir / "demo" / "demo.manifest",
