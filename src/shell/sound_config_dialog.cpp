@@ -93,6 +93,7 @@ int editKitConfig(sound::KitConfig& config) {
 
     gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), grid);
     gtk_widget_show_all(dialog);
+    win::gtkPresent(dialog);
     bool confirmed = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
     if (confirmed) {
         const char* deviceId = gtk_combo_box_get_active_id(GTK_COMBO_BOX(device));

@@ -215,7 +215,7 @@ void focusFirstTabStop(Dialog& dialog) {
 }
 
 void runModal(Dialog& dialog) {
-    if (dialog.tmpl->style & WS_VISIBLE) gtk_window_present(GTK_WINDOW(dialog.widget));
+    if (dialog.tmpl->style & WS_VISIBLE) gtkPresent(dialog.widget);
     while (!dialog.ended) gtk_main_iteration();
 }
 

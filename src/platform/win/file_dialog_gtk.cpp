@@ -53,6 +53,7 @@ bool gtkOpenFile(const FileRequest& request, std::string& typed) {
         if (i == request.filterIndex) gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), filter);
     }
     startFrom(GTK_FILE_CHOOSER(chooser), request.start);
+    gtkPresent(chooser);
     bool accepted = gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT;
     if (accepted) {
         char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));

@@ -37,6 +37,33 @@ void gtkFlushEvents() {
     gdk_display_flush(gdk_display_get_default());
 }
 
+namespace {
+guint32 serverTime(GtkWidget* widget) {
+#ifdef GDK_WINDOWING_X11
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (gdkWindow && GDK_IS_X11_WINDOW(gdkWindow)) return gdk_x11_get_server_time(gdkWindow);
+#endif
+    (void)widget;
+    return GDK_CURRENT_TIME;
+}
+
+// X only lets a window have the focus once it is on screen.
+gboolean focusWhenMapped(GtkWidget* widget, GdkEvent*, gpointer) {
+    gdk_window_focus(gtk_widget_get_window(widget), serverTime(widget));
+    return FALSE;
+}
+}  // namespace
+
+void gtkPresent(void* window) {
+    GtkWidget* widget = GTK_WIDGET(window);
+    gtk_widget_realize(widget);
+    if (!g_object_get_data(G_OBJECT(widget), "korvanel-focus-on-map")) {
+        g_object_set_data(G_OBJECT(widget), "korvanel-focus-on-map", widget);
+        g_signal_connect(widget, "map-event", G_CALLBACK(focusWhenMapped), nullptr);
+    }
+    gtk_window_present_with_time(GTK_WINDOW(widget), serverTime(widget));
+}
+
 void* gtkWindowOf(HWND owner) {
     Dialog* dialog = dialogFromHandle(owner);
     return dialog ? dialog->widget : nullptr;

@@ -8,6 +8,10 @@ namespace win {
 // Starts GTK once; false (with one message on stderr) when there is no display for it.
 bool gtkSessionReady();
 
+// Shows the GtkWindow* and gives it the keyboard, also when a run's window took the focus
+// after the user's last click in GTK (X ignores a focus request older than the last change).
+void gtkPresent(void* window);
+
 // The dialogs run headless: asked for (--headless), or GTK has no display.
 bool dialogsHeadless();
 

@@ -19,6 +19,7 @@ void gtkShowMessage(HWND owner, const std::string& caption, const std::string& t
     // An error must not hide behind a run's full-screen window.
     if (error) gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
     if (owner) gtkSetOwner(box, owner);
+    gtkPresent(box);
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
     gtkFlushEvents();
