@@ -1,7 +1,8 @@
 // The temporary module file: fresh "KRV<n>" names, owner-only, never over an existing file.
 #include <sys/stat.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
 #include "sound/temp_module.h"
 #include "sound_fixture.h"
@@ -29,7 +30,10 @@ TEST_F(TempModuleTest, FreshOwnerOnlyNameInTmp) {
     for (const std::string& name : {a, b}) {
         std::filesystem::path p(name);
         EXPECT_EQ(p.parent_path(), tmp);
-        EXPECT_TRUE(std::regex_match(p.filename().string(), std::regex("KRV[0-9]+"))) << name;
+        std::string file = p.filename().string();
+        EXPECT_TRUE(file.size() > 3 && file.rfind("KRV", 0) == 0 &&
+                    std::all_of(file.begin() + 3, file.end(), [](char ch) { return std::isdigit(ch); }))
+            << name;
         struct stat st{};
         ASSERT_EQ(stat(name.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
