@@ -4,6 +4,7 @@
 
 #include "platform/options.h"
 #include "platform/win/dialog_internal.h"
+#include "platform/win/icon_pixbuf.h"
 
 // GTK after our headers: GLib defines TRUE and FALSE as macros.
 #include <gtk/gtk.h>
@@ -21,6 +22,13 @@ State state = State::NotTried;
 bool gtkSessionReady() {
     if (state == State::NotTried) {
         state = gtk_init_check(nullptr, nullptr) ? State::Ready : State::Failed;
+        if (state == State::Ready) {
+            // The program's icon for every dialog, as the window class shows it for the run.
+            const IconGroup* icon = findIconGroup(107);
+            GdkPixbuf* pixbuf = pixbufFromIcon(icon->images[icon->imageCount - 1]);
+            gtk_window_set_default_icon(pixbuf);
+            g_object_unref(pixbuf);
+        }
         if (state == State::Failed)
             std::fprintf(stderr,
                          "korvanel: GTK cannot open a display, so dialogs can't be shown and count "
