@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -77,8 +76,15 @@ Play play(const std::string& archive, std::vector<std::string> extra = {}) {
 
 // Addresses differ from build to build: "Starting at: %x" and crash addresses read as X.
 std::string masked(const std::string& log) {
-    static const std::regex address("(Starting at: |crashed: [a-z ]+ at )[0-9a-f]+");
-    return std::regex_replace(log, address, "$1X");
+    std::istringstream in(log);
+    std::string out, line;
+    while (std::getline(in, line)) {
+        size_t at = line.rfind("Starting at: ") == 0 ? 13 : line.rfind("Part crashed: ") == 0 ? line.rfind(" at ") + 4 : 0;
+        if (at && at < line.size() && line.find_first_not_of("0123456789abcdef", at) == std::string::npos)
+            line = line.substr(0, at) + "X";
+        out += line + (in.eof() ? "" : "\n");
+    }
+    return out;
 }
 
 const char kRunStart[] =
@@ -183,6 +189,8 @@ struct Fault {
     const char* part;
     const char* line;  // what the log says of it
 };
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.part; }
 
 class FaultingPart : public testing::TestWithParam<Fault> {};
 
