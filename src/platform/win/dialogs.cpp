@@ -1,7 +1,6 @@
 #include "platform/win/dialogs.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/win/dialog_internal.h"
 #include "platform/win/gtk_session.h"
