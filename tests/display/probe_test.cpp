@@ -115,3 +115,17 @@ TEST_F(DisplayFixture, AProbeWithoutSurfacesKeepsTheFormatAndStillHandsOutAFrame
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DisplayFixture, PixelFormat555GivesTheFullscreenModesFiveFiveFive) {
+    platform::options.pixelFormat555 = true;
+    start(true, "320x200x16");
+    display::setDisplayMode(320, 200, 16);
+    newLog();
+    display::probePixelFormat();
+    EXPECT_EQ(newLog(), "Check components: 7c00 3e0 1f\n");
+    EXPECT_EQ(display::currentPixelFormat().greenBits, 5);
+}
+
+}  // namespace

@@ -248,6 +248,25 @@ TEST_F(RealWindow, FullscreenFillsTheScreenInFourByThree) {
     EXPECT_EQ(fullscreenMismatches(screenshot(), first), 0) << first;
 }
 
+TEST_F(RealWindow, SquareAspectKeepsSquarePixelsBetweenBlackBars) {
+    platform::options.aspect = platform::Aspect::Square;
+    shell::settings.fullscreen = 1;
+    display::createDisplayWindow();
+    show(false);
+    Screen s = screenshot();
+    ASSERT_EQ(s.height, 768);
+    // 320 x 200 square is 1024 x 640, 64 rows of black above and below.
+    EXPECT_TRUE(near(s.at(512, 30), Rgb{0, 0, 0}));
+    EXPECT_TRUE(near(s.at(512, 740), Rgb{0, 0, 0}));
+    int wrong = 0;
+    for (int by = 0; by < 25; ++by)
+        for (int bx = 0; bx < 40; ++bx) {
+            const int fx = bx * 8 + 4, fy = by * 8 + (by == 12 ? 6 : 4);
+            wrong += !near(s.at(fx * 1024 / 320, 64 + fy * 640 / 200), expected(fx, fy));
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(RealWindow, TheProgramShowsAPartsFrameInAWindow) { expectProgramShows({}, false, 1); }
 
 TEST_F(RealWindow, TheProgramShowsAPartsFrameDoubled) {

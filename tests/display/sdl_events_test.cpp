@@ -1,0 +1,142 @@
+// SDL events as the messages a window procedure expects, on SDL's dummy video driver.
+#include <SDL.h>
+
+#include <vector>
+
+#include "display_fixture.h"
+#include "platform/win/messages.h"
+
+using display_test::DisplayFixture;
+
+namespace {
+
+struct SdlWindow : DisplayFixture {
+    void SetUp() override {
+        DisplayFixture::SetUp();
+        platform::options.headless = false;
+        start(false);
+        ASSERT_NE(display::mainWindow, nullptr);
+        ASSERT_NE(display::mainWindow->backend, nullptr) << "no SDL window";
+        drain();
+    }
+    static std::vector<win::MSG> drain() {
+        std::vector<win::MSG> got;
+        win::MSG m{};
+        while (win::PeekMessageA(&m, nullptr, 0, 0, win::PM_REMOVE)) got.push_back(m);
+        return got;
+    }
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+    static SDL_Event key(Uint32 type, SDL_Keycode sym, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        return e;
+    }
+    static SDL_Event window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    }
+};
+
+struct KeyCase {
+    SDL_Keycode sym;
+    Uint16 mod;
+    win::UINT message;
+    win::WPARAM vk;
+};
+
+class Keys : public SdlWindow, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(Keys, BecomeKeyMessagesWithVirtualKeyCodes) {
+    const KeyCase& c = GetParam();
+    push(key(SDL_KEYDOWN, c.sym, c.mod));
+    std::vector<win::MSG> got = drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hwnd, display::mainWindow);
+    EXPECT_EQ(got[0].message, c.message);
+    EXPECT_EQ(got[0].wParam, c.vk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Keys,
+                         testing::Values(KeyCase{SDLK_ESCAPE, 0, win::WM_KEYDOWN, 27},
+                                         KeyCase{SDLK_a, 0, win::WM_KEYDOWN, 'A'},
+                                         KeyCase{SDLK_7, 0, win::WM_KEYDOWN, '7'},
+                                         KeyCase{SDLK_RETURN, 0, win::WM_KEYDOWN, 13},
+                                         KeyCase{SDLK_LEFT, 0, win::WM_KEYDOWN, 0x25},
+                                         KeyCase{SDLK_F1, 0, win::WM_KEYDOWN, 0x70},
+                                         KeyCase{SDLK_F10, 0, win::WM_SYSKEYDOWN, 0x79},
+                                         KeyCase{SDLK_x, KMOD_LALT, win::WM_SYSKEYDOWN, 'X'}));
+
+TEST_F(SdlWindow, AKeyReleaseIsAKeyUp) {
+    push(key(SDL_KEYUP, SDLK_ESCAPE));
+    std::vector<win::MSG> got = drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, win::WM_KEYUP);
+}
+
+TEST_F(SdlWindow, TheCloseBoxFocusAndPointerBecomeTheirMessages) {
+    push(window(SDL_WINDOWEVENT_CLOSE));
+    push(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    push(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    push(motion);
+    push(motion);  // a burst of moves gives one WM_SETCURSOR
+    std::vector<win::MSG> got = drain();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].message, win::WM_CLOSE);
+    EXPECT_EQ(got[1].message, win::WM_ACTIVATEAPP);
+    EXPECT_EQ(got[1].wParam, 0u);
+    EXPECT_EQ(got[2].message, win::WM_ACTIVATEAPP);
+    EXPECT_EQ(got[2].wParam, 1u);
+    EXPECT_EQ(got[3].message, win::WM_SETCURSOR);
+    EXPECT_EQ(got[3].wParam, win::WPARAM(display::mainWindow));
+}
+
+TEST_F(SdlWindow, ThePictureGoesToTheWindowAndTheClientAreaIsTheDib) {
+    display::setDisplayMode(320, 200, 16);
+    display::probePixelFormat();
+    display::presentFrame();
+    EXPECT_EQ(display::mainWindow->width, 320);
+    EXPECT_EQ(display::mainWindow->height, 200);
+    EXPECT_EQ(drawdib::lastDraw().count, 1);
+}
+
+struct SdlFullscreen : SdlWindow {
+    void SetUp() override {
+        DisplayFixture::SetUp();
+        platform::options.headless = false;
+        start(true, "320x200x16");
+        ASSERT_TRUE(display::displayReady);
+        ASSERT_EQ(display::setDisplayMode(320, 200, 16), 1);
+        display::probePixelFormat();
+        drain();
+    }
+};
+
+TEST_F(SdlFullscreen, LosingTheFocusLosesTheSurfacesUntilItComesBack) {
+    display::presentFrame();
+    push(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    drain();
+    EXPECT_TRUE(ddraw::testing::lost());
+    newLog();
+    display::presentFrame();  // appActive is the window procedure's: still set here
+    EXPECT_EQ(newLog(), "Surface Lost\nRestoresurface failed!!\n");
+    push(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    drain();
+    display::presentFrame();
+    EXPECT_EQ(newLog(), "Surface Lost\nSurface succesfully restored!\n");
+    EXPECT_FALSE(ddraw::testing::lost());
+}
+
+TEST_F(SdlFullscreen, MinimisingLosesTheSurfaces) {
+    push(window(SDL_WINDOWEVENT_MINIMIZED));
+    drain();
+    EXPECT_TRUE(ddraw::testing::lost());
+}
+
+}  // namespace
