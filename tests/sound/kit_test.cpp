@@ -177,9 +177,9 @@ TEST_F(KitTest, StopBackgroundHaltsThePlayer) {
     playFile(kModules[1].file);
     sleepSeconds(0.1);
     sound::soundStopBackground();
-    uint64_t frames = state.renderedFrames;
+    uint64_t frames = renderedFrames();
     sleepSeconds(0.1);
-    EXPECT_EQ(state.renderedFrames, frames);
+    EXPECT_EQ(renderedFrames(), frames);
 }
 
 TEST_F(KitTest, CloseStopsEverythingAndInitStartsAfresh) {

@@ -194,14 +194,14 @@ TEST_F(MusicTest, SuspendAndResumeOnlyWhileMusicPlays) {
     sound::suspendMusic();
     EXPECT_TRUE(state.suspended);
     sound::PlayStatus held = status(sound::currentPlayHandle);
-    uint64_t frames = state.renderedFrames;
+    uint64_t frames = renderedFrames();
     sleepSeconds(0.3);
-    EXPECT_EQ(state.renderedFrames, frames);
+    EXPECT_EQ(renderedFrames(), frames);
     EXPECT_EQ(status(sound::currentPlayHandle).row, held.row);
     sound::resumeMusic();
     EXPECT_FALSE(state.suspended);
     sleepSeconds(0.3);
-    EXPECT_GT(state.renderedFrames, frames);
+    EXPECT_GT(renderedFrames(), frames);
 }
 
 // The script's wait returns once the row is heard, not before.

@@ -117,6 +117,11 @@ struct KitFixture : testing::Test {
         sound::soundGetStatus(h, &s);
         return s;
     }
+    // The player's frame count, read as the player writes it: under the render lock.
+    uint64_t renderedFrames() const {
+        std::lock_guard<std::mutex> lock(sound::kit::state.renderLock);
+        return sound::kit::state.renderedFrames;
+    }
     // Renders as the player would, without waiting for real time.
     void renderSeconds(double seconds) {
         std::vector<float> buf(1024 * 2);
