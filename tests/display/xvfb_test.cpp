@@ -149,7 +149,7 @@ protected:
                 s.height = int(image.height);
             }
         }
-        if (!getenv("KEEP_SHOT")) std::remove(file.c_str());
+        std::remove(file.c_str());
         return s;
     }
 
