@@ -1,6 +1,7 @@
 // The sound kit: real-time silent play, looping, mixing, suspend and resume, close.
 #include <cmath>
 
+#include "platform/options.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -61,6 +62,28 @@ TEST_F(KitTest, InitFailsWithoutDeviceAndSucceedsSilently) {
     EXPECT_NE(sound::soundInit(), 0);
     EXPECT_TRUE(state.silent);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST_F(KitTest, HeadlessPlaysSilentlyWithoutAsking) {
+    platform::options.headless = true;
+    initKit(false);
+    platform::options.headless = false;
+    EXPECT_TRUE(state.silent);
+    EXPECT_EQ(state.device, 0u);
+}
+
+// The settings hold from the next soundInit on; the device buffer stays small.
+TEST_F(KitTest, SettingsTakeEffectAtTheNextInit) {
+    initKit(false);
+    EXPECT_EQ(state.rate, 44100);
+    sound::kitConfig.sampleRate = 22050;
+    sound::kitConfig.bufferFrames = 4096;
+    EXPECT_EQ(state.rate, 44100);
+    sound::soundClose();
+    initKit(false);
+    EXPECT_EQ(state.rate, 22050);
+    EXPECT_GT(state.deviceFrames, 0);
+    EXPECT_LE(state.deviceFrames, sound::kMaxBufferFrames);
 }
 
 TEST_F(KitTest, LoopsToTheRestartOrder) {
