@@ -159,8 +159,8 @@ static void make_ramp(const Show *s, uint16_t *ramp, int32_t fade, int32_t t) {
     int32_t warm = 128 + sine256[(t / 3) & 255];  /* slowly from violet to amber */
     for (int32_t l = 0; l < 256; ++l) {
         int32_t r = l * (160 + warm / 3) / 255, g = l * l / 300 + l * warm / 1200, b = l * (255 - warm / 2) / 255;
-        int32_t spec = l > 200 ? (l - 200) * 4 : 0;
-        r += spec; g += spec; b += spec;
+        int32_t shine = l > 200 ? (l - 200) * 4 : 0;
+        r += shine; g += shine; b += shine;
         r = r > 255 ? 255 : r; g = g > 255 ? 255 : g; b = b > 255 ? 255 : b;
         ramp[l] = kp_rgb(s->info, (uint32_t)(r * fade >> 8), (uint32_t)(g * fade >> 8), (uint32_t)(b * fade >> 8));
     }
