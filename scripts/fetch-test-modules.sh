@@ -22,10 +22,11 @@ echo "$MODULES" | while read -r pkg path name; do
     [ -s "$out/$name" ] && continue
     deb=$(ls "$out/debs/${pkg}"_*.deb 2>/dev/null | head -n 1 || true)
     if [ -z "$deb" ]; then
-        (cd "$out/debs" && apt-get download -q "$pkg" >/dev/null 2>&1) || {
+        if ! log=$(cd "$out/debs" && apt-get download -q "$pkg" 2>&1); then
+            echo "$log" >&2
             echo "fetch-test-modules: apt-get download $pkg failed" >&2
             exit 1
-        }
+        fi
         deb=$(ls "$out/debs/${pkg}"_*.deb | head -n 1)
     fi
     tmp="$out/.$name.part"
