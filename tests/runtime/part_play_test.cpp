@@ -185,6 +185,45 @@ TEST(PartPlay, MissingArchiveEndsBeforeAnythingIsSetUp) {
     EXPECT_EQ(r.log, "Can't open KRV file!\n");
 }
 
+// An archive of broken images made here: the layout is the test's own, byte for byte.
+std::string packBrokenImages(const fs::path& dir) {
+    auto le32 = [](std::vector<uint8_t>& b, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    // Stub size 15 * 512 + 64, far past the 16 bytes there are.
+    std::vector<uint8_t> stubOutside = {'M', 'Z', 0x40, 0, 0x10, 0};
+    stubOutside.resize(16, 0);
+    // A sound 6-byte stub and header, 8 program bytes, and a fixup of the word at 5..8 of 8.
+    std::vector<uint8_t> fixupOutside = {'M', 'Z', 6, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (uint32_t v : {9u, 0u, 36u, 0u, 8u, 8u, 8u}) le32(fixupOutside, v);
+    fixupOutside.insert(fixupOutside.end(), 8, 0xC3);
+    fixupOutside.push_back(0x50);
+    std::ofstream(dir / "stub.bin", std::ios::binary).write(reinterpret_cast<const char*>(stubOutside.data()), 16);
+    std::ofstream(dir / "fixup.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(fixupOutside.data()), std::streamsize(fixupOutside.size()));
+    std::ofstream(dir / "bad.manifest") << "title \"Runtime test\"\n"
+                                           "entry 1 raw stub.bin\nentry 2 raw fixup.bin\n"
+                                           "entry 3 image " TEST_FIXTURE_DIR "/mark_a.img\n"
+                                           "exe 1\nexe 2\npop\nexe 3\npop\n";
+    std::string archive = (dir / "bad.krv").string();
+    std::string cmd = std::string(KORVANEL_BINARY_DIR "/tools/krvtool/krvtool pack ") + (dir / "bad.manifest").string() +
+                      " -o " + archive + " 2>/dev/null";
+    return std::system(cmd.c_str()) == 0 ? archive : "";
+}
+
+TEST(PartPlay, BrokenImagesAreSkipped) {
+    char pattern[] = "/tmp/korvanel-images-XXXXXX";
+    fs::path dir = mkdtemp(pattern);
+    std::string archive = packBrokenImages(dir);
+    ASSERT_FALSE(archive.empty());
+    Play r = play(archive);
+    fs::remove_all(dir);
+    expectClean(r);
+    EXPECT_EQ(masked(r.log), std::string(kRunStart) + loaded(1) + "Bad exe 1: stub size outside the image, skipped.\n" +
+                                 loaded(2) + "Bad exe 2: fixup outside the image memory, skipped.\n" +
+                                 "Item stack empty: nothing to pop.\n" + loaded(3) + started(0) + markA());
+}
+
 struct Fault {
     const char* part;
     const char* line;  // what the log says of it

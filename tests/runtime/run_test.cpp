@@ -165,6 +165,26 @@ TEST_F(RunTest, PartStackAndFrameTop) {
     EXPECT_FALSE(runtime::partRunning);
 }
 
+TEST_F(RunTest, NoPartStackMeansThePartIsNotEntered) {
+    runtime::ItemRecord a = part();
+    ASSERT_TRUE(runtime::pushItem(a));
+    uint64_t before = blocksInUse();
+    // A frame buffer smaller than a part stack, so the part start's probe frees too little.
+    ASSERT_EQ(display::setDisplayMode(160, 100, 16), 1);
+    display::probePixelFormat();
+    std::vector<uint32_t> filler;  // the window holds no 64000 bytes more
+    for (uint64_t size = guest::kSize; size >= guest::kPageSize; size /= 2)
+        while (uint32_t b = guest::allocPages(size)) filler.push_back(b);
+    uint64_t filled = guest::bytesInUse();
+    runtime::popItem();
+    EXPECT_TRUE(fake_sandbox::started.empty());
+    EXPECT_EQ(guest::bytesInUse(), filled - 4096 - 32768);  // the image is released all the same
+    for (uint32_t b : filler) guest::freePages(b);
+    EXPECT_EQ(blocksInUse(), before - 4096);
+    EXPECT_NE(log.text().find("Korvanel memory alloc failed!No part stack: part not started.\n"), std::string::npos)
+        << log.text();
+}
+
 TEST_F(RunTest, CrashIsLoggedAndCleanedUpLikeAReturn) {
     uint64_t before = blocksInUse();
     runtime::ItemRecord a = part();
