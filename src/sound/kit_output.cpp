@@ -26,7 +26,7 @@ int64_t driverPeriods(const char* driver) {
 }
 
 void silentLoop() {
-    // Wake every (1000 / rate) / 2 ms, as the player the program was made for did.
+    // Wake every (1000 / rate) / 2 ms: 7 ms at the rate every music start asks for.
     int32_t periodMs = std::max(1, (1000 / std::max(1, state.backgroundRate)) / 2);
     int32_t frames = std::clamp(state.rate * periodMs / 1000, 1, kMaxChunkFrames);
     std::vector<float> discard(size_t(frames) * 2);

@@ -12,10 +12,12 @@ extern bool musicPlaying;
 extern ModuleHandle currentModule;
 extern PlayHandle currentPlayHandle;
 
-void loadMusicItem(int32_t entry);
-void playModuleBytes(uint32_t guestAddress, uint32_t count);  // "QMX1"
-void stopMusic();
-void suspendMusic();
+void loadMusicItem(int32_t entry);  // script operation 3; plays beside what plays
+// "QMX1": count bytes at a guest address; replaces what plays. A range outside the guest
+// window is refused with a log line.
+void playModuleBytes(uint32_t guestAddress, uint32_t count);
+void stopMusic();     // the newest module only
+void suspendMusic();  // no kit call while no music plays
 void resumeMusic();
 
 }  // namespace sound

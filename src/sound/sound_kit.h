@@ -1,6 +1,7 @@
 #pragma once
 // The sound kit: a module player over libopenmpt with SDL2 audio output (or silent
-// output at real-time pace). All calls come from the program's thread.
+// output at real-time pace). All calls come from the program's thread; the player
+// thread is the kit's own.
 #include <cstdint>
 
 namespace sound {
@@ -18,19 +19,20 @@ struct PlayStatus {
 using ModuleHandle = struct Module*;
 using PlayHandle = int32_t;  // 0 is no play handle
 
-void soundStartup();
-int soundConfigDialog();
-void soundSetOption(int option, int value);
-int soundInit();  // nonzero on success
-void soundClose();
-void soundStartBackground(int rate);
-void soundStopBackground();
-ModuleHandle soundLoadModule(const char* fileName);  // null on failure
-PlayHandle soundPlayModule(ModuleHandle module, int loop);
+void soundStartup();      // once per process
+int soundConfigDialog();  // the kit's settings (kit_config.h); 1 when confirmed
+void soundSetOption(int option, int value);  // only kOptionForceNoSound: silent output
+int soundInit();   // opens the output with the current settings; nonzero on success
+void soundClose(); // stops and frees every module, releases the output
+void soundStartBackground(int rate);  // starts the player; again while it runs: no change
+void soundStopBackground();           // the player has ended on return
+ModuleHandle soundLoadModule(const char* fileName);  // XM, S3M, IT, MOD; null on failure
+PlayHandle soundPlayModule(ModuleHandle module, int loop);  // plays beside the others; 0 on failure
 void soundStopModule(PlayHandle handle);
 void soundFreeModule(ModuleHandle module);
+// The position whose sound leaves the speakers now; 0 and zeros for an unknown handle.
 int soundGetStatus(PlayHandle handle, PlayStatus* status);
-void soundSuspend();
-void soundResume();
+void soundSuspend();  // output stopped and released; the music stands still
+void soundResume();   // output reopened; the music goes on where it stood
 
 }  // namespace sound
