@@ -17,11 +17,10 @@ void audioCallback(void*, Uint8* stream, int len) {
 }
 
 // Buffers a driver still holds ahead of the speaker when it asks for the next one. Disk and
-// dummy consume our buffer right after the callback; ALSA keeps two periods; Pulse targets one.
+// dummy consume our buffer right after the callback; ALSA keeps two periods, and we take the
+// same for the sound servers, whose own latency SDL does not tell.
 int64_t driverPeriods(const char* driver) {
-    if (!driver) return 2;
-    if (!std::strcmp(driver, "disk") || !std::strcmp(driver, "dummy")) return 0;
-    if (!std::strcmp(driver, "pulseaudio")) return 1;
+    if (driver && (!std::strcmp(driver, "disk") || !std::strcmp(driver, "dummy"))) return 0;
     return 2;
 }
 
