@@ -273,8 +273,10 @@ TEST_F(RunTest, MusicGateRequestCodes) {
     EXPECT_EQ(callGate(sandbox::kMusicGate, runtime::kMusicPositionRequest, 0).eax, 0u);
     EXPECT_EQ(callGate(sandbox::kMusicGate, 0, 0).eax, 0u);
     EXPECT_EQ(callGate(sandbox::kMusicGate, 0x12345678u, 0).eax, 0x12345678u);
+    runtime::clockRate = 70;
     EXPECT_EQ(callGate(sandbox::kMusicGate, runtime::kMusicPlayRequest, 0, 0, 0).eax,
               runtime::kMusicPlayRequest);
+    EXPECT_EQ(runtime::clockRate, 140);  // even with no sound kit ready
 }
 
 TEST_F(RunTest, MusicPositionRequestWhilePlayingCountsFromOne) {
