@@ -3,6 +3,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
 #include "archive_fixture.h"
 #include "runtime/clock.h"
 #include "runtime/part_memory.h"
@@ -213,9 +218,27 @@ TEST_F(MusicTest, MusicWaitEndsAtOrPastItsTarget) {
     ASSERT_GT(start, 0);
     shell::appActive = true;  // the pump waits while the program is inactive
     sound::loadMusicItem(1);
+    // The wait has no way out but the music; a kit that stops advancing fails here, not at
+    // ctest's timeout.
+    std::mutex m;
+    std::condition_variable cv;
+    bool returned = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(20), [&] { return returned; })) {
+            std::fprintf(stderr, "the music wait never ended\n");
+            std::_Exit(1);
+        }
+    });
     auto t0 = std::chrono::steady_clock::now();
     runtime::waitForMusic(0, 12);
     double waited = secondsSince(t0);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        returned = true;
+    }
+    cv.notify_all();
+    watchdog.join();
     EXPECT_GE(runtime::musicOrder() * 256 + runtime::musicRow(), 12);
     EXPECT_GE(waited, start - 0.03);
     EXPECT_LT(waited, end + 0.1);
