@@ -9,6 +9,8 @@
 
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
+#include "runtime/gates.h"
+#include "shell/settings.h"
 
 extern "C" const uint8_t bench_part_return[], bench_part_return_end[];
 extern "C" const uint8_t bench_part_idle_loop[], bench_part_idle_loop_end[];
@@ -30,8 +32,9 @@ struct Part {
 };
 
 // Each benchmark iteration is one gate call: the part calls again as soon as it resumes,
-// so the time between two calls is one round trip.
-void IdleGateRoundTrip(benchmark::State& state) {
+// so the time between two calls is one round trip. work is the player's side of the gate.
+template <class Work>
+void idleGateRoundTrip(benchmark::State& state, Work work) {
     guest::init();
     Part part(bench_part_idle_loop, bench_part_idle_loop_end);
     std::vector<double> trips;
@@ -39,7 +42,8 @@ void IdleGateRoundTrip(benchmark::State& state) {
     auto last = std::chrono::steady_clock::now();
     bool first = true;
     sandbox::Callbacks callbacks{
-        [&](const sandbox::GateCall&, sandbox::GateReply&) {
+        [&](const sandbox::GateCall& call, sandbox::GateReply& reply) {
+            work(call, reply);
             auto now = std::chrono::steady_clock::now();
             if (!first && trips.size() < trips.capacity())
                 trips.push_back(std::chrono::duration<double, std::micro>(now - last).count());
@@ -56,7 +60,18 @@ void IdleGateRoundTrip(benchmark::State& state) {
         state.counters["median_us"] = trips[trips.size() / 2];
     }
 }
+
+void IdleGateRoundTrip(benchmark::State& state) {
+    idleGateRoundTrip(state, [](const sandbox::GateCall&, sandbox::GateReply&) {});
+}
 BENCHMARK(IdleGateRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// The same with the gate's real work: the pump over an empty queue and the clock.
+void IdleGateRoundTripWithPump(benchmark::State& state) {
+    shell::appActive = true;  // else the pump waits for the program to become active
+    idleGateRoundTrip(state, runtime::gateWork);
+}
+BENCHMARK(IdleGateRoundTripWithPump)->Unit(benchmark::kMicrosecond);
 
 void PartStartToReturn(benchmark::State& state) {
     guest::init();
