@@ -34,7 +34,9 @@
 /* Set while that side sleeps on the state word: the other side wakes it only then. */
 #define SANDBOX_CB_PLAYER_WAITING 72
 #define SANDBOX_CB_HELPER_WAITING 76
-#define SANDBOX_CB_SIZE 80
+/* How long a gate spins on the reply before it sleeps, in time-stamp counts. */
+#define SANDBOX_CB_SPIN_COUNTS 80
+#define SANDBOX_CB_SIZE 84
 
 /* States of the futex word. The player writes RUNNING and REPLY, the helper the rest. */
 #define SANDBOX_RUNNING 0

@@ -1,6 +1,7 @@
 #include "platform/sandbox/sandbox.h"
 
 #include <linux/futex.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -30,8 +31,17 @@ using Clock = std::chrono::steady_clock;
 
 // A quit request is looked for at least this often while the part runs without a gate call.
 constexpr auto kQuitPoll = std::chrono::milliseconds(40);
-// Parts that wait for the clock call gates in tight loops: spin this long before sleeping.
+// Parts that wait for the clock call gates in tight loops, so both sides spin a little
+// before they sleep; on a single processor spinning only keeps the other side off it.
+bool worthSpinning() {
+    static const bool worth = [] {
+        cpu_set_t cpus;
+        return sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) > 1;
+    }();
+    return worth;
+}
 constexpr auto kSpin = std::chrono::microseconds(50);
+constexpr uint32_t kHelperSpinCounts = 100000;
 // Part stacks are Blocks, which start at kFirstBlock; the StartFrame needs 58 bytes below T.
 constexpr uint32_t kFrameBytes = 58;
 
@@ -55,7 +65,7 @@ void postReply() {
 
 // The state word once it differs from seen, or seen when the deadline passed first.
 uint32_t awaitState(uint32_t seen, Clock::time_point deadline) {
-    Clock::time_point spinEnd = Clock::now() + kSpin;
+    Clock::time_point spinEnd = Clock::now() + (worthSpinning() ? kSpin : Clock::duration::zero());
     do {
         uint32_t state = readWord(SANDBOX_CB_STATE);
         if (state != seen) return state;
@@ -147,6 +157,7 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
     std::memset(guest::ptr(SANDBOX_CB, SANDBOX_CB_SIZE), 0, SANDBOX_CB_SIZE);
     writeWord(SANDBOX_CB_ENTRY, entry.entry);
     writeWord(SANDBOX_CB_STACK_TOP, entry.stackTop);
+    writeWord(SANDBOX_CB_SPIN_COUNTS, worthSpinning() ? kHelperSpinCounts : 0);
     writeWord(SANDBOX_CB_STATE, SANDBOX_RUNNING);
 
     std::string error;

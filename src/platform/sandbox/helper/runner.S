@@ -8,8 +8,6 @@
 #define SYS32_EXIT_GROUP 252
 #define FUTEX_WAIT 0
 #define FUTEX_WAKE 1
-/* How long a gate spins on the reply before it sleeps, in time-stamp counts. */
-#define SPIN_COUNTS 100000
 
 	.section .rodata.sandbox_runner, "a"
 	.globl sandbox_runner_start, sandbox_runner_end
@@ -105,7 +103,7 @@ sandbox_runner_start:
 	pause
 	rdtsc
 	subl %ecx, %eax
-	cmpl $SPIN_COUNTS, %eax
+	cmpl CB(SANDBOX_CB_SPIN_COUNTS), %eax
 	jb 1b
 	movl $1, %eax
 	xchgl %eax, CB(SANDBOX_CB_HELPER_WAITING)
