@@ -308,7 +308,7 @@ TEST_P(HostilePart, EndsAsCrashTouchesNoFileAndTheNextPartRuns) {
 
 // A fault points at the faulting instruction, a system call after it. Which of syscall and
 // sysenter the processor refuses in 32-bit mode depends on its maker; the kernel answers a
-// sysenter from a 64-bit process with a segmentation fault of its own.
+// sysenter from a 64-bit process with a fault in its own code, which has no 32-bit EIP.
 #define FAULTY(name) CODE(name), part_##name##_fault
 INSTANTIATE_TEST_SUITE_P(
     Table, HostilePart,
@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"open_sysenter", CODE(open_sysenter), nullptr,
                 {"system call", "illegal instruction", "segmentation fault"}},
         Hostile{"open_64bit", FAULTY(open_64bit), {"system call"}},
-        // An x32 call is not even trapped: the helper is killed, so no EIP is known.
+        // No EIP is known when the kernel kills the helper for a call from the x32 table.
         Hostile{"open_x32", CODE(open_x32), nullptr, {"system call"}},
         Hostile{"futex_requeue", FAULTY(futex_requeue), {"system call"}},
         Hostile{"bad_gate", CODE(bad_gate), nullptr, {"malformed request"}}),

@@ -38,7 +38,9 @@ static void onFault(int signal, siginfo_t* info, void* context) {
     const ucontext_t* uc = context;
     *word(SANDBOX_CB_FAULT_SIGNAL) = (uint32_t)signal;
     *word(SANDBOX_CB_FAULT_CODE) = (uint32_t)info->si_code;
-    *word(SANDBOX_CB_FAULT_EIP) = (uint32_t)uc->uc_mcontext.gregs[REG_RIP];
+    /* Above 4 GiB is no address of the part's (the kernel's sysenter path lands there). */
+    uint64_t rip = (uint64_t)uc->uc_mcontext.gregs[REG_RIP];
+    *word(SANDBOX_CB_FAULT_EIP) = rip >> 32 ? 0 : (uint32_t)rip;
     __atomic_store_n(word(SANDBOX_CB_STATE), SANDBOX_CRASHED, __ATOMIC_RELEASE);
     wakePlayer();
     exitNow(0);
