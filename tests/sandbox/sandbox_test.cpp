@@ -123,6 +123,7 @@ TEST_F(Sandbox, EntryRegistersAndStartFrame) {
     EXPECT_EQ(part.data<uint32_t>(4), guest::kInfoBlockCell);    // ESI
     EXPECT_EQ(part.data<uint32_t>(0), 0u);                       // EDI
     EXPECT_EQ(part.data<uint32_t>(32) & 0x400, 0u);              // direction flag
+    EXPECT_EQ(part.data<uint16_t>(52), 0x027F);  // x87 at 53-bit precision, as on 32-bit Windows
     uint32_t esp = part.data<uint32_t>(48);
     EXPECT_EQ(esp, part.top() - 58);
     EXPECT_EQ(part.data<uint16_t>(36), sandbox::kCodeSelector);  // CS

@@ -33,7 +33,7 @@ part return
 end return
 
 /* Records the registers (as pushal lays them out, then the flags), the segment registers,
- * the stack pointer and the StartFrame exactly as they are at entry. */
+ * the stack pointer, the x87 control word and the StartFrame exactly as they are at entry. */
 part entry_state
 	pushfl
 	pushal
@@ -50,6 +50,7 @@ part entry_state
 	movw %ss, DATA+46(%ebp)
 	leal 36(%esp), %esi
 	movl %esi, DATA+48(%ebp)
+	fnstcw DATA+52(%ebp)
 	leal DATA+64(%ebp), %edi
 	movl $58, %ecx
 	rep movsb

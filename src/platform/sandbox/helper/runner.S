@@ -35,6 +35,10 @@ sandbox_runner_start:
 	movw %ax, %gs
 	movw %ax, %ss
 	movl CB(SANDBOX_CB_STACK_TOP), %esp
+	/* Parts were written for 32-bit Windows processes, whose x87 unit starts at 53-bit
+	   precision (control word 0x27F), not at Linux's 64-bit default. */
+	fninit
+	fldcw SANDBOX_RUNNER_PAGE + (windows_fpu_control - sandbox_runner_start)
 	push_gate 6
 	push_gate 5
 	push_gate 4
@@ -66,6 +70,8 @@ sandbox_runner_start:
 	xorl %ebx, %ebx
 	int $0x80
 	ud2
+windows_fpu_control:
+	.word 0x027f
 
 .macro result_none
 .endm
