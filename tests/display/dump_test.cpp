@@ -1,34 +1,16 @@
 // --dump-frames: each presented frame as a PNG, the right way up.
-#include <png.h>
-
 #include <filesystem>
 #include <vector>
 
 #include "display_fixture.h"
+#include "support/png_file.h"
 
 using display_test::DisplayFixture;
 
 namespace {
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
-};
-
-Png readPng(const std::string& path) {
-    Png png;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
-    image.format = PNG_FORMAT_RGB;
-    png.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr)) {
-        png.width = int(image.width);
-        png.height = int(image.height);
-    }
-    return png;
-}
+using testing_support::Png;
+using testing_support::readPng;
 
 // Red top row, blue everywhere else, in the layout of the block.
 void paint(uint16_t red, uint16_t blue) {

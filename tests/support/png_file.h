@@ -11,6 +11,7 @@ namespace testing_support {
 struct Png {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
+    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
 };
 
 inline Png readPng(const std::string& path) {
