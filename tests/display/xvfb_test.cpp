@@ -1,7 +1,6 @@
 // The SDL2 backend in a real X server: a known frame presented windowed, doubled, at
 // --window-scale 2 and full-screen, then a screenshot of the screen compared pixel by pixel.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,6 +21,8 @@
 #include "platform/win/messages.h"
 #include "platform/win/windows.h"
 #include "shell/settings.h"
+#include "support/png_file.h"
+#include "support/xvfb.h"
 
 extern char** environ;
 
@@ -62,42 +63,9 @@ protected:
         if (std::system("command -v Xvfb >/dev/null && command -v xwd >/dev/null && "
                         "command -v convert >/dev/null") != 0)
             GTEST_SKIP() << "Xvfb, xwd or convert missing (scripts/install-deps.sh installs them)";
-        // A display number of our own, away from the low ones a desktop or a colleague's
-        // server may hold; -displayfd tells when the server is ready.
-        int number = 0;
-        for (int n = 100 + getpid() % 400; number == 0; n = n + 1 > 900 ? 100 : n + 1) {
-            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (access(lock.c_str(), F_OK) != 0 && access(socket.c_str(), F_OK) != 0) number = n;
-        }
-        display_ = ":" + std::to_string(number);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", display_.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-                              "1024x768x24", "-nolisten", "tcp", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        ASSERT_EQ(posix_spawnp(&server_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        // The server writes the number and its newline apart, and a closed pipe ends it.
-        readyFd_ = fds[0];
-        char buf[16] = {};
-        ssize_t n = read(readyFd_, buf, sizeof buf - 1);
-        ASSERT_GT(n, 0) << "Xvfb did not start on " << display_;
-        // The server may take a moment more to accept clients.
-        const std::string probe = "xdpyinfo -display " + display_ + " >/dev/null 2>&1";
-        bool up = false;
-        for (int i = 0; i < 100 && !up; ++i) {
-            up = std::system(probe.c_str()) == 0;
-            if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(server_, &status, WNOHANG), 0) << "Xvfb ended, status " << status;
-        ASSERT_TRUE(up) << "no clients accepted on " << display_;
+        std::string error;
+        ASSERT_TRUE(server_.start(1024, 768, &error)) << error;
+        display_ = server_.display;
         setenv("DISPLAY", display_.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_TRUE(guest::init());
@@ -111,11 +79,7 @@ protected:
 
     void TearDown() override {
         display::closeDisplay();
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
-        }
-        if (readyFd_ >= 0) close(readyFd_);
+        server_.stop();
     }
 
     void show(bool is555) {
@@ -139,16 +103,10 @@ protected:
         const std::string file = "/tmp/korvanel-xvfb-" + std::to_string(getpid()) + ".png";
         const std::string cmd = "xwd -root -silent -display " + display_ + " > " + file + ".xwd && convert xwd:" + file + ".xwd " + file + "; rm -f " + file + ".xwd";
         if (std::system(cmd.c_str()) != 0) return s;
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (png_image_begin_read_from_file(&image, file.c_str())) {
-            image.format = PNG_FORMAT_RGB;
-            s.rgb.resize(PNG_IMAGE_SIZE(image));
-            if (png_image_finish_read(&image, nullptr, s.rgb.data(), 0, nullptr)) {
-                s.width = int(image.width);
-                s.height = int(image.height);
-            }
-        }
+        testing_support::Png png = testing_support::readPng(file);
+        s.width = png.width;
+        s.height = png.height;
+        s.rgb = std::move(png.rgb);
         std::remove(file.c_str());
         return s;
     }
@@ -211,8 +169,7 @@ protected:
         waitpid(program, nullptr, 0);
     }
 
-    pid_t server_ = 0;
-    int readyFd_ = -1;
+    testing_support::XvfbServer server_;
     std::string display_;
 };
 

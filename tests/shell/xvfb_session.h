@@ -16,25 +16,22 @@
 #include <thread>
 #include <vector>
 
+#include "support/xvfb.h"
+
 extern char** environ;
 
 namespace shell_test {
 
 constexpr int kScreenW = 1024, kScreenH = 768;
 
-inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            int stdoutFd = -1) {
+inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
     std::vector<char*> argv, envp;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 3);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     return pid;
 }
 
@@ -62,26 +59,16 @@ inline bool waitUntil(const std::function<bool()>& condition, int seconds = 30) 
 }
 
 struct XvfbSession : testing::Test {
-    pid_t xvfb = -1;
+    testing_support::XvfbServer xvfb;
     pid_t player = -1;  // the program under test, killed if it is still there
     std::filesystem::path driveC;
 
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
             if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh)";
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        std::string screen = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
-        xvfb = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"},
-                     {std::string("PATH=") + getenv("PATH")}, fds[1]);
-        close(fds[1]);
-        ASSERT_GT(xvfb, 0);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
+        std::string error;
+        ASSERT_TRUE(xvfb.start(kScreenW, kScreenH, &error)) << error;
+        setenv("DISPLAY", xvfb.display.c_str(), 1);
         char pattern[] = "/tmp/korvanel-e2e-XXXXXX";
         driveC = mkdtemp(pattern);
     }
@@ -90,10 +77,7 @@ struct XvfbSession : testing::Test {
             kill(player, SIGKILL);
             waitpid(player, nullptr, 0);
         }
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
+        xvfb.stop();
         std::error_code ec;
         if (!driveC.empty()) std::filesystem::remove_all(driveC, ec);
     }
