@@ -3,6 +3,7 @@
 #include "archive/archive.h"
 #include "display/backend.h"
 #include "display/display.h"
+#include "platform/win/messages.h"
 #include "platform/win/windows.h"
 #include "shell/debug_log.h"
 #include "shell/settings.h"
@@ -219,6 +220,9 @@ void closeDisplay() {
     // A full-screen window whose DirectDraw never came up goes as well.
     if (mainWindow) win::DestroyWindow(mainWindow);
     mainWindow = nullptr;
+    // What the run left unread (a late Esc, its quit) must not reach the next run's window,
+    // which may even get the same handle.
+    win::resetQueue();
     releaseDib();
 }
 
