@@ -8,6 +8,12 @@
 #define KERNEL_HEIGHT 200
 #define KERNEL_FRAMES 40
 
+/* No work: run as a part it times the idle gate round trip that every part figure includes. */
+static inline void empty_frame(uint16_t *frame, int32_t t) {
+    (void)frame;
+    (void)t;
+}
+
 /* An integer pixel loop: a moving interference pattern in RGB565. */
 static inline void integer_frame(uint16_t *frame, int32_t t) {
     for (int32_t y = 0; y < KERNEL_HEIGHT; ++y) {

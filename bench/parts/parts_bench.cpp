@@ -1,8 +1,13 @@
-// Part speed: the same compute kernels run as a code part in the sandbox and compiled into
-// this program, timed over the same frames in the same run.
+// Part speed: the same compute kernels run as a code part in the sandbox, as an ordinary 32-bit
+// process and compiled into this program, timed over the same frames in the same run.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,6 +31,7 @@ struct LoadedPart {
     runtime::Block image = 0, stack = 0;
     uint32_t entry = 0;
     explicit LoadedPart(const std::string& path) {
+        if (!guest::init()) return;
         std::ifstream in(path, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
         runtime::ImageLayout layout{};
@@ -47,6 +53,14 @@ struct LoadedPart {
     }
 };
 
+const std::string kBenchDir = KORVANEL_BINARY_DIR "/bench/";
+
+// False, with the benchmark skipped, when the part's image did not load.
+bool loaded(benchmark::State& state, const LoadedPart& part) {
+    if (!part.entry) state.SkipWithError("image not loaded");
+    return part.entry != 0;
+}
+
 // Time between the part's first and second gate call, in seconds; negative on failure.
 double runTimed(const LoadedPart& part) {
     int calls = 0;
@@ -63,13 +77,85 @@ double runTimed(const LoadedPart& part) {
     return std::chrono::duration<double>(end - begin).count();
 }
 
-void asPart(benchmark::State& state, const char* image) {
-    guest::init();
-    LoadedPart part(std::string(KORVANEL_BINARY_DIR "/bench/") + image);
-    if (!part.entry) {
-        state.SkipWithError("image not loaded");
-        return;
+// Seconds the 32-bit program at path reports between its marks; negative on failure.
+double runNative32(const std::string& path) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&files, out[0]);
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, path.c_str(), &files, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&files);
+    close(out[1]);
+    std::string text;
+    char buffer[64];
+    for (ssize_t n; rc == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// Seconds for KERNEL_FRAMES frames of kernel in this 64-bit program, after one warm-up frame.
+double runNative64(void (*kernel)(uint16_t*, int32_t), std::vector<uint16_t>& frame) {
+    kernel(frame.data(), 0);
+    benchmark::ClobberMemory();
+    auto begin = Clock::now();
+    for (int32_t t = 0; t < KERNEL_FRAMES; ++t) {
+        kernel(frame.data(), t);
+        benchmark::ClobberMemory();
     }
+    benchmark::DoNotOptimize(frame.data());
+    return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+// Each iteration runs the kernel as a part, as a 32-bit process and in this program, so all
+// three share the machine's state; the iteration time is the part's. The ratios are the part's
+// speed as a fraction of each native one: against 32-bit it is the sandbox's own cost, against
+// 64-bit it adds the instruction-set difference.
+void kernelBench(benchmark::State& state, const char* image, const char* native32,
+                 void (*kernel)(uint16_t*, int32_t)) {
+    LoadedPart part(kBenchDir + image);
+    if (!loaded(state, part)) return;
+    std::vector<uint16_t> frame(KERNEL_WIDTH * KERNEL_HEIGHT);
+    double partTotal = 0, native32Total = 0, native64Total = 0;
+    for (auto _ : state) {
+        double partSeconds = runTimed(part);
+        double native32Seconds = runNative32(kBenchDir + native32);
+        if (partSeconds < 0 || native32Seconds <= 0) {
+            state.SkipWithError(partSeconds < 0 ? "part did not run" : "32-bit program did not run");
+            return;
+        }
+        native64Total += runNative64(kernel, frame);
+        partTotal += partSeconds;
+        native32Total += native32Seconds;
+        state.SetIterationTime(partSeconds);
+    }
+    double runs = double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * KERNEL_FRAMES);
+    state.counters["native32_ms"] = 1e3 * native32Total / runs;
+    state.counters["native64_ms"] = 1e3 * native64Total / runs;
+    state.counters["part/native32"] = native32Total / partTotal;
+    state.counters["part/native64"] = native64Total / partTotal;
+}
+
+void IntegerKernel(benchmark::State& s) {
+    kernelBench(s, "bench_integer_part.img", "bench_integer_native32", integer_frame);
+}
+void IntegerKernelSse2(benchmark::State& s) {
+    kernelBench(s, "bench_integer_part_sse2.img", "bench_integer_native32_sse2", integer_frame);
+}
+void X87Kernel(benchmark::State& s) { kernelBench(s, "bench_x87_part.img", "bench_x87_native32", x87_frame); }
+
+// The fixed cost in each part figure above: from one idle gate call to the next with nothing
+// in between, on the player's clock.
+void GateRoundTrip(benchmark::State& state) {
+    LoadedPart part(kBenchDir + "bench_empty_part.img");
+    if (!loaded(state, part)) return;
     for (auto _ : state) {
         double seconds = runTimed(part);
         if (seconds < 0) {
@@ -78,34 +164,12 @@ void asPart(benchmark::State& state, const char* image) {
         }
         state.SetIterationTime(seconds);
     }
-    state.SetItemsProcessed(state.iterations() * KERNEL_FRAMES);
 }
 
-void native(benchmark::State& state, void (*kernel)(uint16_t*, int32_t)) {
-    std::vector<uint16_t> frame(KERNEL_WIDTH * KERNEL_HEIGHT);
-    for (auto _ : state) {
-        auto begin = Clock::now();
-        for (int32_t t = 0; t < KERNEL_FRAMES; ++t) {
-            kernel(frame.data(), t);
-            benchmark::ClobberMemory();
-        }
-        benchmark::DoNotOptimize(frame.data());
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
-    }
-    state.SetItemsProcessed(state.iterations() * KERNEL_FRAMES);
-}
-
-void IntegerKernelNative(benchmark::State& s) { native(s, integer_frame); }
-void IntegerKernelPart(benchmark::State& s) { asPart(s, "bench_integer_part.img"); }
-void IntegerKernelPartSse2(benchmark::State& s) { asPart(s, "bench_integer_part_sse2.img"); }
-void X87KernelNative(benchmark::State& s) { native(s, x87_frame); }
-void X87KernelPart(benchmark::State& s) { asPart(s, "bench_x87_part.img"); }
-
-BENCHMARK(IntegerKernelNative)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(IntegerKernelPart)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(IntegerKernelPartSse2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(X87KernelNative)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(X87KernelPart)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(IntegerKernel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(IntegerKernelSse2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(X87Kernel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(GateRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 

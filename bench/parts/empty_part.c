@@ -1,0 +1,2 @@
+#define KERNEL empty_frame
+#include "kernel_part.h"
