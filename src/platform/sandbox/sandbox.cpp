@@ -57,15 +57,19 @@ void writeWord(uint32_t offset, uint32_t value) {
 
 // Sequentially consistent on both sides: either the helper sees the reply before it
 // sleeps, or its waiting flag is seen here. A part can clear the flag only to its own harm.
-void postReply() {
+// True when the helper was asleep and had to be woken.
+bool postReply() {
     __atomic_store_n(controlWord(SANDBOX_CB_STATE), uint32_t(SANDBOX_REPLY), __ATOMIC_SEQ_CST);
-    if (__atomic_load_n(controlWord(SANDBOX_CB_HELPER_WAITING), __ATOMIC_SEQ_CST))
-        syscall(SYS_futex, controlWord(SANDBOX_CB_STATE), FUTEX_WAKE, 1, nullptr, nullptr, 0);
+    if (!__atomic_load_n(controlWord(SANDBOX_CB_HELPER_WAITING), __ATOMIC_SEQ_CST)) return false;
+    syscall(SYS_futex, controlWord(SANDBOX_CB_STATE), FUTEX_WAKE, 1, nullptr, nullptr, 0);
+    return true;
 }
 
-// The state word once it differs from seen, or seen when the deadline passed first.
-uint32_t awaitState(uint32_t seen, Clock::time_point deadline) {
-    Clock::time_point spinEnd = Clock::now() + (worthSpinning() ? kSpin : Clock::duration::zero());
+// The state word once it differs from seen, or seen when the deadline passed first; slept
+// tells whether it had to sleep for it.
+uint32_t awaitState(uint32_t seen, Clock::time_point deadline, bool spin, bool& slept) {
+    slept = false;
+    Clock::time_point spinEnd = Clock::now() + (spin && worthSpinning() ? kSpin : Clock::duration::zero());
     do {
         uint32_t state = readWord(SANDBOX_CB_STATE);
         if (state != seen) return state;
@@ -81,6 +85,7 @@ uint32_t awaitState(uint32_t seen, Clock::time_point deadline) {
         if (left <= Clock::duration::zero()) break;
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
+        slept = true;
         syscall(SYS_futex, controlWord(SANDBOX_CB_STATE), FUTEX_WAIT, seen, &timeout, nullptr, 0);
     }
     writeWord(SANDBOX_CB_PLAYER_WAITING, 0);
@@ -165,9 +170,11 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
     if (pid < 0) return unavailable(error);
 
     uint32_t seen = SANDBOX_RUNNING;
+    bool spin = true;
     Clock::time_point quitCheck = Clock::now() + kQuitPoll;
     for (;;) {
-        uint32_t state = awaitState(seen, quitCheck);
+        bool slept = false;
+        uint32_t state = awaitState(seen, quitCheck, spin, slept);
         if (state == seen) {
             int status = 0;
             if (helperEnded(pid, status)) return finalReport(readWord(SANDBOX_CB_STATE), status);
@@ -194,7 +201,9 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
         }
         writeWord(SANDBOX_CB_REPLY_EAX, reply.eax);
         writeWord(SANDBOX_CB_REPLY_EDX, reply.edx);
-        postReply();
+        // A side just woken is often put on the other's processor; spinning then keeps the
+        // helper off it, so spin only when neither side had to sleep.
+        spin = !postReply() && !slept;
         seen = SANDBOX_REPLY;
         quitCheck = Clock::now() + kQuitPoll;
     }
