@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "archive/archive.h"
@@ -26,6 +27,12 @@ namespace fuzz {
 
 namespace {
 int archiveFd = -1;
+char driveC[] = "/tmp/korvanel-fuzz-XXXXXX";
+
+void removeDriveC() {
+    std::error_code ec;
+    std::filesystem::remove_all(driveC, ec);
+}
 
 void put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i));
@@ -57,10 +64,10 @@ void setUp() {
     done = true;
     guest::init();
     platform::options.headless = true;
-    char dir[] = "/tmp/korvanel-fuzz-XXXXXX";
-    if (!mkdtemp(dir)) std::abort();
-    platform::setDriveC(dir);
-    setenv("TMP", dir, 1);
+    if (!mkdtemp(driveC)) std::abort();
+    std::atexit(removeDriveC);
+    platform::setDriveC(driveC);
+    setenv("TMP", driveC, 1);
     shell::settings = shell::Settings{};
     shell::startUp();
     shell::registerWindowClass(win::GetModuleHandleA(nullptr));
