@@ -23,11 +23,16 @@ void doubleRow(const uint16_t* src, uint16_t* dst, uint16_t* dst2, int32_t pairs
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst2 + 4 * i + 8), hi);
         }
     }
-    for (; i < pairs; ++i) {
-        uint16_t p = src[2 * i], q = src[2 * i + 1];
-        uint16_t quad[4] = {p, p, q, q};
-        std::memcpy(dst + 4 * i, quad, 8);
-        if (dst2) std::memcpy(dst2 + 4 * i, quad, 8);
+    src += 2 * i;
+    dst += 4 * i;
+    if (dst2) dst2 += 4 * i;
+    for (; i < pairs; ++i, src += 2, dst += 4) {
+        uint16_t quad[4] = {src[0], src[0], src[1], src[1]};
+        std::memcpy(dst, quad, 8);
+        if (dst2) {
+            std::memcpy(dst2, quad, 8);
+            dst2 += 4;
+        }
     }
 }
 
