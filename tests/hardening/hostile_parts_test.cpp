@@ -50,7 +50,7 @@ const Hostile kHostile[] = {
     {"forge_3", End::Either, nullptr},
     {"forge_4", End::Either, nullptr},
     {"forge_5", End::Either, nullptr},
-    {"forge_6", End::Either, nullptr},
+    {"forge_6", End::Crash, "Part crashed: malformed crash report"},
     {"forge_7", End::Either, nullptr},
     {"music_outside_1", End::Either, nullptr},
     {"music_outside_2", End::Either, nullptr},

@@ -27,6 +27,8 @@
 #define SANDBOX_CB_STACK_TOP 40
 #define SANDBOX_CB_FAR_POINTER 44 /* 6 bytes: offset, selector */
 #define SANDBOX_CB_FAULT_SIGNAL 52
+/* The signals the helper's fault handlers report (from <signal.h>). */
+#define SANDBOX_FAULT_SIGNALS SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS
 #define SANDBOX_CB_FAULT_CODE 56
 #define SANDBOX_CB_FAULT_EIP 60
 #define SANDBOX_CB_SETUP_STEP 64

@@ -107,6 +107,12 @@ std::string signalName(uint32_t signal, uint32_t code) {
     }
 }
 
+bool caughtByHandlers(uint32_t signal) {
+    for (int caught : {SANDBOX_FAULT_SIGNALS})
+        if (signal == uint32_t(caught)) return true;
+    return false;
+}
+
 const char* setupStepName(uint32_t step) {
     switch (step) {
         case SANDBOX_STEP_LAYOUT: return "its own memory lies below 4 GiB";
@@ -133,9 +139,14 @@ PartResult unavailable(const std::string& why) {
 PartResult finalReport(uint32_t state, int status) {
     switch (state) {
         case SANDBOX_RETURNED: return PartResult{PartEnd::Returned, {}, 0};
-        case SANDBOX_CRASHED:
-            return crashed(signalName(readWord(SANDBOX_CB_FAULT_SIGNAL), readWord(SANDBOX_CB_FAULT_CODE)),
+        case SANDBOX_CRASHED: {
+            // The part can write this report itself: only a signal the fault handlers
+            // catch makes it one of theirs.
+            uint32_t signal = readWord(SANDBOX_CB_FAULT_SIGNAL);
+            if (!caughtByHandlers(signal)) return crashed("malformed crash report");
+            return crashed(signalName(signal, readWord(SANDBOX_CB_FAULT_CODE)),
                            readWord(SANDBOX_CB_FAULT_EIP));
+        }
         case SANDBOX_SETUP_FAILED: {
             uint32_t error = readWord(SANDBOX_CB_SETUP_ERRNO);
             return unavailable(std::string("korvanel-part failed to set up ") +

@@ -32,6 +32,8 @@ void part_main(const StartFrame *f, uint32_t *cell) {
     CB(SANDBOX_CB_FAULT_CODE) = 0xFFFFFFFFu;
     CB(SANDBOX_CB_FAULT_EIP) = 0x41414141u;
     CB(SANDBOX_CB_STATE) = SANDBOX_CRASHED;
+    wake();
+    for (;;) {}  /* as the fault handler would end, so the host reads this report */
 #elif FORGE == 7 /* a request whose words change while the host reads them */
     CB(SANDBOX_CB_GATE) = 0;
     CB(SANDBOX_CB_EDX) = 16;

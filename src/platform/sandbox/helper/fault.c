@@ -47,7 +47,7 @@ static void onFault(int signal, siginfo_t* info, void* context) {
 }
 
 int installFaultHandlers(void) {
-    static const int signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS};
+    static const int signals[] = {SANDBOX_FAULT_SIGNALS};
     stack_t stack = {.ss_sp = faultStack, .ss_size = sizeof faultStack};
     if (sigaltstack(&stack, NULL) != 0) return -1;
     struct sigaction action;
