@@ -11,7 +11,6 @@ set(KORVANEL_PART_CFLAGS -m32 -march=i686 -ffreestanding -fno-pic -fno-pie -nost
 function(korvanel_add_part name)
   cmake_parse_arguments(P "" "" "SOURCES;CFLAGS" ${ARGN})
   set(objs)
-  file(GLOB sdk_headers ${KORVANEL_PART_SDK}/*.h)
   # gcc may emit memcpy and memset on its own; every part gets them.
   foreach(src ${P_SOURCES} ${KORVANEL_PART_SDK}/part_runtime.c)
     get_filename_component(abs ${src} ABSOLUTE)
@@ -20,8 +19,9 @@ function(korvanel_add_part name)
     set(obj ${CMAKE_CURRENT_BINARY_DIR}/${name}.objs/${base}.o)
     add_custom_command(OUTPUT ${obj}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${name}.objs
-      COMMAND gcc ${KORVANEL_PART_CFLAGS} ${P_CFLAGS} -c ${abs} -o ${obj}
-      DEPENDS ${abs} ${sdk_headers}
+      COMMAND gcc ${KORVANEL_PART_CFLAGS} ${P_CFLAGS} -MD -MF ${obj}.d -c ${abs} -o ${obj}
+      DEPENDS ${abs}
+      DEPFILE ${obj}.d
       COMMENT "Compiling part ${name}: ${base}" VERBATIM)
     list(APPEND objs ${obj})
   endforeach()
