@@ -1,13 +1,14 @@
 #!/bin/sh
 # Installs every Debian package that building, testing and running Korvanel need.
 # Idempotent: packages already present are not touched, and apt-get is not run at all
-# when nothing is missing.
+# when nothing is missing. The package lists must also know the game-data packages whose
+# modules scripts/fetch-test-modules.sh downloads for the sound tests.
 set -eu
 
 PACKAGES="
 build-essential cmake ninja-build pkg-config
 gcc-multilib binutils
-libsdl2-dev libopenmpt-dev libgtk-3-dev libpng-dev libseccomp-dev
+libsdl2-dev libopenmpt-dev libgtk-3-dev libpng-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 clang llvm libclang-rt-14-dev
 xvfb xdotool x11-apps x11-utils imagemagick
@@ -20,7 +21,10 @@ for p in $PACKAGES; do
     fi
 done
 
-[ -z "$missing" ] && exit 0
+lists_known=yes
+apt-cache show --no-all-versions tecnoballz-data >/dev/null 2>&1 || lists_known=no
+
+[ -z "$missing" ] && [ "$lists_known" = yes ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then
     SUDO=""
@@ -28,6 +32,7 @@ else
     SUDO="sudo"
 fi
 
-echo "Installing:$missing"
 $SUDO apt-get update -qq
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
