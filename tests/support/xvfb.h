@@ -1,6 +1,6 @@
 #pragma once
-// An X server of the test's own: Xvfb on a display number it picks itself, ready for
-// clients when start() returns true.
+// An X server of the test's own: Xvfb on a free display number away from the low ones a
+// desktop may hold, ready for clients when start() returns true.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,12 +22,22 @@ struct XvfbServer {
     int readyFd = -1;     // kept open: the server ends when it finds its -displayfd closed
 
     bool start(int width, int height, std::string* error) {
+        // Tests run side by side: each process starts looking at a number of its own.
+        int number = 0;
+        for (int n = 100 + getpid() % 400, tries = 0; number == 0 && tries < 800; ++tries) {
+            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (access(lock.c_str(), F_OK) != 0 && access(socket.c_str(), F_OK) != 0) number = n;
+            n = n + 1 > 900 ? 100 : n + 1;
+        }
+        if (number == 0) return fail(error, "no free display number");
+        display = ":" + std::to_string(number);
         int fds[2];
         if (pipe(fds) != 0) return fail(error, "no pipe");
         std::string fd = std::to_string(fds[1]);
         std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                              "-nolisten", "tcp", nullptr};
+        const char* argv[] = {"Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+                              screen.c_str(), "-nolisten", "tcp", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -40,12 +50,12 @@ struct XvfbServer {
             pid = -1;
             return fail(error, "Xvfb could not be started");
         }
-        // The number and its newline may come in separate writes.
-        std::string number;
+        // The server writes its number once it is up; the number and its newline may come
+        // in separate writes.
+        std::string written;
         char c;
-        while (read(readyFd, &c, 1) == 1 && c != '\n') number += c;
-        if (number.empty()) return fail(error, "Xvfb gave no display number");
-        display = ":" + number;
+        while (read(readyFd, &c, 1) == 1 && c != '\n') written += c;
+        if (written != std::to_string(number)) return fail(error, "Xvfb did not start on " + display);
         const std::string probe = "xdpyinfo -display " + display + " >/dev/null 2>&1";
         for (int i = 0; i < 100; ++i) {
             if (std::system(probe.c_str()) == 0) return true;
