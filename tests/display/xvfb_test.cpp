@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         if (std::system("command -v Xvfb >/dev/null && command -v xwd >/dev/null && "
                         "command -v convert >/dev/null") != 0)
-            GTEST_SKIP() << "Xvfb, xwd or convert missing (scripts/install-deps.sh installs them)";
+            FAIL() << "Xvfb, xwd or convert missing (scripts/install-deps.sh installs them)";
         std::string error;
         ASSERT_TRUE(server_.start(1024, 768, &error)) << error;
         display_ = server_.display;

@@ -65,7 +65,7 @@ struct XvfbSession : testing::Test {
 
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
-            if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh)";
+            if (!onPath(tool)) FAIL() << tool << " is not installed (scripts/install-deps.sh)";
         std::string error;
         ASSERT_TRUE(xvfb.start(kScreenW, kScreenH, &error)) << error;
         setenv("DISPLAY", xvfb.display.c_str(), 1);
