@@ -28,6 +28,13 @@ int32_t readLe32(const uint8_t* p) {
 
 bool seekTo(int32_t offset) { return offset >= 0 && std::fseek(archiveStream, offset, SEEK_SET) == 0; }
 
+bool openFailed() {
+    shell::showError(kOpenFailed);
+    shell::debugLog("%s", kOpenFailed);
+    shell::debugLogFlush();
+    return false;
+}
+
 // An archive that gives nothing to play is refused as if the file could not be opened,
 // so the user sees the same box instead of an empty run.
 bool refuse() {
@@ -35,10 +42,7 @@ bool refuse() {
     archiveStream = nullptr;
     entryCount = 0;
     scriptLength = 0;
-    shell::showError(kOpenFailed);
-    shell::debugLog("%s", kOpenFailed);
-    shell::debugLogFlush();
-    return false;
+    return openFailed();
 }
 
 bool readDirectory() {
@@ -125,12 +129,7 @@ bool openArchive(const char* path) {
     entryCount = 0;
     scriptLength = 0;
     archiveStream = std::fopen(path, "rb");
-    if (!archiveStream) {
-        shell::showError(kOpenFailed);
-        shell::debugLog("%s", kOpenFailed);
-        shell::debugLogFlush();
-        return false;
-    }
+    if (!archiveStream) return openFailed();
     size_t got = std::fread(header.bytes, 1, kHeaderSize, archiveStream);
     if (got < size_t(kHeaderSize)) {
         reportBadData("Archive header is cut short: %i of %i bytes.\n", int32_t(got), kHeaderSize);
