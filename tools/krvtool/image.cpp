@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_builder.h"
 #include "commands.h"
 
 namespace {
@@ -42,9 +43,7 @@ bool readAt(const Elf& elf, uint64_t offset, T& out) {
 }
 
 bool readElf(const char* path, Elf& elf) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(std::string("can't open ") + path);
-    elf.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (!readWholeFile(path, elf.bytes)) return fail(std::string("can't open ") + path);
     if (elf.bytes.size() < sizeof(Elf32_Ehdr) || std::memcmp(elf.bytes.data(), ELFMAG, SELFMAG) != 0)
         return fail(std::string(path) + " is not an ELF file");
     elf.header = reinterpret_cast<const Elf32_Ehdr*>(elf.bytes.data());
