@@ -92,11 +92,8 @@ void loadImageItem(int32_t entry) {
     shell::debugLogFlush();
     Block unpacked = archive::unpackEntry(entry, archive::UnpackOrder::Image);
     if (!unpacked) return;
-    // The unpacked bytes: the entry's size, never more than its Block holds.
-    uint32_t length = 0;
-    if (entry >= 0 && entry < archive::entryCount && archive::directory[entry].unpackedSize > 0)
-        length = uint32_t(archive::directory[entry].unpackedSize);
-    length = std::min(length, guest::rangeSize(unpacked));
+    // unpackEntry gave a Block, so the entry exists and its size is not negative.
+    uint32_t length = std::min(uint32_t(archive::directory[entry].unpackedSize), guest::rangeSize(unpacked));
     const uint8_t* bytes = guest::ptr(unpacked, length);
     ImageLayout layout{};
     const char* bad = bytes ? readImageLayout(bytes, length, layout) : "unpacked bytes unreadable";
