@@ -22,19 +22,9 @@ KitConfig clampedConfig(const KitConfig& c) {
     return out;
 }
 
-void publishAnchor(uint64_t frame) {
-    kit::Anchor& a = state.anchor;
-    a.seq.fetch_add(1);
-    a.timeNs.store(kit::nowNs());
-    a.frame.store(frame);
-    a.count.store(0);
-    a.seq.fetch_add(1);
-}
-
 }  // namespace
 
 void soundStartup() {
-    state.started = true;
     state.forceNoSound = 0;
 }
 
@@ -50,7 +40,7 @@ int soundInit() {
     state.renderedFrames = 0;
     state.heardFloor = 0;
     state.frozen = false;
-    publishAnchor(0);
+    kit::publishAnchor(kit::nowNs(), 0, 0);
     state.initialised = true;
     return 1;
 }
@@ -100,7 +90,7 @@ void soundResume() {
     {
         // What the old device still held was never heard; the next sound is the next frame.
         std::lock_guard<std::mutex> lock(state.renderLock);
-        publishAnchor(state.renderedFrames + uint64_t(state.latencyFrames));
+        kit::publishAnchor(kit::nowNs(), state.renderedFrames + uint64_t(state.latencyFrames), 0);
     }
     state.frozen = false;
     if (state.background) kit::runPlayer(true);

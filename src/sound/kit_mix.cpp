@@ -52,12 +52,7 @@ void mix(float* out, int32_t frames, int64_t timeNs) {
     for (PlaySlot& slot : state.plays)
         if (slot.handle && slot.module) renderPlay(slot, out, frames);
 
-    Anchor& a = state.anchor;
-    a.seq.fetch_add(1);
-    a.timeNs.store(timeNs);
-    a.frame.store(state.renderedFrames);
-    a.count.store(uint32_t(frames));
-    a.seq.fetch_add(1);
+    publishAnchor(timeNs, state.renderedFrames, uint32_t(frames));
     state.renderedFrames += uint64_t(frames);
 }
 

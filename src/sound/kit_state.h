@@ -62,7 +62,6 @@ struct State {
     PlayHandle nextHandle = 1;
     std::vector<Module*> modules;  // every module loaded and not yet freed; program's thread
 
-    bool started = false;      // soundStartup ran
     int forceNoSound = 0;      // option 13
     bool initialised = false;  // soundInit succeeded, soundClose not yet called
     bool silent = false;       // the player is our own thread, not an SDL device
@@ -94,6 +93,9 @@ struct State {
 extern State state;
 
 int64_t nowNs();
+
+// Publishes the anchor: count frames rendered from frame at a wake at timeNs.
+void publishAnchor(int64_t timeNs, uint64_t frame, uint32_t count);
 
 // Renders frames of every play into out (interleaved stereo float), records positions and
 // publishes the anchor for a wake at timeNs. Takes renderLock.
