@@ -37,9 +37,11 @@ void doubleRow(const uint16_t* src, uint16_t* dst, uint16_t* dst2, int32_t pairs
 }
 
 // Column c of the target shows frame column (c * step) >> 8, kept inside the frame. Built
-// once per call; rows are then gathered in blocks of 8 target pixels, each taken with one
-// byte shuffle from the 16 frame pixels that start at the block's first column.
+// again only when the sizes change; rows are then gathered in blocks of 8 target pixels,
+// each taken with one byte shuffle from the 16 frame pixels that start at the block's
+// first column.
 struct ColumnPlan {
+    int32_t targetWidth = -1, step = 0, frameWidth = 0;  // what the plan was built for
     std::vector<uint32_t> map;
     bool identity = false;
     size_t fastBlocks = 0;  // leading blocks whose 16 source pixels lie inside the row
@@ -57,6 +59,11 @@ bool haveSsse3() {
 
 const ColumnPlan& columnPlan(int32_t targetWidth, int32_t step, int32_t frameWidth) {
     static ColumnPlan plan;
+    if (plan.targetWidth == targetWidth && plan.step == step && plan.frameWidth == frameWidth)
+        return plan;
+    plan.targetWidth = targetWidth;
+    plan.step = step;
+    plan.frameWidth = frameWidth;
     plan.map.resize(size_t(targetWidth));
     uint32_t acc = 0;
     const uint32_t last = uint32_t(frameWidth - 1);
