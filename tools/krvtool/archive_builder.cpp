@@ -103,6 +103,15 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return !in.bad();
 }
 
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (out) return true;
+    std::remove(path.c_str());
+    return false;
+}
+
 bool buildArchive(const Manifest& m, std::vector<uint8_t>& file, std::string& error) {
     file.assign(archive::kHeaderSize, 0);
     std::memcpy(file.data(), "KORVANEL", 8);

@@ -10,3 +10,5 @@
 bool buildArchive(const Manifest& manifest, std::vector<uint8_t>& file, std::string& error);
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+// Replaces the file; on failure removes what was written, so no half file is left behind.
+bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -228,9 +227,7 @@ int imageCommand(int argc, char** argv) {
     Elf elf;
     std::vector<uint8_t> image;
     if (!readElf(in, elf) || !buildImage(elf, image)) return 1;
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-    if (!file.flush()) {
+    if (!writeWholeFile(out, image)) {
         std::fprintf(stderr, "krvtool image: can't write %s\n", out);
         return 1;
     }

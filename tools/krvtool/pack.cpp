@@ -1,7 +1,6 @@
 // krvtool pack MANIFEST -o OUT.krv
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "archive_builder.h"
@@ -41,12 +40,8 @@ int packCommand(int argc, char** argv) {
         std::fprintf(stderr, "%s:%s\n", manifestPath, error.c_str());
         return 1;
     }
-    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    out.close();
-    if (!out) {
+    if (!writeWholeFile(outPath, file)) {
         std::fprintf(stderr, "krvtool pack: can't write '%s'\n", outPath);
-        std::remove(outPath);
         return 1;
     }
     return 0;

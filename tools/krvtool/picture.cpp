@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
+#include "archive_builder.h"
 #include "commands.h"
 
 namespace {
@@ -55,12 +55,6 @@ int pictureCommand(int argc, char** argv) {
         out[32 + i * 2] = uint8_t(v);
         out[33 + i * 2] = uint8_t(v >> 8);
     }
-    std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-    file.close();
-    if (!file) {
-        std::remove(outPath);
-        return fail("can't write", outPath);
-    }
+    if (!writeWholeFile(outPath, out)) return fail("can't write", outPath);
     return 0;
 }
