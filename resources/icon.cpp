@@ -86,7 +86,7 @@ void draw() {
 }  // namespace
 
 const IconGroup* findIconGroup(int id) {
-    if (id != 107) return nullptr;
+    if (id != kProgramIcon) return nullptr;
     if (!images[0].pixels) draw();
     return &group;
 }

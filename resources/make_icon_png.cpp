@@ -1,4 +1,4 @@
-// Writes the 256-colour image of icon 107 as a PNG for the desktop.
+// Writes the 256-colour image of the program's icon as a PNG for the desktop.
 #include <cstdio>
 
 #include "platform/win/icon_pixbuf.h"
@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: korvanel-icon-png OUTPUT.png\n");
         return 2;
     }
-    const win::IconGroup* group = win::findIconGroup(107);
+    const win::IconGroup* group = win::findIconGroup(win::kProgramIcon);
     GdkPixbuf* pixbuf = win::pixbufFromIcon(group->images[group->imageCount - 1]);
     GError* error = nullptr;
     bool saved = gdk_pixbuf_save(pixbuf, argv[1], "png", &error, nullptr);

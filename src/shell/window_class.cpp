@@ -13,7 +13,7 @@ win::BOOL registerWindowClass(win::HINSTANCE instance) {
     wc.cbClsExtra = 0;
     wc.cbWndExtra = 0;
     wc.hInstance = instance;
-    wc.hIcon = win::LoadIconA(instance, win::MAKEINTRESOURCEA(107));
+    wc.hIcon = win::LoadIconA(instance, win::MAKEINTRESOURCEA(win::kProgramIcon));
     wc.hCursor = win::LoadCursorA(nullptr, win::IDC_ARROW);
     wc.hbrBackground = nullptr;
     wc.lpszMenuName = "KORVANEL";

@@ -24,7 +24,7 @@ bool gtkSessionReady() {
         state = gtk_init_check(nullptr, nullptr) ? State::Ready : State::Failed;
         if (state == State::Ready) {
             // The program's icon for every dialog, as the window class shows it for the run.
-            const IconGroup* icon = findIconGroup(107);
+            const IconGroup* icon = findIconGroup(kProgramIcon);
             GdkPixbuf* pixbuf = pixbufFromIcon(icon->images[icon->imageCount - 1]);
             gtk_window_set_default_icon(pixbuf);
             g_object_unref(pixbuf);

@@ -71,6 +71,8 @@ struct IconGroup {
     int imageCount;
 };
 
+constexpr int kProgramIcon = 107;  // the icon group of the program's windows and dialogs
+
 const DialogTemplate* findDialogTemplate(int id);  // null when the program has none
 const IconGroup* findIconGroup(int id);
 
