@@ -47,6 +47,8 @@ PixelMasks masksFor(int bpp) {
     return {0xF800, 0x07E0, 0x001F};
 }
 
+bool is555(int bpp) { return bpp == 16 && masksFor(16).r == 0x7C00; }
+
 void fillPixelFormat(DDPIXELFORMAT& pf, int bpp) {
     PixelMasks m = masksFor(bpp);
     pf = DDPIXELFORMAT{};
@@ -181,17 +183,15 @@ public:
     void showFront() {
         if (!chain_) return;
         const uint8_t* pixels = chain_->buffers[chain_->front].data();
-        const bool is555 = chain_->bpp == 16 && masksFor(16).r == 0x7C00;
         win::screen().showSurface(hwnd_, pixels, chain_->width, chain_->height, chain_->pitch,
-                                  chain_->bpp, is555);
+                                  chain_->bpp, is555(chain_->bpp));
     }
 
     void dumpFront() {
         const uint8_t* pixels = chain_->buffers[chain_->front].data();
-        platform::PixelLayout layout = platform::PixelLayout::Xrgb8888;
-        if (chain_->bpp == 16)
-            layout = masksFor(16).r == 0x7C00 ? platform::PixelLayout::Rgb555
-                                              : platform::PixelLayout::Rgb565;
+        const platform::PixelLayout layout = chain_->bpp != 16 ? platform::PixelLayout::Xrgb8888
+                                             : is555(16)        ? platform::PixelLayout::Rgb555
+                                                                : platform::PixelLayout::Rgb565;
         platform::dumpFrame(pixels, chain_->width, chain_->height, chain_->pitch, layout);
     }
 
