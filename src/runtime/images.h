@@ -24,7 +24,7 @@ struct ImageLayout {
 
 constexpr uint32_t kImageHeaderSize = 36;
 
-// S = (pageCount - 1) * 512 + bytesInLastPage from the stub's signed 16-bit fields.
+// The DOS stub's length in bytes, where the extended header starts; the fields are signed.
 int32_t stubSize(int16_t bytesInLastPage, int16_t pageCount);
 
 // Reads the stub and the extended header of len unpacked bytes. Gives null when the
