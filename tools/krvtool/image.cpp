@@ -12,6 +12,7 @@
 
 #include "archive_builder.h"
 #include "commands.h"
+#include "runtime/images.h"
 
 namespace {
 
@@ -196,10 +197,10 @@ bool buildImage(const Elf& elf, std::vector<uint8_t>& image) {
     std::vector<uint8_t> stream = packFixups(fixups);
     image = dosStub();
     size_t headerAt = image.size();
-    image.resize(headerAt + 36, 0);
+    image.resize(headerAt + runtime::kImageHeaderSize, 0);
     std::memcpy(image.data() + headerAt, "KRVIMG01", 8);
     put32(image, headerAt + 8, uint32_t(programSize + stream.size()));  // totalSize
-    put32(image, headerAt + 16, 36);                                     // programOffset
+    put32(image, headerAt + 16, runtime::kImageHeaderSize);              // programOffset
     put32(image, headerAt + 20, entry);                                  // entryOffset
     put32(image, headerAt + 24, memorySize);
     put32(image, headerAt + 28, memorySize);                             // stackOffset: top of the image
