@@ -41,7 +41,7 @@ bool take(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
         if (remove) queue.erase(it);
         return true;
     }
-    if (quitPosted && (lo == 0 && hi == 0 ? true : (WM_QUIT >= lo && WM_QUIT <= hi))) {
+    if (quitPosted && matches(quitMessage(), nullptr, lo, hi)) {
         if (out) *out = quitMessage();
         if (remove) quitPosted = false;
         return true;
