@@ -24,9 +24,6 @@ struct BaseUnits {
     int x, y;
 };
 
-DWORD buttonType(const DialogItem& item) { return item.style & BS_TYPEMASK; }
-bool isButton(const DialogItem& item) { return std::string(item.className) == "BUTTON"; }
-
 PangoFontDescription* templateFont(const DialogTemplate& t) {
     PangoFontDescription* font = pango_font_description_new();
     pango_font_description_set_family(font, t.fontName ? t.fontName : "Sans");
@@ -123,7 +120,7 @@ gboolean onKey(GtkWidget* window, GdkEventKey* event, gpointer) {
 
 GtkWidget* makeWidget(const DialogItem& item, DialogControl& control) {
     const char* text = item.text ? item.text : "";
-    if (!isButton(item)) {
+    if (!isButtonClass(item)) {
         GtkWidget* label = gtk_label_new(text);
         gtk_label_set_xalign(GTK_LABEL(label), 0);
         gtk_label_set_yalign(GTK_LABEL(label), 0);
@@ -186,9 +183,9 @@ bool create(Dialog& dialog) {
             width = std::max(width, natural);  // a one-line text is not cut off
         }
         gtk_widget_set_size_request(widget, width, item.cy * units.y / 8);
-        if (isButton(item) && buttonType(item) != BS_GROUPBOX)
+        if (isButtonClass(item) && buttonType(item) != BS_GROUPBOX)
             g_signal_connect(widget, "clicked", G_CALLBACK(onClicked), gpointer(intptr_t(item.id)));
-        if (isButton(item) && buttonType(item) == BS_DEFPUSHBUTTON) {
+        if (isButtonClass(item) && buttonType(item) == BS_DEFPUSHBUTTON) {
             gtk_widget_set_can_default(widget, TRUE);
             gtk_window_set_default(GTK_WINDOW(window), widget);
         }

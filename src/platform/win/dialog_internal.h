@@ -51,5 +51,7 @@ void clickControl(Dialog& dialog, int id);
 void sendCommand(Dialog& dialog, int id);
 int defaultCommandId(const Dialog& dialog);  // what Enter sends
 bool isPushButton(const DialogItem& item);
+bool isButtonClass(const DialogItem& item);
+DWORD buttonType(const DialogItem& item);  // the BS_ type of a BUTTON
 
 }  // namespace win

@@ -11,12 +11,6 @@ namespace {
 
 std::vector<Dialog*> shown;  // innermost last: modal dialogs nest
 
-DWORD buttonType(const DialogItem& item) { return item.style & BS_TYPEMASK; }
-
-bool isButtonClass(const DialogItem& item) {
-    return item.className && std::string(item.className) == "BUTTON";
-}
-
 bool isRadio(const DialogItem& item) {
     return isButtonClass(item) && buttonType(item) == BS_AUTORADIOBUTTON;
 }
@@ -34,6 +28,12 @@ size_t groupStart(const Dialog& dialog, size_t index) {
 }
 
 }  // namespace
+
+DWORD buttonType(const DialogItem& item) { return item.style & BS_TYPEMASK; }
+
+bool isButtonClass(const DialogItem& item) {
+    return item.className && std::string(item.className) == "BUTTON";
+}
 
 Dialog* dialogFromHandle(HWND hwnd) {
     for (Dialog* d : shown)
