@@ -23,24 +23,11 @@ void loadArchiveFile(win::HWND dialog) {
     win::OPENFILENAMEA ofn{};
     ofn.lStructSize = 76;
     ofn.hwndOwner = dialog;
-    ofn.hInstance = nullptr;
     ofn.lpstrFilter = kFilter;
-    ofn.lpstrCustomFilter = nullptr;
-    ofn.nMaxCustFilter = 0;
-    ofn.nFilterIndex = 0;
     ofn.lpstrFile = archivePath;
     ofn.nMaxFile = sizeof archivePath;
-    ofn.lpstrFileTitle = nullptr;
-    ofn.nMaxFileTitle = 0;
-    ofn.lpstrInitialDir = nullptr;
-    ofn.lpstrTitle = nullptr;
     ofn.Flags = win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY;
-    ofn.nFileOffset = 0;
-    ofn.nFileExtension = 0;
     ofn.lpstrDefExt = "KRV";
-    ofn.lCustData = 0;
-    ofn.lpfnHook = nullptr;
-    ofn.lpTemplateName = nullptr;
     win::GetOpenFileNameA(&ofn);
 }
 

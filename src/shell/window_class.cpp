@@ -10,12 +10,9 @@ win::BOOL registerWindowClass(win::HINSTANCE instance) {
     win::WNDCLASSA wc{};
     wc.style = win::CS_VREDRAW | win::CS_HREDRAW | win::CS_SAVEBITS;
     wc.lpfnWndProc = windowProc;
-    wc.cbClsExtra = 0;
-    wc.cbWndExtra = 0;
     wc.hInstance = instance;
     wc.hIcon = win::LoadIconA(instance, win::MAKEINTRESOURCEA(win::kProgramIcon));
     wc.hCursor = win::LoadCursorA(nullptr, win::IDC_ARROW);
-    wc.hbrBackground = nullptr;
     wc.lpszMenuName = "KORVANEL";
     wc.lpszClassName = "KORVANEL";
     return win::RegisterClassA(&wc);
