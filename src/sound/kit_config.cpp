@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include "platform/options.h"
-#include "sound/kit_state.h"
 #include "sound/sound_kit.h"
 
 namespace sound {
