@@ -26,6 +26,8 @@ constexpr uint32_t kHostInfoBlockSize = 104;
 // frameHeight frame buffer (a Block; the one it replaces is freed) and writes both into
 // the block.
 void probePixelFormat();
+// What every caller does: setDisplayMode at 16 bits, its log line (flushed), then the probe.
+void switchFrame(int32_t width, int32_t height, const char* logLine);
 PixelFormat currentPixelFormat();  // the six bytes as they stand in the block
 uint32_t currentFrameBuffer();     // the block's frameBuffer field (may be anything a part wrote)
 

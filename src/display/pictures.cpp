@@ -67,10 +67,7 @@ void loadPictureItem(int32_t entry) {
 void showPicture() {
     const runtime::Block block = runtime::itemStack[runtime::itemCount].block;
     const PictureSize p = readSize(block);
-    setDisplayMode(p.width, p.height, 16);
-    shell::debugLog("Initialising screen...\n");
-    shell::debugLogFlush();
-    probePixelFormat();
+    switchFrame(p.width, p.height, "Initialising screen...\n");
 
     // The Block holds no more than the entry, and a failed mode switch leaves a frame of
     // another size: copy only what both hold.

@@ -77,4 +77,11 @@ uint32_t currentFrameBuffer() {
     return v;
 }
 
+void switchFrame(int32_t width, int32_t height, const char* logLine) {
+    setDisplayMode(width, height, 16);
+    shell::debugLog("%s", logLine);
+    shell::debugLogFlush();
+    probePixelFormat();
+}
+
 }  // namespace display

@@ -55,10 +55,7 @@ void abortRun() {
 }
 
 void runPart(const ItemRecord& record) {
-    display::setDisplayMode(320, 200, 16);
-    shell::debugLog("Initialising screen...\n");
-    shell::debugLogFlush();
-    display::probePixelFormat();
+    display::switchFrame(320, 200, "Initialising screen...\n");
     uint32_t entry = record.entry;
     Block image = record.block;
     Block stack = allocBlock(kPartStackSize);

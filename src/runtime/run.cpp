@@ -2,6 +2,7 @@
 
 #include "archive/archive.h"
 #include "display/display.h"
+#include "display/host_info_block.h"
 #include "display/pictures.h"
 #include "platform/sandbox/guest_memory.h"
 #include "runtime/clock.h"
@@ -22,13 +23,6 @@ bool aborted = false;
 display::PixelFormat pictureFormat{};
 
 namespace {
-void setModeAndProbe(int32_t width, int32_t height, const char* line) {
-    display::setDisplayMode(width, height, 16);
-    shell::debugLog("%s", line);
-    shell::debugLogFlush();
-    display::probePixelFormat();
-}
-
 bool startSound() {
     sound::soundSetOption(sound::kOptionForceNoSound, 0);
     if (sound::soundInit()) {
@@ -110,11 +104,11 @@ RunOutcome runDemo() {
     shell::debugLog("Doing window and DirectDraw setup...\n");
     shell::debugLogFlush();
     display::createDisplayWindow();
-    setModeAndProbe(800, 600, "Checking hires 800*600.\n");
+    display::switchFrame(800, 600, "Checking hires 800*600.\n");
     clockRate = 70;
     pictureFormat = display::currentPixelFormat();
-    setModeAndProbe(640, 480, "Checking hires 640*480.\n");
-    setModeAndProbe(320, 200, "Initialising screen...\n");
+    display::switchFrame(640, 480, "Checking hires 640*480.\n");
+    display::switchFrame(320, 200, "Initialising screen...\n");
     aborted = false;
     itemCount = 0;
     if (!startSound()) {
