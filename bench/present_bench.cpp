@@ -12,7 +12,7 @@
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/win/windows.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -48,11 +48,11 @@ void setUp(const Path& p) {
     (void)once;
     display::closeDisplay();
     display::frameWidth = display::frameHeight = 0;
-    shell::settings = shell::Settings{};
-    shell::settings.fullscreen = p.modes[0] != 0;
-    shell::settings.resizeToFullscreen = p.resize;
-    shell::settings.doubleSize = p.twice;
-    shell::appActive = true;
+    base::settings = base::Settings{};
+    base::settings.fullscreen = p.modes[0] != 0;
+    base::settings.resizeToFullscreen = p.resize;
+    base::settings.doubleSize = p.twice;
+    base::appActive = true;
     platform::options.headlessModes = p.modes;
     display::createDisplayWindow();
     display::setDisplayMode(p.fw, p.fh, 16);

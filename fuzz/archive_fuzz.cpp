@@ -7,8 +7,8 @@
 #include "archive/unpack.h"
 #include "harness.h"
 #include "platform/sandbox/guest_memory.h"
-#include "runtime/part_memory.h"
-#include "shell/settings.h"
+#include "base/part_memory.h"
+#include "base/settings.h"
 #include "targets.h"
 
 namespace fuzz {
@@ -24,7 +24,7 @@ void walkScript() {
             int32_t entry = int8_t(script[pos + 1]);
             if (entry >= 0 && entry < entryCount) {
                 UnpackOrder order = op == 1 ? UnpackOrder::Image : UnpackOrder::Data;
-                if (runtime::Block b = unpackEntry(entry, order)) runtime::freeBlock(b);
+                if (base::Block b = unpackEntry(entry, order)) base::freeBlock(b);
             }
         }
         pos += 1 + operands;

@@ -16,10 +16,10 @@
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/win/resources.h"
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 #include "runtime/run.h"
-#include "shell/debug_log.h"
-#include "shell/settings.h"
+#include "base/debug_log.h"
+#include "base/settings.h"
 #include "shell/startup.h"
 #include "shell/window_class.h"
 
@@ -68,12 +68,12 @@ void setUp() {
     std::atexit(removeDriveC);
     platform::setDriveC(driveC);
     setenv("TMP", driveC, 1);
-    shell::settings = shell::Settings{};
+    base::settings = base::Settings{};
     shell::startUp();
     shell::registerWindowClass(win::GetModuleHandleA(nullptr));
     archiveFd = memfd_create("fuzz-archive", MFD_CLOEXEC);
     if (archiveFd < 0) std::abort();
-    std::snprintf(shell::archivePath, sizeof shell::archivePath, "/proc/self/fd/%d", archiveFd);
+    std::snprintf(base::archivePath, sizeof base::archivePath, "/proc/self/fd/%d", archiveFd);
 }
 
 void useAsArchive(const uint8_t* data, size_t size) {
@@ -82,13 +82,13 @@ void useAsArchive(const uint8_t* data, size_t size) {
 }
 
 void playOneRun() {
-    shell::settings.saveDebugFile = 1;
-    shell::debugLogOpen();
+    base::settings.saveDebugFile = 1;
+    base::debugLogOpen();
     display::frameWidth = 0;
     display::frameHeight = 0;
     runtime::runDemo();
-    shell::debugLogClose();
-    shell::settings.saveDebugFile = 0;
+    base::debugLogClose();
+    base::settings.saveDebugFile = 0;
     display::closeDisplay();
     // The last frame buffer stays until the next probe; a probe of no frame releases it, so
     // that the guest window is empty between inputs.
@@ -98,19 +98,19 @@ void playOneRun() {
 }
 
 bool openWithArena() {
-    if (!archive::openArchive(shell::archivePath)) return false;
-    runtime::arenaBase = runtime::allocBlock(uint32_t(runtime::arenaLimit));
-    if (!runtime::arenaBase) {
+    if (!archive::openArchive(base::archivePath)) return false;
+    base::arenaBase = base::allocBlock(uint32_t(base::arenaLimit));
+    if (!base::arenaBase) {
         archive::closeArchive();
         return false;
     }
-    runtime::arenaReset();
+    base::arenaReset();
     return true;
 }
 
 void closeWithArena() {
-    runtime::freeBlock(runtime::arenaBase);
-    runtime::arenaBase = 0;
+    base::freeBlock(base::arenaBase);
+    base::arenaBase = 0;
     archive::closeArchive();
 }
 

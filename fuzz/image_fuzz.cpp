@@ -8,7 +8,7 @@
 #include "platform/sandbox/sandbox.h"
 #include "runtime/images.h"
 #include "runtime/item_stack.h"
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 #include "targets.h"
 
 namespace fuzz {
@@ -25,7 +25,7 @@ void loadThroughArchive(const uint8_t* image, size_t size) {
         const runtime::ItemRecord& r = runtime::itemStack[0];
         uint32_t memory = guest::rangeSize(r.block);
         if (r.kind != runtime::kItemExecutable || !memory) std::abort();
-        runtime::freeBlock(r.block);
+        base::freeBlock(r.block);
         runtime::itemCount = 0;
     }
     closeWithArena();

@@ -12,7 +12,7 @@
 #include "archive/unpack.h"
 #include "harness.h"
 #include "runtime/images.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -57,8 +57,8 @@ void pictureSeeds(const std::string& name, const Bytes& picture) {
 void archiveSeeds(const std::string& name, const fs::path& path, const Bytes& file) {
     writeSeed("archive", name, {}, file);
     writeSeed("run", name, {}, file);
-    std::snprintf(shell::archivePath, sizeof shell::archivePath, "%s", path.c_str());
-    if (!archive::openArchive(shell::archivePath)) return;
+    std::snprintf(base::archivePath, sizeof base::archivePath, "%s", path.c_str());
+    if (!archive::openArchive(base::archivePath)) return;
     for (int32_t i = 1; i < archive::entryCount; ++i) {
         const archive::DirectoryEntry& e = archive::directory[i];
         if (e.offset < 0 || e.storedSize <= 0 || size_t(e.storedSize) > kMaxSeed ||

@@ -5,7 +5,7 @@
 #include "harness.h"
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "targets.h"
 
 namespace fuzz {
@@ -14,9 +14,9 @@ int pictureInput(const uint8_t* data, size_t size) {
     setUp();
     if (size < 1) return 0;
     uint64_t before = guest::bytesInUse();
-    shell::settings.fullscreen = data[0] & 1;
-    shell::settings.doubleSize = (data[0] >> 1) & 1;
-    shell::settings.resizeToFullscreen = (data[0] >> 2) & 1;
+    base::settings.fullscreen = data[0] & 1;
+    base::settings.doubleSize = (data[0] >> 1) & 1;
+    base::settings.resizeToFullscreen = (data[0] >> 2) & 1;
     platform::options.pixelFormat555 = (data[0] >> 3) & 1;
     // Bit 4: the picture is loaded twice and shown twice, the second load over the first.
     std::vector<uint8_t> script = {4, 1, 2};

@@ -16,7 +16,7 @@
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/images.h"
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 
 extern "C" {
 #include "kernels.h"
@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 // An image file loaded and relocated into a fresh Block, as the player loads one.
 struct LoadedPart {
-    runtime::Block image = 0, stack = 0;
+    base::Block image = 0, stack = 0;
     uint32_t entry = 0;
     explicit LoadedPart(const std::string& path) {
         if (!guest::init()) return;
@@ -37,19 +37,19 @@ struct LoadedPart {
         runtime::ImageLayout layout{};
         if (runtime::readImageLayout(bytes.data(), uint32_t(bytes.size()), layout)) return;
         const runtime::ImageHeader& h = layout.header;
-        image = runtime::allocBlock(h.memorySize);
+        image = base::allocBlock(h.memorySize);
         uint8_t* target = guest::ptr(image, h.memorySize);
         if (!target) return;
         std::copy_n(bytes.data() + layout.programStart, h.programSize, target);
         if (runtime::applyRelocations(bytes.data() + layout.streamStart, layout.streamLength, target,
                                       h.memorySize, image, sandbox::kDataSelector))
             return;
-        stack = runtime::allocBlock(64000);
+        stack = base::allocBlock(64000);
         entry = image + h.entryOffset;
     }
     ~LoadedPart() {
-        runtime::freeBlock(image);
-        runtime::freeBlock(stack);
+        base::freeBlock(image);
+        base::freeBlock(stack);
     }
 };
 

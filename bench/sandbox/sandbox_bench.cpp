@@ -10,7 +10,7 @@
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/gates.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 extern "C" const uint8_t bench_part_return[], bench_part_return_end[];
 extern "C" const uint8_t bench_part_idle_loop[], bench_part_idle_loop_end[];
@@ -68,7 +68,7 @@ BENCHMARK(IdleGateRoundTrip)->Unit(benchmark::kMicrosecond);
 
 // The same with the gate's real work: the pump over an empty queue and the clock.
 void IdleGateRoundTripWithPump(benchmark::State& state) {
-    shell::appActive = true;  // else the pump waits for the program to become active
+    base::appActive = true;  // else the pump waits for the program to become active
     idleGateRoundTrip(state, runtime::gateWork);
 }
 BENCHMARK(IdleGateRoundTripWithPump)->Unit(benchmark::kMicrosecond);

@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "runtime/part_memory.h"
-#include "shell/debug_log.h"
-#include "shell/error_box.h"
+#include "base/part_memory.h"
+#include "base/debug_log.h"
+#include "base/error.h"
 
 namespace archive {
 
@@ -29,9 +29,9 @@ int32_t readLe32(const uint8_t* p) {
 bool seekTo(int32_t offset) { return offset >= 0 && std::fseek(archiveStream, offset, SEEK_SET) == 0; }
 
 bool openFailed() {
-    shell::showError(kOpenFailed);
-    shell::debugLog("%s", kOpenFailed);
-    shell::debugLogFlush();
+    base::showError(kOpenFailed);
+    base::debugLog("%s", kOpenFailed);
+    base::debugLogFlush();
     return false;
 }
 
@@ -85,7 +85,7 @@ void takeTitle() {
     }
     std::memcpy(windowTitle, title, length);
     windowTitle[length] = '\0';
-    runtime::arenaLimit = arenaLimitFor(windowTitle);
+    base::arenaLimit = arenaLimitFor(windowTitle);
 }
 
 void readScript() {
@@ -115,13 +115,13 @@ void reportBadData(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    shell::debugLog("%s", line);
-    shell::debugLogFlush();
+    base::debugLog("%s", line);
+    base::debugLogFlush();
     std::fprintf(stderr, "korvanel: %s", line);
 }
 
 int32_t arenaLimitFor(const char* title) {
-    return std::strcmp(title, kSmallArenaTitle) == 0 ? runtime::kArenaLimitSmall : runtime::kArenaLimitDefault;
+    return std::strcmp(title, kSmallArenaTitle) == 0 ? base::kArenaLimitSmall : base::kArenaLimitDefault;
 }
 
 bool openArchive(const char* path) {

@@ -31,7 +31,7 @@ extern uint8_t script[kMaxScript];
 extern int32_t scriptLength;  // bytes of the script actually read, 0 to kMaxScript
 extern char windowTitle[kTitleSize];  // always NUL-terminated
 
-// Reads header, directory and script and sets runtime::arenaLimit from the title.
+// Reads header, directory and script and sets base::arenaLimit from the title.
 // Fails (error box, log line) when the file can't be opened or holds no usable directory;
 // a script or directory past its buffer is cut to fit, with a log line.
 bool openArchive(const char* path);

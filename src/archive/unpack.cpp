@@ -2,13 +2,13 @@
 
 #include "archive/archive.h"
 #include "platform/sandbox/guest_memory.h"
-#include "shell/debug_log.h"
+#include "base/debug_log.h"
 
 namespace archive {
 
 namespace {
 
-using runtime::Block;
+using base::Block;
 
 bool entryUsable(int32_t index) {
     if (!archiveStream) {
@@ -32,9 +32,9 @@ bool entryUsable(int32_t index) {
 }
 
 Block takeBlock(int32_t index, int32_t unpackedSize) {
-    Block block = runtime::allocBlock(uint32_t(unpackedSize));
+    Block block = base::allocBlock(uint32_t(unpackedSize));
     if (!block) {
-        shell::debugLog("Couldn't allocate memory for decompression!\n");
+        base::debugLog("Couldn't allocate memory for decompression!\n");
         std::fprintf(stderr, "korvanel: entry %i skipped: no memory for its %i bytes\n", index, unpackedSize);
     }
     return block;
@@ -67,20 +67,20 @@ Block unpackInArena(int32_t index, UnpackOrder order, uint32_t runs, uint32_t st
         block = takeBlock(index, e.unpackedSize);
         if (!block) return 0;
     }
-    shell::debugLogFlush();
+    base::debugLogFlush();
     uint32_t runsCap = runBufferSize(e.unpackedSize);
     uint8_t* runsPtr = runs ? guest::ptr(runs, runsCap) : nullptr;
     uint8_t* storedPtr = stored ? guest::ptr(stored, uint32_t(e.storedSize)) : nullptr;
     if (!runsPtr || !storedPtr) {
         if (order == UnpackOrder::Data) reportBadData("Entry %i skipped: no room in the arena.\n", index);
-        runtime::freeBlock(block);
+        base::freeBlock(block);
         return 0;
     }
     if (!readStored(index, storedPtr)) {
-        runtime::freeBlock(block);
+        base::freeBlock(block);
         return 0;
     }
-    shell::debugLog("Decompressing...\n");
+    base::debugLog("Decompressing...\n");
     Decoded first = lzDecode(storedPtr, uint32_t(e.storedSize), runsPtr, runsCap);
     if (order == UnpackOrder::Data) {
         block = takeBlock(index, e.unpackedSize);
@@ -94,7 +94,7 @@ Block unpackInArena(int32_t index, UnpackOrder order, uint32_t runs, uint32_t st
     }
     if (problem) {
         reportBadData("Entry %i is damaged: %s.\n", index, problem);
-        runtime::freeBlock(block);
+        base::freeBlock(block);
         return 0;
     }
     return block;
@@ -105,11 +105,11 @@ Block unpackInArena(int32_t index, UnpackOrder order, uint32_t runs, uint32_t st
 Block unpackEntry(int32_t index, UnpackOrder order) {
     Block block = 0;
     if (entryUsable(index)) {
-        uint32_t runs = runtime::arenaAlloc(uint64_t(directory[index].unpackedSize));
-        uint32_t stored = runtime::arenaAlloc(uint64_t(directory[index].storedSize));
+        uint32_t runs = base::arenaAlloc(uint64_t(directory[index].unpackedSize));
+        uint32_t stored = base::arenaAlloc(uint64_t(directory[index].storedSize));
         block = unpackInArena(index, order, runs, stored);
     }
-    runtime::arenaReset();
+    base::arenaReset();
     return block;
 }
 

@@ -3,7 +3,7 @@
 // run-length stage, into a fresh Block. Both stages are bounded by their buffers.
 #include <cstdint>
 
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 
 namespace archive {
 
@@ -22,7 +22,7 @@ enum class UnpackOrder {
 
 // The entry's unpacked bytes in a Block of unpackedSize bytes that the caller owns, or 0
 // (with a log line) when the entry can't be had; the caller then skips its item.
-runtime::Block unpackEntry(int32_t index, UnpackOrder order);
+base::Block unpackEntry(int32_t index, UnpackOrder order);
 
 // Shared by every stream of the process; only the write position restarts, at 1.
 extern uint8_t lzRing[kRingSize];

@@ -9,7 +9,7 @@
 #include "display/present.h"
 #include "runtime/item_stack.h"
 #include "runtime/run.h"
-#include "shell/debug_log.h"
+#include "base/debug_log.h"
 
 namespace display {
 
@@ -19,7 +19,7 @@ struct PictureSize {
     int32_t width, height;
 };
 
-PictureSize readSize(runtime::Block block) {
+PictureSize readSize(base::Block block) {
     const uint8_t* h = guest::ptr(block + 8, 4);
     if (!h) return {0, 0};
     return {int32_t(h[0] << 8 | h[1]), int32_t(h[2] << 8 | h[3])};
@@ -44,10 +44,10 @@ void convertPixels(uint16_t* pixels, size_t count, const PixelFormat& f) {
 }
 
 void loadPictureItem(int32_t entry) {
-    shell::debugLog("Loading picture file: %i", entry);
-    shell::debugLog("\n");
-    shell::debugLogFlush();
-    runtime::Block block = archive::unpackEntry(entry, archive::UnpackOrder::Data);
+    base::debugLog("Loading picture file: %i", entry);
+    base::debugLog("\n");
+    base::debugLogFlush();
+    base::Block block = archive::unpackEntry(entry, archive::UnpackOrder::Data);
     if (!block) return;
     const uint32_t size = uint32_t(std::max(archive::directory[entry].unpackedSize, 0));
     const PictureSize p = readSize(block);
@@ -56,16 +56,16 @@ void loadPictureItem(int32_t entry) {
         const uint32_t room = size > kPictureHeaderSize ? (size - kPictureHeaderSize) / 2 : 0;
         const uint32_t n = std::min(uint32_t(count), room);
         if (n < uint32_t(count))
-            shell::debugLog("Picture %i holds %u of its %i pixels.\n", entry, n, count);
+            base::debugLog("Picture %i holds %u of its %i pixels.\n", entry, n, count);
         auto* pixels = reinterpret_cast<uint16_t*>(guest::ptr(block + kPictureHeaderSize, n * 2));
         if (pixels) convertPixels(pixels, n, runtime::pictureFormat);
     }
     if (!runtime::pushItem(runtime::ItemRecord{runtime::kItemPicture, block, 0, 0}))
-        runtime::freeBlock(block);
+        base::freeBlock(block);
 }
 
 void showPicture() {
-    const runtime::Block block = runtime::itemStack[runtime::itemCount].block;
+    const base::Block block = runtime::itemStack[runtime::itemCount].block;
     const PictureSize p = readSize(block);
     switchFrame(p.width, p.height, "Initialising screen...\n");
 
@@ -76,11 +76,11 @@ void showPicture() {
     const uint64_t source = blockSize > kPictureHeaderSize ? blockSize - kPictureHeaderSize : 0;
     const uint64_t frame = uint64_t(uint32_t(frameWidth)) * uint32_t(frameHeight) * 2;
     const uint32_t n = uint32_t(std::min({wanted, source, frame}));
-    if (n < wanted) shell::debugLog("Picture of %ix%i shown in part.\n", p.width, p.height);
+    if (n < wanted) base::debugLog("Picture of %ix%i shown in part.\n", p.width, p.height);
     const uint8_t* from = guest::ptr(block + kPictureHeaderSize, n);
     uint8_t* to = guest::ptr(currentFrameBuffer(), n);
     if (from && to && n) std::memmove(to, from, n);
-    runtime::freeBlock(block);
+    base::freeBlock(block);
     presentFrame();
 }
 

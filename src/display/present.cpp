@@ -3,9 +3,9 @@
 #include "display/display.h"
 #include "display/host_info_block.h"
 #include "display/present_paths.h"
-#include "shell/debug_log.h"
-#include "shell/quit_limits.h"
-#include "shell/settings.h"
+#include "base/debug_log.h"
+#include "base/quit_limits.h"
+#include "base/settings.h"
 
 namespace display {
 
@@ -17,7 +17,7 @@ bool currentFrame(Frame& frame) {
     const uint64_t bytes = uint64_t(uint32_t(frameWidth)) * uint32_t(frameHeight) * 2;
     const uint8_t* p = bytes && bytes <= guest::kSize ? guest::ptr(address, uint32_t(bytes)) : nullptr;
     if (!p) {
-        shell::debugLog("Frame buffer %x out of range, frame dropped.\n", address);
+        base::debugLog("Frame buffer %x out of range, frame dropped.\n", address);
         return false;
     }
     frame = Frame{reinterpret_cast<const uint16_t*>(p), frameWidth, frameHeight};
@@ -32,18 +32,18 @@ bool lockBackSurface(ddraw::DDSURFACEDESC& desc) {
         ddraw::HRESULT r = backSurface->Lock(nullptr, &desc, 0, nullptr);
         if (r == ddraw::DD_OK) return true;
         if (r == ddraw::DDERR_SURFACELOST) {
-            shell::debugLog("Surface Lost\n");
+            base::debugLog("Surface Lost\n");
             if (primarySurface->Restore() != ddraw::DD_OK) {
-                shell::debugLog("Restoresurface failed!!\n");
+                base::debugLog("Restoresurface failed!!\n");
                 return false;
             }
             clearFrames = 2;
-            shell::debugLog("Surface succesfully restored!\n");
+            base::debugLog("Surface succesfully restored!\n");
         } else {
-            shell::debugLog("Still drawing, retrying.\n");
+            base::debugLog("Still drawing, retrying.\n");
         }
     }
-    shell::debugLog("Lock failed %i times, frame dropped.\n", kMaxLockRetries);
+    base::debugLog("Lock failed %i times, frame dropped.\n", kMaxLockRetries);
     return false;
 }
 
@@ -54,29 +54,29 @@ bool flipPages() {
         if (r == ddraw::DD_OK) return true;
         if (r == ddraw::DDERR_WASSTILLDRAWING) continue;
         if (r == ddraw::DDERR_SURFACELOST) {
-            shell::debugLog("Surface lost (flip)\n");
+            base::debugLog("Surface lost (flip)\n");
             if (primarySurface->Restore() != ddraw::DD_OK) {
-                shell::debugLog("Surface could not be restored!\n");
+                base::debugLog("Surface could not be restored!\n");
                 return false;
             }
             clearFrames = 2;
-            shell::debugLog("Surface succesfully restored.\n");
+            base::debugLog("Surface succesfully restored.\n");
             return false;
         }
-        shell::debugLog("Weird error. (flip)\n");
+        base::debugLog("Weird error. (flip)\n");
         return false;
     }
-    shell::debugLog("Flip still drawing after %i tries, frame dropped.\n", kMaxLockRetries);
+    base::debugLog("Flip still drawing after %i tries, frame dropped.\n", kMaxLockRetries);
     return false;
 }
 
 bool presentFullscreen() {
-    if (!shell::appActive) {
-        shell::debugLog("Copying but not active!\n");
+    if (!base::appActive) {
+        base::debugLog("Copying but not active!\n");
         return false;
     }
     if (!primarySurface || !backSurface) {
-        shell::debugLog("No surfaces, frame dropped.\n");
+        base::debugLog("No surfaces, frame dropped.\n");
         return false;
     }
     Frame frame{};
@@ -87,12 +87,12 @@ bool presentFullscreen() {
                          int32_t(desc.dwHeight), desc.lPitch};
     if (!surface.pixels || surface.width <= 0 || surface.height <= 0 ||
         surface.pitch < std::ptrdiff_t(surface.width) * 2 || surface.pitch % 2) {
-        shell::debugLog("Locked surface unusable, frame dropped.\n");
+        base::debugLog("Locked surface unusable, frame dropped.\n");
         backSurface->Unlock(desc.lpSurface);
         return false;
     }
     if ((surface.height == frameHeight && surface.width == frameWidth) ||
-        !shell::settings.resizeToFullscreen) {
+        !base::settings.resizeToFullscreen) {
         copyCentred(frame, surface, clearFrames != 0);
         if (clearFrames) clearFrames--;
     } else {
@@ -103,10 +103,10 @@ bool presentFullscreen() {
 }
 
 bool presentWindowed() {
-    const bool twice = shell::settings.doubleSize != 0;
+    const bool twice = base::settings.doubleSize != 0;
     const int w = twice ? 640 : 320, h = twice ? 400 : 200;
     if (!dibBits || dibHeader.biWidth != w || dibHeader.biHeight != h || dibHeader.biBitCount != 16) {
-        shell::debugLog("No DIB section, frame dropped.\n");
+        base::debugLog("No DIB section, frame dropped.\n");
         return false;
     }
     Frame frame{};
@@ -123,8 +123,8 @@ bool presentWindowed() {
 }  // namespace
 
 void presentFrame() {
-    bool shown = shell::settings.fullscreen ? presentFullscreen() : presentWindowed();
-    if (shown) shell::noteFramePresented();
+    bool shown = base::settings.fullscreen ? presentFullscreen() : presentWindowed();
+    if (shown) base::noteFramePresented(display::mainWindow);
 }
 
 }  // namespace display

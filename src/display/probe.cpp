@@ -1,15 +1,15 @@
 #include "display/display.h"
 #include "display/host_info_block.h"
-#include "runtime/part_memory.h"
-#include "shell/debug_log.h"
-#include "shell/settings.h"
+#include "base/part_memory.h"
+#include "base/debug_log.h"
+#include "base/settings.h"
 
 namespace display {
 
 namespace {
 // The buffer this module handed out last; the block's own field may hold anything a part
 // wrote, so it is never the one freed.
-runtime::Block handedOut = 0;
+base::Block handedOut = 0;
 
 void probeSurface(PixelFormat& f) {
     // Without surfaces (a failed setDisplayMode) the block keeps its last format.
@@ -17,20 +17,20 @@ void probeSurface(PixelFormat& f) {
     ddraw::DDPIXELFORMAT pf{};
     pf.dwSize = ddraw::kPixelFormatSize;
     primarySurface->GetPixelFormat(&pf);
-    shell::debugLog("Check components: %x %x %x\n", pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask);
+    base::debugLog("Check components: %x %x %x\n", pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask);
     maskToField(pf.dwRBitMask, f.redShift, f.redBits);
     maskToField(pf.dwGBitMask, f.greenShift, f.greenBits);
     maskToField(pf.dwBBitMask, f.blueShift, f.blueBits);
 }
 
-runtime::Block newFrameBuffer() {
+base::Block newFrameBuffer() {
     const uint64_t bytes = uint64_t(uint32_t(frameWidth)) * uint32_t(frameHeight) * 2;
     if (frameWidth <= 0 || frameHeight <= 0) return 0;
     if (bytes > guest::kSize) {
-        shell::debugLog("Frame buffer of %ix%i too large.\n", frameWidth, frameHeight);
+        base::debugLog("Frame buffer of %ix%i too large.\n", frameWidth, frameHeight);
         return 0;
     }
-    return runtime::allocBlock(uint32_t(bytes));
+    return base::allocBlock(uint32_t(bytes));
 }
 }  // namespace
 
@@ -50,18 +50,18 @@ void maskToField(uint32_t mask, uint8_t& shift, uint8_t& bits) {
 
 void probePixelFormat() {
     PixelFormat f = currentPixelFormat();
-    if (shell::settings.fullscreen) probeSurface(f);
+    if (base::settings.fullscreen) probeSurface(f);
     else f = PixelFormat{10, 5, 0, 5, 5, 5};
     guest::store(kInfoPixelFormat, f);
 
-    runtime::Block buffer = newFrameBuffer();
+    base::Block buffer = newFrameBuffer();
     guest::store(kInfoFrameBuffer, buffer);
     guest::store(kInfoFrameBuffer2, buffer);
     guest::store(kInfoFrameBuffer3, buffer);
     guest::store(kInfoPitch, int32_t(uint32_t(frameWidth) * 2));
     guest::store(kInfoWidth, frameWidth);
     guest::store(kInfoHeight, frameHeight);
-    if (handedOut) runtime::freeBlock(handedOut);
+    if (handedOut) base::freeBlock(handedOut);
     handedOut = buffer;
 }
 
@@ -79,8 +79,8 @@ uint32_t currentFrameBuffer() {
 
 void switchFrame(int32_t width, int32_t height, const char* logLine) {
     setDisplayMode(width, height, 16);
-    shell::debugLog("%s", logLine);
-    shell::debugLogFlush();
+    base::debugLog("%s", logLine);
+    base::debugLogFlush();
     probePixelFormat();
 }
 

@@ -5,8 +5,8 @@
 #include "display/display.h"
 #include "platform/win/messages.h"
 #include "platform/win/windows.h"
-#include "shell/debug_log.h"
-#include "shell/settings.h"
+#include "base/debug_log.h"
+#include "base/settings.h"
 
 namespace display {
 
@@ -49,7 +49,7 @@ void createFullscreen() {
     showAndFocus();
     if (!fullscreenAvailable()) return;  // no library to load
     if (ddraw::DirectDrawCreate(nullptr, &directDraw, nullptr) != ddraw::DD_OK) {
-        shell::debugLog("DirectDrawCreate failed!\n");
+        base::debugLog("DirectDrawCreate failed!\n");
         directDraw = nullptr;
         return;
     }
@@ -61,7 +61,7 @@ void createFullscreen() {
 }
 
 void createWindowed() {
-    const bool twice = shell::settings.doubleSize != 0;
+    const bool twice = base::settings.doubleSize != 0;
     mainWindow = createWindow(win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX,
                               twice ? 646 : 326, twice ? 505 : 225);
     showAndFocus();
@@ -137,13 +137,13 @@ void releaseDib() {
 }
 
 int setWindowedMode(int32_t width, int32_t height, int32_t depth) {
-    const bool twice = shell::settings.doubleSize != 0;
+    const bool twice = base::settings.doubleSize != 0;
     const int w = twice ? 640 : 320, h = twice ? 400 : 200;
     win::SetWindowPos(mainWindow, nullptr, 0, 0, win::GetSystemMetrics(win::SM_CXFRAME) + w,
                       win::GetSystemMetrics(win::SM_CYCAPTION) +
                           win::GetSystemMetrics(win::SM_CYFRAME) + h,
                       win::SWP_NOMOVE);
-    if (shell::settings.alwaysOnTop)
+    if (base::settings.alwaysOnTop)
         win::SetWindowPos(mainWindow, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
     win::HDC dc = win::GetDC(mainWindow);
     win::BITMAPINFO info{};
@@ -178,7 +178,7 @@ bool fullscreenAvailable() { return installBackend(); }
 
 void createDisplayWindow() {
     installBackend();
-    if (shell::settings.fullscreen) createFullscreen();
+    if (base::settings.fullscreen) createFullscreen();
     else createWindowed();
 }
 
@@ -189,19 +189,19 @@ ddraw::HRESULT addModeRecord(ddraw::DDSURFACEDESC* desc, void*) {
     m.width = int32_t(desc->dwWidth);
     m.height = int32_t(desc->dwHeight);
     m.depth = int32_t(desc->ddpfPixelFormat.dwRGBBitCount);
-    shell::debugLog("Found mode. x: %i y: %i depth: %i\n", m.width, m.height, m.depth);
+    base::debugLog("Found mode. x: %i y: %i depth: %i\n", m.width, m.height, m.depth);
     modeCount++;
     return ddraw::DDENUMRET_OK;
 }
 
 int setDisplayMode(int32_t width, int32_t height, int32_t depth) {
     if (width == frameWidth && height == frameHeight) return 1;
-    return shell::settings.fullscreen ? setFullscreenMode(width, height, depth)
+    return base::settings.fullscreen ? setFullscreenMode(width, height, depth)
                                       : setWindowedMode(width, height, depth);
 }
 
 void releaseSurfaces() {
-    if (!shell::settings.fullscreen || !displayReady || !primarySurface) return;
+    if (!base::settings.fullscreen || !displayReady || !primarySurface) return;
     primarySurface->Release();
     primarySurface = nullptr;
     backSurface = nullptr;

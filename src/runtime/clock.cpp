@@ -3,7 +3,7 @@
 #include "platform/clock.h"
 #include "platform/sandbox/guest_memory.h"
 #include "runtime/run.h"
-#include "shell/debug_log.h"
+#include "base/debug_log.h"
 #include "shell/pump.h"
 #include "sound/music.h"
 
@@ -74,8 +74,8 @@ int32_t currentMusicPosition() { return int32_t(musicOrder()) * 256 + int32_t(mu
 }  // namespace
 
 void waitForMusic(int32_t order, int32_t row) {
-    shell::debugLog("Waiting for pos %i and row %i...", order, row);
-    shell::debugLogFlush();
+    base::debugLog("Waiting for pos %i and row %i...", order, row);
+    base::debugLogFlush();
     int32_t target = order * 256 + row;
     if (currentMusicPosition() >= target) return;
     for (;;) {

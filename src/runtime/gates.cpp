@@ -2,7 +2,7 @@
 
 #include "display/present.h"
 #include "runtime/clock.h"
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 #include "runtime/part_start.h"
 #include "shell/pump.h"
 #include "sound/music.h"
@@ -33,7 +33,7 @@ sandbox::GateAction gateWork(const sandbox::GateCall& call, sandbox::GateReply& 
     switch (call.gate) {
         case sandbox::kMemoryGate:
             updateClock();
-            if (call.edx != 0) lastAllocation = arenaAlloc(call.edx);
+            if (call.edx != 0) lastAllocation = base::arenaAlloc(call.edx);
             reply.eax = 0;
             reply.edx = lastAllocation;
             break;

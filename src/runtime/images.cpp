@@ -8,8 +8,8 @@
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/item_stack.h"
-#include "runtime/part_memory.h"
-#include "shell/debug_log.h"
+#include "base/part_memory.h"
+#include "base/debug_log.h"
 
 namespace runtime {
 
@@ -21,8 +21,8 @@ uint32_t read32(const uint8_t* p) {
 int16_t read16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 
 void skipImage(int32_t entry, const char* why) {
-    shell::debugLog("Bad exe %i: %s, skipped.\n", entry, why);
-    shell::debugLogFlush();
+    base::debugLog("Bad exe %i: %s, skipped.\n", entry, why);
+    base::debugLogFlush();
 }
 }  // namespace
 
@@ -87,42 +87,42 @@ const char* applyRelocations(const uint8_t* stream, uint32_t streamLength, uint8
 }
 
 void loadImageItem(int32_t entry) {
-    shell::debugLog("Loading exe: %i", entry);
-    shell::debugLog("\n");
-    shell::debugLogFlush();
-    Block unpacked = archive::unpackEntry(entry, archive::UnpackOrder::Image);
+    base::debugLog("Loading exe: %i", entry);
+    base::debugLog("\n");
+    base::debugLogFlush();
+    base::Block unpacked = archive::unpackEntry(entry, archive::UnpackOrder::Image);
     if (!unpacked) return;
-    // unpackEntry gave a Block, so the entry exists and its size is not negative.
+    // unpackEntry gave a base::Block, so the entry exists and its size is not negative.
     uint32_t length = std::min(uint32_t(archive::directory[entry].unpackedSize), guest::rangeSize(unpacked));
     const uint8_t* bytes = guest::ptr(unpacked, length);
     ImageLayout layout{};
     const char* bad = bytes ? readImageLayout(bytes, length, layout) : "unpacked bytes unreadable";
     if (bad) {
         skipImage(entry, bad);
-        freeBlock(unpacked);
+        base::freeBlock(unpacked);
         return;
     }
     const ImageHeader& h = layout.header;
     guest::store(guest::kInfoBlockCell, guest::kHostInfoBlock);
-    Block image = allocBlock(h.memorySize);
-    if (!image) shell::debugLog("Virtual Alloc (for final exe memory) Failed!\n");
-    shell::debugLogFlush();
+    base::Block image = base::allocBlock(h.memorySize);
+    if (!image) base::debugLog("Virtual Alloc (for final exe memory) Failed!\n");
+    base::debugLogFlush();
     uint8_t* target = image ? guest::ptr(image, h.memorySize) : nullptr;
     if (!target) {
-        freeBlock(unpacked);
+        base::freeBlock(unpacked);
         return;
     }
     std::memcpy(target, bytes + layout.programStart, h.programSize);
     bad = applyRelocations(bytes + layout.streamStart, layout.streamLength, target, h.memorySize,
                            image, sandbox::kDataSelector);
-    freeBlock(unpacked);
+    base::freeBlock(unpacked);
     if (bad) {
         skipImage(entry, bad);
-        freeBlock(image);
+        base::freeBlock(image);
         return;
     }
     ItemRecord record{kItemExecutable, image, image + h.entryOffset, image + h.stackOffset};
-    if (!pushItem(record)) freeBlock(image);
+    if (!pushItem(record)) base::freeBlock(image);
 }
 
 }  // namespace runtime

@@ -1,6 +1,6 @@
 #pragma once
 // Executable images: a DOS stub, the extended header, the program bytes and the packed
-// relocation stream, loaded into a fresh Block and pushed as a kind-1 ItemRecord.
+// relocation stream, loaded into a fresh base::Block and pushed as a kind-1 ItemRecord.
 #include <cstdint>
 
 namespace runtime {

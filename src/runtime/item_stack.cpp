@@ -2,7 +2,7 @@
 
 #include "display/pictures.h"
 #include "runtime/part_start.h"
-#include "shell/debug_log.h"
+#include "base/debug_log.h"
 
 namespace runtime {
 
@@ -11,8 +11,8 @@ int32_t itemCount = 0;
 
 bool pushItem(const ItemRecord& record) {
     if (itemCount < 0 || itemCount >= kItemStackSize) {
-        shell::debugLog("Item stack full: item skipped.\n");
-        shell::debugLogFlush();
+        base::debugLog("Item stack full: item skipped.\n");
+        base::debugLogFlush();
         return false;
     }
     itemStack[itemCount] = record;
@@ -22,8 +22,8 @@ bool pushItem(const ItemRecord& record) {
 
 void popItem() {
     if (itemCount <= 0 || itemCount > kItemStackSize) {
-        shell::debugLog("Item stack empty: nothing to pop.\n");
-        shell::debugLogFlush();
+        base::debugLog("Item stack empty: nothing to pop.\n");
+        base::debugLogFlush();
         return;
     }
     --itemCount;

@@ -2,7 +2,7 @@
 // The ItemStack: loaded executable images and pictures, consumed last in, first out.
 #include <cstdint>
 
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 
 namespace runtime {
 
@@ -12,7 +12,7 @@ constexpr int32_t kItemStackSize = 256;
 
 struct ItemRecord {
     int32_t kind;
-    Block block;
+    base::Block block;
     uint32_t entry;     // flat address of the part's entry point
     uint32_t stackTop;  // the image's own stack address, recorded and not used
 };
@@ -21,7 +21,7 @@ extern ItemRecord itemStack[kItemStackSize];
 extern int32_t itemCount;
 
 // Pushes a record; false (with a log line) when the stack is full, and the caller
-// then still owns the record's Block.
+// then still owns the record's base::Block.
 bool pushItem(const ItemRecord& record);
 void popItem();
 

@@ -7,11 +7,11 @@
 #include "platform/sandbox/sandbox.h"
 #include "platform/win/messages.h"
 #include "runtime/gates.h"
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 #include "runtime/run.h"
-#include "shell/debug_log.h"
+#include "base/debug_log.h"
 #include "shell/pump.h"
-#include "shell/quit_limits.h"
+#include "base/quit_limits.h"
 
 namespace runtime {
 
@@ -32,16 +32,16 @@ bool isQuitRequest(const win::MSG& m) {
 // A part computing without gate calls: only a quit request is looked for, and taken by
 // the pump as a gate would take it.
 bool quitRequested() {
-    shell::checkQuitLimits();
+    base::checkQuitLimits(display::mainWindow);
     if (!win::QueueHolds(display::mainWindow, isQuitRequest)) return false;
     shell::pumpMessages();
     return leavePart;
 }
 
-void releasePart(Block image, Block stack) {
-    freeBlock(image);
-    if (stack) freeBlock(stack);
-    arenaReset();
+void releasePart(base::Block image, base::Block stack) {
+    base::freeBlock(image);
+    if (stack) base::freeBlock(stack);
+    base::arenaReset();
 }
 }  // namespace
 
@@ -49,25 +49,25 @@ bool abortPending() { return leavePart; }
 
 void abortRun() {
     aborted = true;
-    shell::debugLog("Part aborted.\n");
-    shell::debugLogFlush();
+    base::debugLog("Part aborted.\n");
+    base::debugLogFlush();
     if (partRunning) leavePart = true;
 }
 
 void runPart(const ItemRecord& record) {
     display::switchFrame(320, 200, "Initialising screen...\n");
     uint32_t entry = record.entry;
-    Block image = record.block;
-    Block stack = allocBlock(kPartStackSize);
+    base::Block image = record.block;
+    base::Block stack = base::allocBlock(kPartStackSize);
     if (!stack) {
-        shell::debugLog("No part stack: part not started.\n");
-        shell::debugLogFlush();
+        base::debugLog("No part stack: part not started.\n");
+        base::debugLogFlush();
         releasePart(image, 0);
         return;
     }
-    shell::debugLog("Popexe: %i\n", itemCount);
-    shell::debugLog("Starting at: %x\n", entry);
-    shell::debugLogFlush();
+    base::debugLog("Popexe: %i\n", itemCount);
+    base::debugLog("Starting at: %x\n", entry);
+    base::debugLogFlush();
 
     sandbox::Callbacks callbacks;
     callbacks.gate = gateWork;
@@ -78,8 +78,8 @@ void runPart(const ItemRecord& record) {
     partRunning = false;
     leavePart = false;
     if (result.end == sandbox::PartEnd::Crashed) {
-        shell::debugLog("Part crashed: %s at %x\n", result.what.c_str(), result.eip);
-        shell::debugLogFlush();
+        base::debugLog("Part crashed: %s at %x\n", result.what.c_str(), result.eip);
+        base::debugLogFlush();
         std::fprintf(stderr, "korvanel: part crashed: %s at %x\n", result.what.c_str(), result.eip);
     }
     releasePart(image, stack);

@@ -8,12 +8,12 @@
 #include "runtime/clock.h"
 #include "runtime/images.h"
 #include "runtime/item_stack.h"
-#include "runtime/part_memory.h"
-#include "shell/debug_log.h"
-#include "shell/error_box.h"
+#include "base/part_memory.h"
+#include "base/debug_log.h"
+#include "base/error.h"
 #include "shell/pump.h"
-#include "shell/quit_limits.h"
-#include "shell/settings.h"
+#include "base/quit_limits.h"
+#include "base/settings.h"
 #include "sound/music.h"
 
 namespace runtime {
@@ -26,15 +26,15 @@ namespace {
 bool startSound() {
     sound::soundSetOption(sound::kOptionForceNoSound, 0);
     if (sound::soundInit()) {
-        shell::debugLog("Midas initialised.\n");
+        base::debugLog("Midas initialised.\n");
     } else {
-        shell::debugLog("Midas init failed.\n");
+        base::debugLog("Midas init failed.\n");
         sound::soundSetOption(sound::kOptionForceNoSound, 1);
         if (!sound::soundInit()) {
-            shell::debugLog("Midas nosound init failed!");
+            base::debugLog("Midas nosound init failed!");
             return false;
         }
-        shell::debugLog("Midas initialised (nosound).\n");
+        base::debugLog("Midas initialised (nosound).\n");
     }
     sound::soundReady = true;
     return true;
@@ -45,8 +45,8 @@ int32_t operand(int32_t offset) { return int32_t(int8_t(archive::script[scriptPo
 
 bool entryInRange(int32_t entry) {
     if (entry >= 0 && entry < archive::entryCount && entry < archive::kMaxEntries) return true;
-    shell::debugLog("Script: entry %i does not exist, operation skipped.\n", entry);
-    shell::debugLogFlush();
+    base::debugLog("Script: entry %i does not exist, operation skipped.\n", entry);
+    base::debugLogFlush();
     return false;
 }
 
@@ -55,8 +55,8 @@ bool performOperation(int32_t length) {
     uint8_t op = archive::script[scriptPos];
     int32_t operands = op == 5 ? 2 : (op == 1 || op == 3 || op == 4) ? 1 : 0;
     if (scriptPos + operands >= length) {
-        shell::debugLog("Script: operation %i at %i runs past the end.\n", op, scriptPos);
-        shell::debugLogFlush();
+        base::debugLog("Script: operation %i at %i runs past the end.\n", op, scriptPos);
+        base::debugLogFlush();
         return false;
     }
     switch (op) {
@@ -89,20 +89,20 @@ void runScript() {
 }
 
 RunOutcome runDemo() {
-    shell::startQuitLimits();
+    base::startQuitLimits();
     guest::init();
-    if (!archive::openArchive(shell::archivePath)) return RunOutcome::ArchiveFailed;
+    if (!archive::openArchive(base::archivePath)) return RunOutcome::ArchiveFailed;
     scriptPos = 0;
-    arenaBase = allocBlock(uint32_t(arenaLimit));
-    if (!arenaBase) {
-        shell::debugLog("Couldn't allocate partmemory stack!\n");
-        shell::showError("Can't allocate partmemory!\n");
+    base::arenaBase = base::allocBlock(uint32_t(base::arenaLimit));
+    if (!base::arenaBase) {
+        base::debugLog("Couldn't allocate partmemory stack!\n");
+        base::showError("Can't allocate partmemory!\n");
         archive::closeArchive();
         return RunOutcome::StartFailed;
     }
-    arenaReset();
-    shell::debugLog("Doing window and DirectDraw setup...\n");
-    shell::debugLogFlush();
+    base::arenaReset();
+    base::debugLog("Doing window and DirectDraw setup...\n");
+    base::debugLogFlush();
     display::createDisplayWindow();
     display::switchFrame(800, 600, "Checking hires 800*600.\n");
     clockRate = 70;
@@ -112,18 +112,18 @@ RunOutcome runDemo() {
     aborted = false;
     itemCount = 0;
     if (!startSound()) {
-        freeBlock(arenaBase);
-        arenaBase = 0;
+        base::freeBlock(base::arenaBase);
+        base::arenaBase = 0;
         archive::closeArchive();
         return RunOutcome::StartFailed;
     }
-    shell::debugLog("Starting exe playback...\n");
-    shell::debugLogFlush();
+    base::debugLog("Starting exe playback...\n");
+    base::debugLogFlush();
     runScript();
     // Items loaded and never popped would hold their Blocks for the rest of the process.
-    while (itemCount > 0) freeBlock(itemStack[--itemCount].block);
-    freeBlock(arenaBase);
-    arenaBase = 0;
+    while (itemCount > 0) base::freeBlock(itemStack[--itemCount].block);
+    base::freeBlock(base::arenaBase);
+    base::arenaBase = 0;
     sound::stopMusic();
     sound::soundClose();
     archive::closeArchive();

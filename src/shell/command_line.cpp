@@ -9,7 +9,7 @@
 
 #include "platform/drive_c.h"
 #include "platform/options.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace shell {
 
@@ -98,12 +98,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
         double number = 0;
         switch (c) {
             case kRun: result.runOnce = true; break;
-            case kFullscreen: settings.fullscreen = 1; break;
-            case kResize: settings.resizeToFullscreen = 1; break;
-            case kOnlyActive: settings.runOnlyWhenActive = 1; break;
-            case kDouble: settings.doubleSize = 1; break;
-            case kOnTop: settings.alwaysOnTop = 1; break;
-            case kDebugLog: settings.saveDebugFile = 1; break;
+            case kFullscreen: base::settings.fullscreen = 1; break;
+            case kResize: base::settings.resizeToFullscreen = 1; break;
+            case kOnlyActive: base::settings.runOnlyWhenActive = 1; break;
+            case kDouble: base::settings.doubleSize = 1; break;
+            case kOnTop: base::settings.alwaysOnTop = 1; break;
+            case kDebugLog: base::settings.saveDebugFile = 1; break;
             case kDriveC: platform::setDriveC(optarg); break;
             case kHeadless: platform::options.headless = true; break;
             case kDumpFrames: platform::options.dumpFramesDir = optarg; break;
@@ -144,7 +144,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 return badUsage("unknown option", argv[optind - 1]);
         }
     }
-    setArchivePathFromArgs(argc - optind, argv + optind);
+    base::setArchivePathFromArgs(argc - optind, argv + optind);
     return result;
 }
 

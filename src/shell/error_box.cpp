@@ -6,7 +6,7 @@
 
 namespace shell {
 
-void showError(const char* text) {
+void showErrorBox(const char* text) {
     win::HWND owner = win::isWindow(display::mainWindow) ? display::mainWindow : nullptr;
     win::MessageBoxA(owner, text, "Korvanel Error", win::MB_OK);
 }

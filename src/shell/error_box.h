@@ -1,8 +1,9 @@
 #pragma once
-// showError: the modal "Korvanel Error" box, owned by the run's window when one exists.
+// The error sink of the player: the modal "Korvanel Error" box, owned by the run's window
+// when one exists. Installed by startUp.
 
 namespace shell {
 
-void showError(const char* text);
+void showErrorBox(const char* text);
 
 }  // namespace shell

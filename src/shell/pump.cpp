@@ -3,13 +3,13 @@
 #include "display/display.h"
 #include "platform/win/messages.h"
 #include "runtime/part_start.h"
-#include "shell/quit_limits.h"
-#include "shell/settings.h"
+#include "base/quit_limits.h"
+#include "base/settings.h"
 
 namespace shell {
 
 void pumpMessages() {
-    checkQuitLimits();
+    base::checkQuitLimits(display::mainWindow);
     win::MSG msg{};
     for (;;) {
         if (runtime::abortPending()) return;
@@ -22,9 +22,9 @@ void pumpMessages() {
             win::TranslateMessage(&msg);
             win::DispatchMessageA(&msg);
         }
-        if (appActive) return;
+        if (base::appActive) return;
         win::WaitMessage();
-        if (appActive) return;
+        if (base::appActive) return;
     }
 }
 

@@ -3,7 +3,7 @@
 #include "platform/win/dialogs.h"
 #include "platform/win/file_dialog.h"
 #include "platform/win/resources.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "shell/window_class.h"
 #include "sound/sound_kit.h"
 
@@ -24,20 +24,20 @@ void loadArchiveFile(win::HWND dialog) {
     ofn.lStructSize = 76;
     ofn.hwndOwner = dialog;
     ofn.lpstrFilter = kFilter;
-    ofn.lpstrFile = archivePath;
-    ofn.nMaxFile = sizeof archivePath;
+    ofn.lpstrFile = base::archivePath;
+    ofn.nMaxFile = sizeof base::archivePath;
     ofn.Flags = win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY;
     ofn.lpstrDefExt = "KRV";
     win::GetOpenFileNameA(&ofn);
 }
 
 void readControls(win::HWND dialog) {
-    settings.fullscreen = checked(dialog, kIdFullscreen);
-    settings.alwaysOnTop = checked(dialog, kIdAlwaysOnTop);
-    settings.resizeToFullscreen = checked(dialog, kIdResizeToFullscreen);
-    settings.doubleSize = checked(dialog, kIdDoubleSize);
-    settings.runOnlyWhenActive = checked(dialog, kIdRunOnlyWhenActive);
-    settings.saveDebugFile = checked(dialog, kIdSaveDebugFile);
+    base::settings.fullscreen = checked(dialog, kIdFullscreen);
+    base::settings.alwaysOnTop = checked(dialog, kIdAlwaysOnTop);
+    base::settings.resizeToFullscreen = checked(dialog, kIdResizeToFullscreen);
+    base::settings.doubleSize = checked(dialog, kIdDoubleSize);
+    base::settings.runOnlyWhenActive = checked(dialog, kIdRunOnlyWhenActive);
+    base::settings.saveDebugFile = checked(dialog, kIdSaveDebugFile);
 }
 
 }  // namespace
@@ -52,12 +52,12 @@ DialogChoice runSettingsDialog(win::HINSTANCE instance) {
 
 win::LRESULT settingsDialogProc(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM) {
     if (message == win::WM_INITDIALOG) {
-        selectScreen(dialog, settings.fullscreen && ddrawAvailable ? kIdFullscreen : kIdWindowed);
-        win::CheckDlgButton(dialog, kIdDoubleSize, settings.doubleSize);
-        win::CheckDlgButton(dialog, kIdAlwaysOnTop, settings.alwaysOnTop);
-        win::CheckDlgButton(dialog, kIdResizeToFullscreen, settings.resizeToFullscreen);
-        win::CheckDlgButton(dialog, kIdRunOnlyWhenActive, settings.runOnlyWhenActive);
-        win::CheckDlgButton(dialog, kIdSaveDebugFile, settings.saveDebugFile);
+        selectScreen(dialog, base::settings.fullscreen && base::ddrawAvailable ? kIdFullscreen : kIdWindowed);
+        win::CheckDlgButton(dialog, kIdDoubleSize, base::settings.doubleSize);
+        win::CheckDlgButton(dialog, kIdAlwaysOnTop, base::settings.alwaysOnTop);
+        win::CheckDlgButton(dialog, kIdResizeToFullscreen, base::settings.resizeToFullscreen);
+        win::CheckDlgButton(dialog, kIdRunOnlyWhenActive, base::settings.runOnlyWhenActive);
+        win::CheckDlgButton(dialog, kIdSaveDebugFile, base::settings.saveDebugFile);
         return win::TRUE;
     }
     if (message != win::WM_COMMAND) return win::FALSE;
@@ -70,7 +70,7 @@ win::LRESULT settingsDialogProc(win::HWND dialog, win::UINT message, win::WPARAM
             win::EndDialog(dialog, 1);
             return win::TRUE;
         case kIdFullscreen:
-            if (!ddrawAvailable) selectScreen(dialog, kIdWindowed);
+            if (!base::ddrawAvailable) selectScreen(dialog, kIdWindowed);
             return win::FALSE;
         case kIdRunOnlyWhenActive:
         case kIdDoubleSize:

@@ -7,8 +7,10 @@
 #include "platform/win/resources.h"
 #include "runtime/clock.h"
 #include "runtime/run.h"
-#include "shell/debug_log.h"
-#include "shell/settings.h"
+#include "base/debug_log.h"
+#include "base/error.h"
+#include "shell/error_box.h"
+#include "base/settings.h"
 #include "shell/settings_dialog.h"
 #include "shell/sound_config_dialog.h"
 #include "shell/window_class.h"
@@ -19,21 +21,22 @@ namespace shell {
 
 namespace {
 void playOneRun(runtime::RunOutcome* outcome) {
-    if (settings.saveDebugFile) debugLogOpen();
+    if (base::settings.saveDebugFile) base::debugLogOpen();
     display::frameWidth = 0;
     display::frameHeight = 0;
     runtime::RunOutcome result = runtime::runDemo();
     if (outcome) *outcome = result;
-    if (settings.saveDebugFile) debugLogClose();
+    if (base::settings.saveDebugFile) base::debugLogClose();
 }
 }  // namespace
 
 // The Settings flags start cleared and may have been set by command-line options since,
 // so they are left as they are here.
 void startUp() {
-    ddrawAvailable = display::fullscreenAvailable();
+    base::ddrawAvailable = display::fullscreenAvailable();
     runtime::clockBase = 0;
     sound::setConfigEditor(editKitConfig);
+    base::setErrorSink(showErrorBox);
     if (!platform::options.headless) win::setMessageBoxBackend(win::gtkMessageBox);
     sound::soundStartup();
 }

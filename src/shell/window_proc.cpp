@@ -3,27 +3,27 @@
 #include "platform/win/messages.h"
 #include "platform/win/windows.h"
 #include "runtime/clock.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "sound/music.h"
 
 namespace shell {
 
 namespace {
 void activate(bool active) {
-    if (!settings.runOnlyWhenActive && !settings.fullscreen) {
-        appActive = true;
+    if (!base::settings.runOnlyWhenActive && !base::settings.fullscreen) {
+        base::appActive = true;
         return;
     }
-    if (active && !appActive) {
+    if (active && !base::appActive) {
         runtime::resumeClock();
         sound::resumeMusic();
         runtime::updateClock();
-    } else if (!active && appActive) {
+    } else if (!active && base::appActive) {
         runtime::updateClock();
         sound::suspendMusic();
         runtime::pauseClock();
     }
-    appActive = active;
+    base::appActive = active;
 }
 }  // namespace
 
@@ -36,7 +36,7 @@ win::LRESULT windowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, w
             activate(wParam != 0);
             return 0;
         case win::WM_SETCURSOR:
-            if (!settings.fullscreen) break;
+            if (!base::settings.fullscreen) break;
             win::SetCursor(nullptr);
             return 0;
         case win::WM_KEYDOWN:

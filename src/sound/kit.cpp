@@ -1,7 +1,7 @@
 // The kit's lifecycle: start-up, options, init and close, background play, suspend and resume.
 #include <algorithm>
 
-#include "shell/debug_log.h"
+#include "base/debug_log.h"
 #include "sound/kit_config.h"
 #include "sound/kit_state.h"
 
@@ -83,7 +83,7 @@ void soundResume() {
     state.suspended = false;
     if (!kit::openOutput()) {
         // The device went away while we were inactive: play on silently, positions still advance.
-        shell::debugLog("Sound output lost, playing silently.\n");
+        base::debugLog("Sound output lost, playing silently.\n");
         state.forceNoSound = 1;
         kit::openOutput();
     }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "shell/debug_log.h"
+#include "base/debug_log.h"
 #include "sound/kit_state.h"
 
 namespace sound {
@@ -41,7 +41,7 @@ void releasePlay(kit::PlaySlot& slot) {
 ModuleHandle soundLoadModule(const char* fileName) {
     std::vector<uint8_t> bytes;
     if (!readFile(fileName, bytes)) {
-        shell::debugLog("Can't read module file.\n");
+        base::debugLog("Can't read module file.\n");
         return nullptr;
     }
     int error = 0;
@@ -50,7 +50,7 @@ ModuleHandle soundLoadModule(const char* fileName) {
         bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_store,
         nullptr, &error, &message, nullptr);
     if (!mod) {
-        shell::debugLog("Can't load module: %s\n", message ? message : "unknown format");
+        base::debugLog("Can't load module: %s\n", message ? message : "unknown format");
         openmpt_free_string(message);
         return nullptr;
     }
@@ -70,7 +70,7 @@ PlayHandle soundPlayModule(ModuleHandle module, int loop) {
     auto free = std::find_if(std::begin(state.plays), std::end(state.plays),
                              [](const kit::PlaySlot& s) { return s.handle == 0; });
     if (free == std::end(state.plays)) {
-        shell::debugLog("Too many modules playing.\n");
+        base::debugLog("Too many modules playing.\n");
         return 0;
     }
     std::lock_guard<std::mutex> lock(state.renderLock);

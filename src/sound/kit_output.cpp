@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/options.h"
-#include "shell/debug_log.h"
+#include "base/debug_log.h"
 #include "sound/kit_state.h"
 
 namespace sound::kit {
@@ -48,7 +48,7 @@ void silentLoop() {
 bool openDevice() {
     if (!state.sdlAudio) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            shell::debugLog("Sound output unavailable: %s\n", SDL_GetError());
+            base::debugLog("Sound output unavailable: %s\n", SDL_GetError());
             return false;
         }
         state.sdlAudio = true;
@@ -64,11 +64,11 @@ bool openDevice() {
     const char* name = state.config.outputDevice.empty() ? nullptr : state.config.outputDevice.c_str();
     state.device = SDL_OpenAudioDevice(name, 0, &want, &have, changes);
     if (!state.device && name) {
-        shell::debugLog("Sound device not found, using the default: %s\n", SDL_GetError());
+        base::debugLog("Sound device not found, using the default: %s\n", SDL_GetError());
         state.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
     }
     if (!state.device) {
-        shell::debugLog("Sound output unavailable: %s\n", SDL_GetError());
+        base::debugLog("Sound output unavailable: %s\n", SDL_GetError());
         std::fprintf(stderr, "korvanel: no sound output: %s\n", SDL_GetError());
         return false;
     }

@@ -9,8 +9,8 @@
 #include "archive/unpack.h"
 #include "platform/sandbox/guest_memory.h"
 #include "runtime/clock.h"
-#include "runtime/part_memory.h"
-#include "shell/debug_log.h"
+#include "base/part_memory.h"
+#include "base/debug_log.h"
 #include "sound/temp_module.h"
 
 namespace sound {
@@ -19,8 +19,8 @@ namespace {
 
 void startModule(const std::string& name) {
     if (!soundReady) return;
-    shell::debugLog("Starting Midas audio playback...\n");
-    shell::debugLogFlush();
+    base::debugLog("Starting Midas audio playback...\n");
+    base::debugLogFlush();
     soundStartBackground(70);
     ModuleHandle module = soundLoadModule(name.c_str());
     // Only a module the kit gave may be played, and only a play it gave may be queried: a
@@ -39,16 +39,16 @@ void startModule(const std::string& name) {
 }  // namespace
 
 void loadMusicItem(int32_t entry) {
-    shell::debugLog("Loading music file: %i", entry);
-    shell::debugLog("\n");
-    shell::debugLogFlush();
-    runtime::Block block = archive::unpackEntry(entry, archive::UnpackOrder::Data);
+    base::debugLog("Loading music file: %i", entry);
+    base::debugLog("\n");
+    base::debugLogFlush();
+    base::Block block = archive::unpackEntry(entry, archive::UnpackOrder::Data);
     if (!block) return;
     uint32_t size = uint32_t(std::max(0, archive::directory[entry].unpackedSize));
     size = std::min(size, guest::rangeSize(block));
     const uint8_t* bytes = guest::ptr(block, size);
     std::string name = bytes ? writeTempModule(bytes, size) : "";
-    runtime::freeBlock(block);
+    base::freeBlock(block);
     if (name.empty()) return;
     startModule(name);
     discardTemp(name);
@@ -58,7 +58,7 @@ void playModuleBytes(uint32_t guestAddress, uint32_t count) {
     runtime::clockRate = 140;
     const uint8_t* bytes = guest::ptr(guestAddress, count);
     if (!bytes) {
-        shell::debugLog("Music bytes outside part memory: %08x, %u bytes.\n", guestAddress, count);
+        base::debugLog("Music bytes outside part memory: %08x, %u bytes.\n", guestAddress, count);
         return;
     }
     std::string name = writeTempModule(bytes, count);

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/drive_c.h"
-#include "shell/debug_log.h"
+#include "base/debug_log.h"
 
 namespace sound {
 
@@ -32,7 +32,7 @@ bool writeAll(int fd, const uint8_t* bytes, uint32_t count) {
 
 void reportFailure(const char* what, const std::string& path) {
     int err = errno;
-    shell::debugLog("Can't %s temporary module file.\n", what);
+    base::debugLog("Can't %s temporary module file.\n", what);
     std::fprintf(stderr, "korvanel: can't %s temporary module file %s: %s\n", what, path.c_str(),
                  std::strerror(err));
 }

@@ -13,7 +13,7 @@
 #include "archive_builder.h"
 #include "manifest.h"
 #include "platform/sandbox/guest_memory.h"
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 #include "support/debug_log_capture.h"
 
 namespace archive_test {
@@ -32,8 +32,8 @@ struct ArchiveFixture : testing::Test {
     void SetUp() override { ASSERT_TRUE(guest::init()); }
     void TearDown() override {
         archive::closeArchive();
-        if (runtime::arenaBase) runtime::freeBlock(runtime::arenaBase);
-        runtime::arenaBase = 0;
+        if (base::arenaBase) base::freeBlock(base::arenaBase);
+        base::arenaBase = 0;
     }
 
     // Writes the files (name -> bytes) next to the manifest and packs it into `path`.
@@ -50,15 +50,15 @@ struct ArchiveFixture : testing::Test {
     bool open() { return archive::openArchive(path.c_str()); }
 
     void reserveArena() {
-        runtime::arenaBase = runtime::allocBlock(uint32_t(runtime::arenaLimit));
-        ASSERT_NE(runtime::arenaBase, 0u);
-        runtime::arenaReset();
+        base::arenaBase = base::allocBlock(uint32_t(base::arenaLimit));
+        ASSERT_NE(base::arenaBase, 0u);
+        base::arenaReset();
     }
 
     // The log from here on.
     void clearLog() {
-        shell::debugLogClose();
-        shell::debugLogOpen();
+        base::debugLogClose();
+        base::debugLogOpen();
     }
 };
 

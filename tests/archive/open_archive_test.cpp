@@ -24,16 +24,16 @@ struct TitleCase {
 
 TEST_F(OpenArchive, ArenaSizeFollowsTheTitleOnEveryOpen) {
     const TitleCase cases[] = {
-        {" Amber Sleet", runtime::kArenaLimitSmall}, {"Amber Sleet", runtime::kArenaLimitDefault},
-        {" amber sleet", runtime::kArenaLimitDefault}, {" Amber Sleet ", runtime::kArenaLimitDefault},
-        {" Amber Sleet", runtime::kArenaLimitSmall}, {"", runtime::kArenaLimitDefault},
+        {" Amber Sleet", base::kArenaLimitSmall}, {"Amber Sleet", base::kArenaLimitDefault},
+        {" amber sleet", base::kArenaLimitDefault}, {" Amber Sleet ", base::kArenaLimitDefault},
+        {" Amber Sleet", base::kArenaLimitSmall}, {"", base::kArenaLimitDefault},
     };
     for (const TitleCase& c : cases) {
         SCOPED_TRACE(c.title);
         pack("title \"" + std::string(c.title) + "\"\npop\n");
         ASSERT_TRUE(open());
         EXPECT_STREQ(archive::windowTitle, c.title);
-        EXPECT_EQ(runtime::arenaLimit, c.arena);
+        EXPECT_EQ(base::arenaLimit, c.arena);
         archive::closeArchive();
     }
 }
@@ -56,13 +56,13 @@ TEST_F(OpenArchive, EmptyScript) {
     EXPECT_EQ(archive::entryCount, 2);
 }
 
-TEST_F(OpenArchive, MissingFileShowsTheErrorBoxAndLogsIt) {
+TEST_F(OpenArchive, MissingFileReportsTheErrorAndLogsIt) {
     platform::options.headless = true;
     path = log.dir / "no-such.krv";
     testing::internal::CaptureStderr();
     EXPECT_FALSE(open());
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Korvanel Error: Can't open KRV file!"), std::string::npos) << err;
+    EXPECT_NE(err.find("korvanel: Can't open KRV file!"), std::string::npos) << err;
     EXPECT_EQ(log.text(), "Can't open KRV file!\n");
     EXPECT_EQ(archive::archiveStream, nullptr);
 }
@@ -120,7 +120,7 @@ TEST_F(OpenArchive, TitleWithoutItsEndIsCutTo31Characters) {
     pack(bytes + "\npop\n");
     ASSERT_TRUE(open());
     EXPECT_EQ(std::string(archive::windowTitle), std::string(31, 'A'));
-    EXPECT_EQ(runtime::arenaLimit, runtime::kArenaLimitDefault);
+    EXPECT_EQ(base::arenaLimit, base::kArenaLimitDefault);
 }
 
 TEST_F(OpenArchive, FilesTooShortForAHeaderOrDirectoryAreRefused) {
@@ -134,7 +134,7 @@ TEST_F(OpenArchive, FilesTooShortForAHeaderOrDirectoryAreRefused) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(open());
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("Korvanel Error: Can't open KRV file!"), std::string::npos) << err;
+        EXPECT_NE(err.find("korvanel: Can't open KRV file!"), std::string::npos) << err;
         EXPECT_NE(log.text().find("Can't open KRV file!\n"), std::string::npos);
         EXPECT_EQ(archive::archiveStream, nullptr);
     }

@@ -27,7 +27,7 @@ Bytes sample(size_t n, uint32_t seed) {
     return b;
 }
 
-Bytes blockBytes(runtime::Block block, uint32_t size) {
+Bytes blockBytes(base::Block block, uint32_t size) {
     const uint8_t* p = guest::ptr(block, size);
     return p ? Bytes(p, p + size) : Bytes{};
 }
@@ -45,15 +45,15 @@ TEST_F(UnpackEntry, ImageLoadLogsBothArenaRequestsThenDecompresses) {
     reserveArena();
     clearLog();
     const archive::DirectoryEntry& e = archive::directory[1];
-    runtime::Block b = archive::unpackEntry(1, archive::UnpackOrder::Image);
+    base::Block b = archive::unpackEntry(1, archive::UnpackOrder::Image);
     ASSERT_NE(b, 0u);
     EXPECT_EQ(blockBytes(b, 5000), data);
     uint32_t u = archive::runBufferSize(e.unpackedSize);
     uint32_t s = archive::runBufferSize(e.storedSize);
-    EXPECT_EQ(log.text(), allocLine(u, runtime::arenaLimit - int64_t(u)) +
-                              allocLine(s, runtime::arenaLimit - int64_t(u) - s) + "Decompressing...\n");
-    EXPECT_EQ(runtime::arenaUsed, 0);
-    runtime::freeBlock(b);
+    EXPECT_EQ(log.text(), allocLine(u, base::arenaLimit - int64_t(u)) +
+                              allocLine(s, base::arenaLimit - int64_t(u) - s) + "Decompressing...\n");
+    EXPECT_EQ(base::arenaUsed, 0);
+    base::freeBlock(b);
 }
 
 TEST_F(UnpackEntry, ShortExpansionLeavesTheRestOfTheBlockZero) {
@@ -62,13 +62,13 @@ TEST_F(UnpackEntry, ShortExpansionLeavesTheRestOfTheBlockZero) {
     ASSERT_TRUE(open());
     reserveArena();
     // The arena holds an earlier user's bytes; the Block must not.
-    std::memset(guest::ptr(runtime::arenaBase, 1 << 20), 0xEE, 1 << 20);
-    runtime::Block b = archive::unpackEntry(1, archive::UnpackOrder::Data);
+    std::memset(guest::ptr(base::arenaBase, 1 << 20), 0xEE, 1 << 20);
+    base::Block b = archive::unpackEntry(1, archive::UnpackOrder::Data);
     ASSERT_NE(b, 0u);
     Bytes expected = data;
     expected.resize(9000, 0);
     EXPECT_EQ(blockBytes(b, 9000), expected);
-    runtime::freeBlock(b);
+    base::freeBlock(b);
 }
 
 TEST_F(UnpackEntry, EntriesUnpackRightInAnyOrder) {
@@ -78,10 +78,10 @@ TEST_F(UnpackEntry, EntriesUnpackRightInAnyOrder) {
     reserveArena();
     const std::pair<int32_t, const Bytes*> order[] = {{3, &three}, {1, &one}, {2, &two}, {1, &one}, {3, &three}};
     for (auto [index, data] : order) {
-        runtime::Block b = archive::unpackEntry(index, archive::UnpackOrder::Data);
+        base::Block b = archive::unpackEntry(index, archive::UnpackOrder::Data);
         ASSERT_NE(b, 0u) << index;
         EXPECT_EQ(blockBytes(b, uint32_t(data->size())), *data) << index;
-        runtime::freeBlock(b);
+        base::freeBlock(b);
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F(UnpackEntry, AnImageAsksForItsBlockBeforeReadingItsBytes) {
             EXPECT_EQ(archive::unpackEntry(1, order), 0u);
         }
         EXPECT_EQ(guest::bytesInUse(), before);
-        EXPECT_EQ(runtime::arenaUsed, 0);
+        EXPECT_EQ(base::arenaUsed, 0);
         std::string text = log.text();
         size_t decompressing = text.find("Decompressing...\n");
         size_t failure = text.find(failed);
@@ -168,7 +168,7 @@ TEST_F(UnpackEntry, DamagedEntriesGiveNoBlockAndTouchNothingOutside) {
             uint64_t before = guest::bytesInUse();
             EXPECT_EQ(archive::unpackEntry(c.index, order), 0u);
             EXPECT_EQ(guest::bytesInUse(), before);
-            EXPECT_EQ(runtime::arenaUsed, 0);
+            EXPECT_EQ(base::arenaUsed, 0);
             EXPECT_NE(log.text().find(c.logLine), std::string::npos) << log.text();
             TearDown();
         }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/options.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -37,12 +37,12 @@ TEST(ArchivePath, BuiltFromTheRemainingWords) {
     };
     for (const Case& c : cases) {
         parse(c.words);
-        EXPECT_EQ(std::string(shell::archivePath), c.path);
+        EXPECT_EQ(std::string(base::archivePath), c.path);
     }
 }
 
 TEST(CommandLineOptions, SetTheSettingsFlagsAndStandIns) {
-    shell::settings = {};
+    base::settings = {};
     platform::options = {};
     auto cl = parse({"--run", "--fullscreen", "--resize-to-fullscreen", "--run-only-when-active",
                      "--double-size", "--always-on-top", "--debug-log", "--headless",
@@ -51,7 +51,7 @@ TEST(CommandLineOptions, SetTheSettingsFlagsAndStandIns) {
                      "--modes", "320x200x16", "demo.krv"});
     EXPECT_TRUE(cl.runOnce);
     EXPECT_FALSE(cl.exitNow);
-    const shell::Settings& s = shell::settings;
+    const base::Settings& s = base::settings;
     EXPECT_EQ(s.fullscreen + s.resizeToFullscreen + s.runOnlyWhenActive + s.doubleSize +
                   s.alwaysOnTop + s.saveDebugFile,
               6);
@@ -63,7 +63,7 @@ TEST(CommandLineOptions, SetTheSettingsFlagsAndStandIns) {
     EXPECT_EQ(platform::options.windowScale, 3);
     EXPECT_TRUE(platform::options.pixelFormat555);
     EXPECT_EQ(platform::options.headlessModes, "320x200x16");
-    EXPECT_STREQ(shell::archivePath, "demo.krv");
+    EXPECT_STREQ(base::archivePath, "demo.krv");
 }
 
 TEST(CommandLineOptions, BadUsageEndsWithStatusTwo) {

@@ -12,7 +12,7 @@
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/win/windows.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "support/debug_log_capture.h"
 
 namespace display_test {
@@ -26,7 +26,7 @@ struct DisplayFixture : testing::Test {
         ASSERT_TRUE(guest::init());
         platform::options.headless = true;
         ddraw::testing::reset();
-        shell::appActive = true;
+        base::appActive = true;
         display::frameWidth = display::frameHeight = 0;
         win::WNDCLASSA wc{};
         wc.lpfnWndProc = win::DefWindowProcA;
@@ -36,7 +36,7 @@ struct DisplayFixture : testing::Test {
     void TearDown() override { display::closeDisplay(); }
 
     void start(bool fullscreen, const char* modes = "") {
-        shell::settings.fullscreen = fullscreen;
+        base::settings.fullscreen = fullscreen;
         platform::options.headlessModes = modes;
         display::createDisplayWindow();
     }

@@ -29,7 +29,7 @@ class Dump : public DisplayFixture, public testing::WithParamInterface<DumpCase>
 TEST_P(Dump, EachPresentedFrameIsAPngTheRightWayUp) {
     const DumpCase& c = GetParam();
     platform::options.dumpFramesDir = log.dir.string() + "/frames";
-    shell::settings.doubleSize = c.twice;
+    base::settings.doubleSize = c.twice;
     start(c.fullscreen, "640x480x16");
     frame(320, 200);
     if (c.fullscreen) paint(0xF800, 0x001F);

@@ -137,8 +137,8 @@ class WindowedMode : public DisplayFixture, public testing::WithParamInterface<W
 
 TEST_P(WindowedMode, ResizesToTheDibAndMakesANewOneForEveryRequest) {
     const WindowCase& c = GetParam();
-    shell::settings.doubleSize = c.twice;
-    shell::settings.alwaysOnTop = c.onTop;
+    base::settings.doubleSize = c.twice;
+    base::settings.alwaysOnTop = c.onTop;
     start(false);
     ASSERT_NE(display::mainWindow, nullptr);
     EXPECT_EQ(display::mainWindow->width, c.createdW);

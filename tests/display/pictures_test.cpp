@@ -10,7 +10,7 @@
 #include "platform/drawdib/drawdib.h"
 #include "platform/frame_dump.h"
 #include "runtime/item_stack.h"
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 #include "runtime/run.h"
 
 using display_test::DisplayFixture;
@@ -70,15 +70,15 @@ struct PictureFixture : DisplayFixture {
         const std::string cmd = krvtool() + " pack " + dir() + "/demo.txt -o " + dir() + "/demo.krv";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         ASSERT_TRUE(archive::openArchive((dir() + "/demo.krv").c_str()));
-        runtime::arenaBase = runtime::allocBlock(uint32_t(runtime::arenaLimit));
-        runtime::arenaReset();
+        base::arenaBase = base::allocBlock(uint32_t(base::arenaLimit));
+        base::arenaReset();
         runtime::itemCount = 0;
     }
 
     void TearDown() override {
         archive::closeArchive();
-        if (runtime::arenaBase) runtime::freeBlock(runtime::arenaBase);
-        runtime::arenaBase = 0;
+        if (base::arenaBase) base::freeBlock(base::arenaBase);
+        base::arenaBase = 0;
         DisplayFixture::TearDown();
     }
 };
@@ -201,7 +201,7 @@ TEST_F(DisplayFixture, APictureLargerThanAFrameThatCouldNotBeSetIsCut) {
     start(true, "320x200x16");
     display::setDisplayMode(320, 200, 16);
     display::probePixelFormat();
-    const runtime::Block block = runtime::allocBlock(32 + 640 * 480 * 2);
+    const base::Block block = base::allocBlock(32 + 640 * 480 * 2);
     uint8_t* p = guest::ptr(block, 32 + 640 * 480 * 2);
     p[8] = 0x02, p[9] = 0x80, p[10] = 0x01, p[11] = 0xE0;
     std::fill(p + 32, p + 32 + 640 * 480 * 2, 0x11);

@@ -36,7 +36,7 @@ class FullscreenPresent : public DisplayFixture, public testing::WithParamInterf
 
 TEST_P(FullscreenPresent, EverySurfacePixelShowsItsFramePixel) {
     const FullCase& c = GetParam();
-    shell::settings.resizeToFullscreen = c.resize;
+    base::settings.resizeToFullscreen = c.resize;
     ddraw::testing::setPitchPadding(c.padding);
     start(true, c.modes);
     frame(c.fw, c.fh);
@@ -99,7 +99,7 @@ TEST_F(DisplayFixture, TheCentredCopyLandsAtColumn160Row140) {
 }
 
 TEST_F(DisplayFixture, StretchedRowsFollowTheYStep) {
-    shell::settings.resizeToFullscreen = 1;
+    base::settings.resizeToFullscreen = 1;
     start(true, "640x480x16");
     frame(320, 200);
     display::presentFrame();
@@ -129,7 +129,7 @@ class WindowedPresent : public DisplayFixture, public testing::WithParamInterfac
 
 TEST_P(WindowedPresent, EveryDibPixelShowsItsFramePixel) {
     const WindowCase& c = GetParam();
-    shell::settings.doubleSize = c.twice;
+    base::settings.doubleSize = c.twice;
     start(false);
     frame(c.fw, c.fh);
     const int draws = drawdib::lastDraw().count;
@@ -171,7 +171,7 @@ TEST_F(DisplayFixture, WindowedRowsAreStoredBottomUp) {
 }
 
 TEST_F(DisplayFixture, TheDoubledFramesBottomRowFillsTheBottomTwoRows) {
-    shell::settings.doubleSize = 1;
+    base::settings.doubleSize = 1;
     start(false);
     frame(320, 200);
     display::presentFrame();
@@ -183,7 +183,7 @@ TEST_F(DisplayFixture, TheDoubledFramesBottomRowFillsTheBottomTwoRows) {
 TEST_F(DisplayFixture, InactiveFullscreenDrawsNothingButAWindowStillDraws) {
     start(true, "320x200x16");
     frame(320, 200);
-    shell::appActive = false;
+    base::appActive = false;
     newLog();
     display::presentFrame();
     EXPECT_EQ(newLog(), "Copying but not active!\n");

@@ -1,5 +1,5 @@
 #include "display_fixture.h"
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 
 using display_test::DisplayFixture;
 
@@ -95,7 +95,7 @@ TEST_F(DisplayFixture, AFrameBufferAPartMovedIsNotTheOneFreed) {
     display::setDisplayMode(320, 200, 16);
     display::probePixelFormat();
     const uint32_t ours = display::currentFrameBuffer();
-    const runtime::Block other = runtime::allocBlock(4096);
+    const base::Block other = base::allocBlock(4096);
     guest::store(display::kInfoFrameBuffer, other);
     display::probePixelFormat();
     EXPECT_EQ(guest::rangeSize(ours), 0u);

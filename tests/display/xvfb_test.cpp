@@ -20,7 +20,7 @@
 #include "platform/sandbox/guest_memory.h"
 #include "platform/win/messages.h"
 #include "platform/win/windows.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "support/png_file.h"
 #include "support/xvfb.h"
 
@@ -74,7 +74,7 @@ protected:
         wc.lpfnWndProc = win::DefWindowProcA;
         wc.lpszClassName = "KORVANEL";
         win::RegisterClassA(&wc);
-        shell::appActive = true;
+        base::appActive = true;
     }
 
     void TearDown() override {
@@ -174,22 +174,22 @@ protected:
 };
 
 TEST_F(RealWindow, WindowedShowsTheDibTheRightWayUp) {
-    shell::settings.fullscreen = 0;
+    base::settings.fullscreen = 0;
     display::createDisplayWindow();
     show(true);
     expectWindow(1);
 }
 
 TEST_F(RealWindow, DoubleSizeShowsEveryPixelTwice) {
-    shell::settings.fullscreen = 0;
-    shell::settings.doubleSize = 1;
+    base::settings.fullscreen = 0;
+    base::settings.doubleSize = 1;
     display::createDisplayWindow();
     show(true);
     expectWindow(2);
 }
 
 TEST_F(RealWindow, WindowScaleTwoMakesTheWindowTwiceAsLarge) {
-    shell::settings.fullscreen = 0;
+    base::settings.fullscreen = 0;
     platform::options.windowScale = 2;
     display::createDisplayWindow();
     show(true);
@@ -197,7 +197,7 @@ TEST_F(RealWindow, WindowScaleTwoMakesTheWindowTwiceAsLarge) {
 }
 
 TEST_F(RealWindow, FullscreenFillsTheScreenInFourByThree) {
-    shell::settings.fullscreen = 1;
+    base::settings.fullscreen = 1;
     display::createDisplayWindow();
     ASSERT_TRUE(display::displayReady);
     show(false);
@@ -207,7 +207,7 @@ TEST_F(RealWindow, FullscreenFillsTheScreenInFourByThree) {
 
 TEST_F(RealWindow, SquareAspectKeepsSquarePixelsBetweenBlackBars) {
     platform::options.aspect = platform::Aspect::Square;
-    shell::settings.fullscreen = 1;
+    base::settings.fullscreen = 1;
     display::createDisplayWindow();
     show(false);
     Screen s = screenshot();

@@ -14,7 +14,7 @@
 #include "platform/drive_c.h"
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ constexpr int kRuns = 1000;
 
 TEST(Soak, AThousandRunsInOneProcessLeaveNothingBehind) {
     fuzz::setUp();
-    std::snprintf(shell::archivePath, sizeof shell::archivePath, "%s/soak.krv", TEST_FIXTURE_DIR);
+    std::snprintf(base::archivePath, sizeof base::archivePath, "%s/soak.krv", TEST_FIXTURE_DIR);
     for (int i = 0; i < kWarmUp; ++i) fuzz::playOneRun();
     Census warm = takeCensus();
     expectNothingLeft(warm, "after the warm-up runs");

@@ -8,7 +8,7 @@
 #include "runtime/clock.h"
 #include "runtime/part_start.h"
 #include "runtime/run.h"
-#include "shell/quit_limits.h"
+#include "base/quit_limits.h"
 #include "test_window.h"
 
 namespace {
@@ -28,10 +28,10 @@ struct PumpTest : ::testing::Test {
         runtime::partRunning = false;
         runtime::clockPaused = false;
         runtime::clockBase = 0;
-        shell::settings.fullscreen = 0;
-        shell::settings.runOnlyWhenActive = 0;
+        base::settings.fullscreen = 0;
+        base::settings.runOnlyWhenActive = 0;
         platform::options = platform::Options{};
-        shell::startQuitLimits();
+        base::startQuitLimits();
     }
     void TearDown() override { platform::setTimeSource(nullptr); }
     static bool queued(win::UINT message) {
@@ -43,7 +43,7 @@ struct PumpTest : ::testing::Test {
 
 TEST_F(PumpTest, EscapeWhileAPartRunsIsTakenWithinOnePump) {
     runtime::partRunning = true;
-    shell::appActive = false;  // an inactive pump would wait; this one leaves for the abort
+    base::appActive = false;  // an inactive pump would wait; this one leaves for the abort
     TestWindow::pressEscape();
     shell::pumpMessages();
     EXPECT_TRUE(runtime::aborted);
@@ -76,11 +76,11 @@ TEST_F(PumpTest, CloseBoxPostsTheQuitMessageAndOtherKeysAreIgnored) {
 }
 
 TEST_F(PumpTest, CursorHiddenOnlyInFullScreen) {
-    shell::settings.fullscreen = 1;
+    base::settings.fullscreen = 1;
     win::SetCursor(reinterpret_cast<win::HCURSOR>(1));
     shell::windowProc(display::mainWindow, win::WM_SETCURSOR, 0, 0);
     EXPECT_TRUE(win::cursorHidden());
-    shell::settings.fullscreen = 0;
+    base::settings.fullscreen = 0;
     win::SetCursor(reinterpret_cast<win::HCURSOR>(1));
     shell::windowProc(display::mainWindow, win::WM_SETCURSOR, 0, 0);
     EXPECT_FALSE(win::cursorHidden());
@@ -102,44 +102,44 @@ TEST_F(PumpTest, ActivationStepsFollowTheOptions) {
         {1, 0, true, 1, true, false},
     };
     for (const Case& c : cases) {
-        shell::settings.runOnlyWhenActive = c.onlyActive;
-        shell::settings.fullscreen = c.fullscreen;
-        shell::appActive = c.activeBefore;
+        base::settings.runOnlyWhenActive = c.onlyActive;
+        base::settings.fullscreen = c.fullscreen;
+        base::appActive = c.activeBefore;
         runtime::clockPaused = !c.activeBefore && c.wParam;  // a pause to end
         shell::windowProc(display::mainWindow, win::WM_ACTIVATEAPP, c.wParam, 0);
-        EXPECT_EQ(shell::appActive, c.activeAfter) << c.onlyActive << c.fullscreen << c.activeBefore << c.wParam;
+        EXPECT_EQ(base::appActive, c.activeAfter) << c.onlyActive << c.fullscreen << c.activeBefore << c.wParam;
         EXPECT_EQ(runtime::clockPaused, c.paused) << c.onlyActive << c.fullscreen << c.activeBefore << c.wParam;
     }
 }
 
 TEST_F(PumpTest, InactivePumpWaitsForActivationAndCutsThePause) {
-    shell::settings.runOnlyWhenActive = 1;
+    base::settings.runOnlyWhenActive = 1;
     shell::windowProc(display::mainWindow, win::WM_ACTIVATEAPP, 0, 0);
     fakeNow += 5000;
     testing_support::scriptedEvents() = {{win::WM_KEYDOWN, 'X'}, {win::WM_ACTIVATEAPP, 1}};
     shell::pumpMessages();
-    EXPECT_TRUE(shell::appActive);
+    EXPECT_TRUE(base::appActive);
     EXPECT_EQ(testing_support::waits(), 2);
     EXPECT_EQ(runtime::clockBase, 5000u);
 }
 
 TEST_F(PumpTest, QuitWhileInactiveIsStillTaken) {
-    shell::settings.runOnlyWhenActive = 1;
-    shell::appActive = false;
+    base::settings.runOnlyWhenActive = 1;
+    base::appActive = false;
     runtime::partRunning = true;
     testing_support::scriptedEvents() = {{win::WM_KEYDOWN, win::VK_ESCAPE}};
     shell::pumpMessages();  // returns for the abort although still inactive
     EXPECT_TRUE(runtime::abortPending());
-    EXPECT_FALSE(shell::appActive);
+    EXPECT_FALSE(base::appActive);
     runtime::partRunning = false;
 }
 
 TEST_F(PumpTest, FrameLimitPostsEscapeOnce) {
     platform::options.maxFrames = 2;
-    shell::noteFramePresented();
+    base::noteFramePresented(display::mainWindow);
     EXPECT_FALSE(queued(win::WM_KEYDOWN));
-    shell::noteFramePresented();
-    shell::noteFramePresented();
+    base::noteFramePresented(display::mainWindow);
+    base::noteFramePresented(display::mainWindow);
     shell::pumpMessages();
     EXPECT_TRUE(runtime::aborted);
     EXPECT_EQ(log.text(), "Part aborted.\n");  // one Esc, one abort

@@ -12,7 +12,7 @@
 #include "runtime/clock.h"
 #include "runtime/gates.h"
 #include "runtime/item_stack.h"
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 #include "runtime/part_start.h"
 #include "runtime/run.h"
 #include "sound/music.h"
@@ -33,16 +33,16 @@ struct RunTest : ::testing::Test {
         runtime::aborted = false;
         runtime::scriptPos = 0;
         runtime::itemCount = 0;
-        runtime::arenaLimit = runtime::kArenaLimitSmall;
-        runtime::arenaBase = runtime::allocBlock(uint32_t(runtime::arenaLimit));
-        runtime::arenaReset();
+        base::arenaLimit = base::kArenaLimitSmall;
+        base::arenaBase = base::allocBlock(uint32_t(base::arenaLimit));
+        base::arenaReset();
         archive::entryCount = 10;
         fake_sandbox::part = nullptr;
         fake_sandbox::started.clear();
     }
     void TearDown() override {
-        runtime::freeBlock(runtime::arenaBase);
-        runtime::arenaBase = 0;
+        base::freeBlock(base::arenaBase);
+        base::arenaBase = 0;
     }
     void script(const std::vector<uint8_t>& bytes) {
         if (!bytes.empty()) std::memcpy(archive::script, bytes.data(), bytes.size());
@@ -56,7 +56,7 @@ struct RunTest : ::testing::Test {
     }
     // A loaded part: an image Block with its entry at offset 16.
     runtime::ItemRecord part() {
-        runtime::Block b = runtime::allocBlock(4096);
+        base::Block b = base::allocBlock(4096);
         return {runtime::kItemExecutable, b, b + 16, b + 4096};
     }
 };
@@ -189,14 +189,14 @@ TEST_F(RunTest, CrashIsLoggedAndCleanedUpLikeAReturn) {
     uint64_t before = blocksInUse();
     runtime::ItemRecord a = part();
     ASSERT_TRUE(runtime::pushItem(a));
-    runtime::arenaAlloc(100);
+    base::arenaAlloc(100);
     fake_sandbox::part = [](const sandbox::PartEntry&, const sandbox::Callbacks&) {
         return sandbox::PartResult{sandbox::PartEnd::Crashed, "invalid opcode", 0x10002345u};
     };
     script({2});
     runtime::runScript();
     EXPECT_EQ(guest::bytesInUse(), before);
-    EXPECT_EQ(runtime::arenaUsed, 0);
+    EXPECT_EQ(base::arenaUsed, 0);
     EXPECT_NE(log.text().find("Part crashed: invalid opcode at 10002345\n"), std::string::npos) << log.text();
     EXPECT_FALSE(runtime::aborted);
 }
@@ -223,7 +223,7 @@ TEST_F(RunTest, QuitInsideAGateLeavesThePartAndSkipsTheWork) {
         EXPECT_EQ(runtime::scriptPos, 1);
         EXPECT_TRUE(runtime::aborted);
         EXPECT_FALSE(runtime::abortPending());
-        EXPECT_EQ(runtime::arenaUsed, 0);
+        EXPECT_EQ(base::arenaUsed, 0);
         EXPECT_EQ(runtime::lastAllocation, 0x1234u);
     }
 }
@@ -252,15 +252,15 @@ GateReply callGate(uint32_t gate, uint32_t eax, uint32_t edx, uint32_t esi = 0, 
 TEST_F(RunTest, MemoryAndPresentGatesAnswerWithTheLastAllocation) {
     GateReply r = callGate(sandbox::kMemoryGate, 77, 100);
     EXPECT_EQ(r.eax, 0u);
-    EXPECT_EQ(r.edx, runtime::arenaBase);
+    EXPECT_EQ(r.edx, base::arenaBase);
     r = callGate(sandbox::kMemoryGate, 77, 100);
-    EXPECT_EQ(r.edx, runtime::arenaBase + 4096);
+    EXPECT_EQ(r.edx, base::arenaBase + 4096);
     r = callGate(sandbox::kMemoryGate, 77, 0);
-    EXPECT_EQ(r.edx, runtime::arenaBase + 4096);
-    EXPECT_EQ(runtime::arenaUsed, 8192);
+    EXPECT_EQ(r.edx, base::arenaBase + 4096);
+    EXPECT_EQ(base::arenaUsed, 8192);
     r = callGate(sandbox::kPresentGate, 77, 999);
     EXPECT_EQ(r.eax, 0u);
-    EXPECT_EQ(r.edx, runtime::arenaBase + 4096);
+    EXPECT_EQ(r.edx, base::arenaBase + 4096);
     r = callGate(sandbox::kMemoryGate, 77, 7000000);  // more than the arena holds
     EXPECT_EQ(r.edx, 0u);
     r = callGate(sandbox::kMemoryGate, 77, 1);  // exhausted until the reset

@@ -6,7 +6,7 @@
 #include "display/display.h"
 #include "platform/win/messages.h"
 #include "platform/win/windows.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "shell/window_proc.h"
 
 namespace testing_support {
@@ -49,7 +49,7 @@ struct TestWindow {
         win::RegisterClassA(&wc);
         display::mainWindow = win::CreateWindowExA(0, "KORVANEL", "test", 0, 0, 0, 320, 200,
                                                    nullptr, nullptr, nullptr, nullptr);
-        shell::appActive = true;
+        base::appActive = true;
     }
     ~TestWindow() {
         win::DestroyWindow(display::mainWindow);

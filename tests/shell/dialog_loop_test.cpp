@@ -4,7 +4,7 @@
 
 #include "display/display.h"
 #include "platform/win/windows.h"
-#include "shell/debug_log.h"
+#include "base/debug_log.h"
 #include "shell/settings_dialog.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
@@ -37,13 +37,13 @@ struct DialogLoop : ShellFixture {
 };
 
 TEST_F(DialogLoop, CancelFirstRunsNothing) {
-    shell::settings.saveDebugFile = 1;
+    base::settings.saveDebugFile = 1;
     setArchivePath(kArchive);
     hl::click(shell::kIdCancel);
     EXPECT_EQ(runLoop(), 0);
     EXPECT_EQ(hl::dialogsShown(), std::vector<int>{shell::kSettingsDialog});
     EXPECT_EQ(display::mainWindow, nullptr);
-    EXPECT_FALSE(std::filesystem::exists(shell::debugLogPath()));
+    EXPECT_FALSE(std::filesystem::exists(base::debugLogPath()));
     EXPECT_EQ(errors.find("Korvanel Error"), std::string::npos) << errors;
 }
 
@@ -68,7 +68,7 @@ TEST_F(DialogLoop, TwoRunsInARowKeepOnlyTheSecondRunsLog) {
     hl::click(shell::kIdSaveDebugFile);
     hl::click(shell::kIdOk);
     hl::inspect([&](win::HWND) {
-        firstLog = readFile(shell::debugLogPath());
+        firstLog = readFile(base::debugLogPath());
         windowLeft = win::isWindow(display::mainWindow);
         setArchivePath("/nonexistent/demo.krv");
     });
@@ -77,14 +77,14 @@ TEST_F(DialogLoop, TwoRunsInARowKeepOnlyTheSecondRunsLog) {
     EXPECT_EQ(runLoop(), 0);
     EXPECT_NE(firstLog.find("Starting exe playback...\n"), std::string::npos) << firstLog;
     EXPECT_FALSE(windowLeft);  // the run's window went with closeDisplay before the next dialog
-    std::string secondLog = readFile(shell::debugLogPath());
+    std::string secondLog = readFile(base::debugLogPath());
     EXPECT_NE(secondLog.find("Can't open KRV file!\n"), std::string::npos) << secondLog;
     EXPECT_EQ(secondLog.find("Starting exe playback"), std::string::npos) << secondLog;
-    EXPECT_EQ(shell::settings.saveDebugFile, 1);
+    EXPECT_EQ(base::settings.saveDebugFile, 1);
 }
 
 TEST_F(DialogLoop, ALogThatCannotBeOpenedClearsSaveDebugFile) {
-    std::filesystem::create_directory(shell::debugLogPath());  // fopen "w" of a directory fails
+    std::filesystem::create_directory(base::debugLogPath());  // fopen "w" of a directory fails
     setArchivePath(kArchive);
     bool boxChecked = true;
     hl::click(shell::kIdSaveDebugFile);
@@ -95,13 +95,13 @@ TEST_F(DialogLoop, ALogThatCannotBeOpenedClearsSaveDebugFile) {
     hl::click(shell::kIdCancel);
     EXPECT_EQ(runLoop(), 0);
     EXPECT_FALSE(boxChecked);
-    EXPECT_EQ(shell::settings.saveDebugFile, 0);
+    EXPECT_EQ(base::settings.saveDebugFile, 0);
     EXPECT_EQ(hl::dialogsShown().size(), 2u);
 }
 
 TEST_F(DialogLoop, StartUpKeepsFlagsFromTheCommandLine) {
-    shell::settings.doubleSize = 1;
-    shell::settings.alwaysOnTop = 1;
+    base::settings.doubleSize = 1;
+    base::settings.alwaysOnTop = 1;
     bool doubleChecked = false, onTopChecked = false;
     hl::inspect([&](win::HWND d) {
         doubleChecked = win::IsDlgButtonChecked(d, shell::kIdDoubleSize) == win::BST_CHECKED;
@@ -111,7 +111,7 @@ TEST_F(DialogLoop, StartUpKeepsFlagsFromTheCommandLine) {
     EXPECT_EQ(runLoop(), 0);
     EXPECT_TRUE(doubleChecked);
     EXPECT_TRUE(onTopChecked);
-    EXPECT_TRUE(shell::ddrawAvailable);  // headless, a full-screen display is always there
+    EXPECT_TRUE(base::ddrawAvailable);  // headless, a full-screen display is always there
 }
 
 TEST_F(DialogLoop, RunOnceHasTheWindowClassAndMapsTheOutcome) {

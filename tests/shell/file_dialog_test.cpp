@@ -1,4 +1,4 @@
-// "Load .KRV file": the open-file request, the answers it takes, and archivePath.
+// "Load .KRV file": the open-file request, the answers it takes, and base::archivePath.
 #include <fstream>
 
 #include "platform/win/file_dialog.h"
@@ -32,10 +32,10 @@ TEST_F(LoadFile, AChosenFileReplacesArchivePathAndIsWhereTheNextDialogStarts) {
     std::string chosen = touch("Chosen.KRV");
     hl::answerFileDialog(chosen);
     loadOnce();
-    EXPECT_STREQ(shell::archivePath, chosen.c_str());
+    EXPECT_STREQ(base::archivePath, chosen.c_str());
 
     loadOnce();  // cancelled: no answer left
-    EXPECT_STREQ(shell::archivePath, chosen.c_str());
+    EXPECT_STREQ(base::archivePath, chosen.c_str());
     auto requests = hl::fileDialogsShown();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].start, "first.krv");
@@ -50,7 +50,7 @@ TEST_F(LoadFile, WhatTheUserTypes) {
     struct Case {
         const char* name;
         std::vector<std::optional<std::string>> answers;  // relative to drive C:
-        std::string expected;                              // empty: archivePath unchanged
+        std::string expected;                              // empty: base::archivePath unchanged
     };
     touch("demo.KRV");
     touch("plain");
@@ -75,7 +75,7 @@ TEST_F(LoadFile, WhatTheUserTypes) {
             hl::answerFileDialog(a ? std::optional<std::string>((driveC / *a).string()) : std::nullopt);
         loadOnce();
         std::string expected = c.expected.empty() ? "unchanged" : (driveC / c.expected).string();
-        EXPECT_STREQ(shell::archivePath, expected.c_str());
+        EXPECT_STREQ(base::archivePath, expected.c_str());
     }
 }
 
@@ -87,7 +87,7 @@ TEST_F(LoadFile, APathTooLongForArchivePathIsRefusedWhole) {
     setArchivePath("unchanged");
     hl::answerFileDialog(path);
     loadOnce();
-    EXPECT_STREQ(shell::archivePath, "unchanged");
+    EXPECT_STREQ(base::archivePath, "unchanged");
     EXPECT_NE(notices.find("longer than 255"), std::string::npos) << notices;
 }
 

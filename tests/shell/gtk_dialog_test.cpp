@@ -5,7 +5,7 @@
 #include "platform/options.h"
 #include "platform/win/dialog_internal.h"
 #include "platform/win/gtk_session.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "shell/settings_dialog.h"
 #include "xvfb_session.h"
 
@@ -44,9 +44,9 @@ gboolean nextClick(gpointer) {
 TEST_F(XvfbSession, GtkWidgetsFollowTheClicks) {
     platform::options.headless = false;
     ASSERT_TRUE(win::gtkSessionReady());
-    shell::settings = shell::Settings{};
-    shell::settings.runOnlyWhenActive = 1;
-    shell::ddrawAvailable = true;
+    base::settings = base::Settings{};
+    base::settings.runOnlyWhenActive = 1;
+    base::ddrawAvailable = true;
     using namespace shell;
     clicks = {kIdResizeToFullscreen, kIdDoubleSize,  kIdFullscreen, kIdFullscreen,
               kIdWindowed,           kIdAlwaysOnTop, kIdRunOnlyWhenActive, kIdOk};
@@ -54,12 +54,12 @@ TEST_F(XvfbSession, GtkWidgetsFollowTheClicks) {
     EXPECT_EQ(runSettingsDialog(nullptr), DialogChoice::Ok);
     EXPECT_EQ(size_t(steps), clicks.size());
     EXPECT_TRUE(mismatches.empty()) << mismatches.front();
-    EXPECT_EQ(settings.fullscreen, 0);
-    EXPECT_EQ(settings.resizeToFullscreen, 1);
-    EXPECT_EQ(settings.doubleSize, 1);
-    EXPECT_EQ(settings.alwaysOnTop, 1);
-    EXPECT_EQ(settings.runOnlyWhenActive, 0);
-    EXPECT_EQ(settings.saveDebugFile, 0);
+    EXPECT_EQ(base::settings.fullscreen, 0);
+    EXPECT_EQ(base::settings.resizeToFullscreen, 1);
+    EXPECT_EQ(base::settings.doubleSize, 1);
+    EXPECT_EQ(base::settings.alwaysOnTop, 1);
+    EXPECT_EQ(base::settings.runOnlyWhenActive, 0);
+    EXPECT_EQ(base::settings.saveDebugFile, 0);
 }
 
 }  // namespace

@@ -53,13 +53,13 @@ TEST_F(SettingsDialog, FirstDialogShowsWindowedAndEveryBoxClear) {
 }
 
 TEST_F(SettingsDialog, OpensWithTheFlags) {
-    shell::settings = {1, 1, 1, 1, 1, 1};
+    base::settings = {1, 1, 1, 1, 1, 1};
     Shown s = shownAfter({});
     EXPECT_TRUE(s.fullscreen);
     EXPECT_FALSE(s.windowed);
     for (int id : kBoxes) EXPECT_TRUE(s.boxes[id]) << id;
 
-    shell::ddrawAvailable = false;
+    base::ddrawAvailable = false;
     s = shownAfter({});
     EXPECT_FALSE(s.fullscreen);
     EXPECT_TRUE(s.windowed);
@@ -99,9 +99,9 @@ TEST_F(SettingsDialog, EveryClickAsTheTableSays) {
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.name);
         hl::reset();
-        shell::ddrawAvailable = c.ddraw;
-        shell::settings = Settings{};
-        shell::settings.fullscreen = c.startFullscreen;
+        base::ddrawAvailable = c.ddraw;
+        base::settings = base::Settings{};
+        base::settings.fullscreen = c.startFullscreen;
         Shown s = shownAfter(c.clicks);
         EXPECT_EQ(s.fullscreen, c.fullscreenAfter);
         EXPECT_EQ(s.windowed, !c.fullscreenAfter);
@@ -114,28 +114,28 @@ TEST_F(SettingsDialog, EveryClickAsTheTableSays) {
 }
 
 TEST_F(SettingsDialog, OkReadsEveryControlIntoItsFlag) {
-    const std::pair<int, int32_t shell::Settings::*> boxes[] = {
-        {shell::kIdRunOnlyWhenActive, &shell::Settings::runOnlyWhenActive},
-        {shell::kIdDoubleSize, &shell::Settings::doubleSize},
-        {shell::kIdAlwaysOnTop, &shell::Settings::alwaysOnTop},
-        {shell::kIdSaveDebugFile, &shell::Settings::saveDebugFile},
-        {shell::kIdResizeToFullscreen, &shell::Settings::resizeToFullscreen},
+    const std::pair<int, int32_t base::Settings::*> boxes[] = {
+        {shell::kIdRunOnlyWhenActive, &base::Settings::runOnlyWhenActive},
+        {shell::kIdDoubleSize, &base::Settings::doubleSize},
+        {shell::kIdAlwaysOnTop, &base::Settings::alwaysOnTop},
+        {shell::kIdSaveDebugFile, &base::Settings::saveDebugFile},
+        {shell::kIdResizeToFullscreen, &base::Settings::resizeToFullscreen},
     };
     for (const auto& [id, flag] : boxes) {
         SCOPED_TRACE(id);
         hl::reset();
-        shell::settings = shell::Settings{};
+        base::settings = base::Settings{};
         hl::click(id);
         hl::click(shell::kIdOk);
         EXPECT_EQ(shell::runSettingsDialog(nullptr), DialogChoice::Ok);
-        shell::Settings expected{};
+        base::Settings expected{};
         expected.*flag = 1;
         expected.fullscreen = id == shell::kIdResizeToFullscreen;
-        EXPECT_EQ(shell::settings.fullscreen, expected.fullscreen);
-        EXPECT_EQ(shell::settings.*flag, 1);
+        EXPECT_EQ(base::settings.fullscreen, expected.fullscreen);
+        EXPECT_EQ(base::settings.*flag, 1);
         for (const auto& [other, otherFlag] : boxes) {
             if (other == id) continue;
-            EXPECT_EQ(shell::settings.*otherFlag, 0) << other;
+            EXPECT_EQ(base::settings.*otherFlag, 0) << other;
         }
     }
 }
@@ -149,39 +149,39 @@ TEST_F(SettingsDialog, CancelEscAndCloseBoxKeepTheFlags) {
     for (const auto& [name, cancel] : ways) {
         SCOPED_TRACE(name);
         hl::reset();
-        shell::settings = {0, 1, 0, 1, 0, 1};
+        base::settings = {0, 1, 0, 1, 0, 1};
         hl::click(shell::kIdFullscreen);
         hl::click(shell::kIdRunOnlyWhenActive);
         hl::click(shell::kIdDoubleSize);
         hl::click(shell::kIdSaveDebugFile);
         cancel();
         EXPECT_EQ(shell::runSettingsDialog(nullptr), DialogChoice::Cancel);
-        EXPECT_EQ(shell::settings.fullscreen, 0);
-        EXPECT_EQ(shell::settings.resizeToFullscreen, 1);
-        EXPECT_EQ(shell::settings.runOnlyWhenActive, 0);
-        EXPECT_EQ(shell::settings.doubleSize, 1);
-        EXPECT_EQ(shell::settings.alwaysOnTop, 0);
-        EXPECT_EQ(shell::settings.saveDebugFile, 1);
+        EXPECT_EQ(base::settings.fullscreen, 0);
+        EXPECT_EQ(base::settings.resizeToFullscreen, 1);
+        EXPECT_EQ(base::settings.runOnlyWhenActive, 0);
+        EXPECT_EQ(base::settings.doubleSize, 1);
+        EXPECT_EQ(base::settings.alwaysOnTop, 0);
+        EXPECT_EQ(base::settings.saveDebugFile, 1);
         EXPECT_EQ(hl::closedForLackOfSteps(), 0);
     }
 }
 
 TEST_F(SettingsDialog, FlagsCarryOverToTheNextDialogAndDirectDrawIsCheckedAgain) {
-    shell::ddrawAvailable = false;
+    base::ddrawAvailable = false;
     hl::click(shell::kIdResizeToFullscreen);
     hl::click(shell::kIdAlwaysOnTop);
     hl::click(shell::kIdResizeToFullscreen);  // full-screen again; both boxes stay as clicked
     hl::click(shell::kIdOk);
     ASSERT_EQ(shell::runSettingsDialog(nullptr), DialogChoice::Ok);
-    EXPECT_EQ(shell::settings.fullscreen, 1);
-    EXPECT_EQ(shell::settings.resizeToFullscreen, 0);
-    EXPECT_EQ(shell::settings.alwaysOnTop, 1);
+    EXPECT_EQ(base::settings.fullscreen, 1);
+    EXPECT_EQ(base::settings.resizeToFullscreen, 0);
+    EXPECT_EQ(base::settings.alwaysOnTop, 1);
 
     Shown next = shownAfter({});
     EXPECT_TRUE(next.windowed);  // no DirectDraw: the flag alone doesn't select full-screen
     EXPECT_TRUE(next.boxes[shell::kIdAlwaysOnTop]);
     EXPECT_FALSE(next.boxes[shell::kIdResizeToFullscreen]);
-    EXPECT_EQ(shell::settings.fullscreen, 1);  // Cancel kept it
+    EXPECT_EQ(base::settings.fullscreen, 1);  // Cancel kept it
 }
 
 TEST_F(SettingsDialog, EnterIsTheDefaultButtonLoadFile) {
@@ -222,7 +222,7 @@ TEST_F(SettingsDialog, AboutComesAndGoesInside) {
     for (const auto& [name, closeAbout] : ways) {
         SCOPED_TRACE(name);
         hl::reset();
-        shell::settings = shell::Settings{};
+        base::settings = base::Settings{};
         hl::click(shell::kIdDoubleSize);
         hl::click(shell::kIdAbout);
         hl::click(shell::kIdDoubleSize);  // About has no such control: nothing happens there
@@ -235,7 +235,7 @@ TEST_F(SettingsDialog, AboutComesAndGoesInside) {
         EXPECT_EQ(shell::runSettingsDialog(nullptr), DialogChoice::Ok);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(hl::dialogsShown(), (std::vector<int>{shell::kSettingsDialog, shell::kAboutDialog}));
-        EXPECT_EQ(shell::settings.doubleSize, 1);
+        EXPECT_EQ(base::settings.doubleSize, 1);
         EXPECT_EQ(hl::closedForLackOfSteps(), 0);
     }
 }

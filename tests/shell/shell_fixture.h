@@ -11,7 +11,7 @@
 #include "platform/options.h"
 #include "platform/win/dialog_headless.h"
 #include "platform/win/dialogs.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace shell_test {
 
@@ -21,9 +21,9 @@ struct ShellFixture : testing::Test {
     void SetUp() override {
         platform::options.headless = true;
         win::headless::reset();
-        shell::settings = shell::Settings{};
-        shell::ddrawAvailable = true;
-        shell::archivePath[0] = '\0';
+        base::settings = base::Settings{};
+        base::ddrawAvailable = true;
+        base::archivePath[0] = '\0';
         char pattern[] = "/tmp/korvanel-shell-XXXXXX";
         driveC = mkdtemp(pattern);
         platform::setDriveC(driveC.string());
@@ -34,8 +34,8 @@ struct ShellFixture : testing::Test {
     }
 
     static void setArchivePath(const std::string& path) {
-        std::strncpy(shell::archivePath, path.c_str(), sizeof shell::archivePath - 1);
-        shell::archivePath[sizeof shell::archivePath - 1] = '\0';
+        std::strncpy(base::archivePath, path.c_str(), sizeof base::archivePath - 1);
+        base::archivePath[sizeof base::archivePath - 1] = '\0';
     }
 };
 

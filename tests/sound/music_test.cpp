@@ -10,7 +10,7 @@
 
 #include "archive_fixture.h"
 #include "runtime/clock.h"
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -24,8 +24,8 @@ struct MusicTest : KitFixture {
     void TearDown() override {
         KitFixture::TearDown();
         archive::closeArchive();
-        if (runtime::arenaBase) runtime::freeBlock(runtime::arenaBase);
-        runtime::arenaBase = 0;
+        if (base::arenaBase) base::freeBlock(base::arenaBase);
+        base::arenaBase = 0;
         runtime::clockRate = 70;
     }
     // An archive whose entries 1 and 2 hold the first two test modules.
@@ -40,13 +40,13 @@ struct MusicTest : KitFixture {
         ASSERT_TRUE(buildArchive(m, file, error)) << error;
         archive_test::writeFile(archivePath, file);
         ASSERT_TRUE(archive::openArchive(archivePath.c_str()));
-        runtime::arenaBase = runtime::allocBlock(uint32_t(runtime::arenaLimit));
-        ASSERT_NE(runtime::arenaBase, 0u);
-        runtime::arenaReset();
+        base::arenaBase = base::allocBlock(uint32_t(base::arenaLimit));
+        ASSERT_NE(base::arenaBase, 0u);
+        base::arenaReset();
     }
     // The module in a fresh Block of guest memory, as a part would hold it.
     uint32_t inGuest(const std::vector<uint8_t>& bytes) {
-        uint32_t block = runtime::allocBlock(uint32_t(bytes.size()));
+        uint32_t block = base::allocBlock(uint32_t(bytes.size()));
         EXPECT_NE(block, 0u);
         std::memcpy(guest::ptr(block, uint32_t(bytes.size())), bytes.data(), bytes.size());
         return block;
@@ -175,7 +175,7 @@ TEST_F(MusicTest, TemporaryFileIsGoneInEveryPath) {
         }
         sound::playModuleBytes(block, uint32_t(bytes.size()));
         setrlimit(RLIMIT_FSIZE, &old);
-        runtime::freeBlock(block);
+        base::freeBlock(block);
 
         EXPECT_EQ(sound::musicPlaying, c.expectPlaying) << c.name;
         EXPECT_EQ(filesIn(tmp), 0u) << c.name;
@@ -216,7 +216,7 @@ TEST_F(MusicTest, MusicWaitEndsAtOrPastItsTarget) {
     std::vector<RowStart> rows = rowTimeline(kModules[1].file, state.rate, 3);
     auto [start, end] = rowSpan(rows, 0, 12);
     ASSERT_GT(start, 0);
-    shell::appActive = true;  // the pump waits while the program is inactive
+    base::appActive = true;  // the pump waits while the program is inactive
     sound::loadMusicItem(1);
     // The wait has no way out but the music; a kit that stops advancing fails here, not at
     // ctest's timeout.

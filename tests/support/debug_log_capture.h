@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/drive_c.h"
-#include "shell/debug_log.h"
-#include "shell/settings.h"
+#include "base/debug_log.h"
+#include "base/settings.h"
 
 namespace testing_support {
 
@@ -18,16 +18,16 @@ struct DebugLogCapture {
         char pattern[] = "/tmp/korvanel-test-XXXXXX";
         dir = mkdtemp(pattern);
         platform::setDriveC(dir.string());
-        shell::settings.saveDebugFile = 1;
-        shell::debugLogOpen();
+        base::settings.saveDebugFile = 1;
+        base::debugLogOpen();
     }
     ~DebugLogCapture() {
-        shell::debugLogClose();
+        base::debugLogClose();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
     std::string text() const {
-        shell::debugLogFlush();
+        base::debugLogFlush();
         std::ifstream in(dir / "debug.txt", std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();

@@ -11,7 +11,7 @@
 #include "archive/archive.h"
 #include "archive/unpack.h"
 #include "pack_stages.h"
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 
 namespace {
 

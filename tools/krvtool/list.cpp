@@ -4,7 +4,7 @@
 
 #include "archive/archive.h"
 #include "commands.h"
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 #include "script_listing.h"
 
 int listCommand(int argc, char** argv) {
@@ -14,7 +14,7 @@ int listCommand(int argc, char** argv) {
     }
     if (!archive::openArchive(argv[1])) return 1;
     std::printf("title: \"%s\"\n", archive::windowTitle);
-    std::printf("arena: %d bytes\n", runtime::arenaLimit);
+    std::printf("arena: %d bytes\n", base::arenaLimit);
     std::printf("entries: %d\n", archive::entryCount);
     std::printf("%5s  %10s  %10s  %10s\n", "entry", "offset", "stored", "unpacked");
     for (int32_t i = 0; i < archive::entryCount; ++i) {

@@ -7,7 +7,7 @@
 #include "archive/unpack.h"
 #include "commands.h"
 #include "platform/sandbox/guest_memory.h"
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 
 namespace {
 
@@ -53,23 +53,23 @@ int unpackCommand(int argc, char** argv) {
         return rc;
     }
     if (!guest::init()) return 1;
-    runtime::arenaBase = runtime::allocBlock(uint32_t(runtime::arenaLimit));
-    if (!runtime::arenaBase) {
+    base::arenaBase = base::allocBlock(uint32_t(base::arenaLimit));
+    if (!base::arenaBase) {
         std::fprintf(stderr, "krvtool unpack: no room for the part arena\n");
         return 1;
     }
-    runtime::arenaReset();
-    runtime::Block block = archive::unpackEntry(int32_t(index), archive::UnpackOrder::Data);
+    base::arenaReset();
+    base::Block block = archive::unpackEntry(int32_t(index), archive::UnpackOrder::Data);
     int rc = 1;
     if (block) {
         uint32_t size = uint32_t(archive::directory[index].unpackedSize);
         rc = writeOut(outPath, guest::ptr(block, size), size);
-        runtime::freeBlock(block);
+        base::freeBlock(block);
     } else {
         std::fprintf(stderr, "krvtool unpack: entry %ld can't be unpacked\n", index);
     }
-    runtime::freeBlock(runtime::arenaBase);
-    runtime::arenaBase = 0;
+    base::freeBlock(base::arenaBase);
+    base::arenaBase = 0;
     archive::closeArchive();
     return rc;
 }

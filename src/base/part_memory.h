@@ -4,7 +4,7 @@
 // no Block.
 #include <cstdint>
 
-namespace runtime {
+namespace base {
 
 using Block = uint32_t;
 
@@ -20,4 +20,4 @@ void freeBlock(Block block);
 uint32_t arenaAlloc(uint64_t size);  // guest address, or 0 when the arena can't hold it
 void arenaReset();
 
-}  // namespace runtime
+}  // namespace base

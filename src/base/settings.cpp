@@ -1,8 +1,8 @@
-#include "shell/settings.h"
+#include "base/settings.h"
 
 #include <cstring>
 
-namespace shell {
+namespace base {
 
 Settings settings;
 char archivePath[256];
@@ -21,4 +21,4 @@ void setArchivePathFromArgs(int count, const char* const* words) {
     archivePath[length] = '\0';
 }
 
-}  // namespace shell
+}  // namespace base

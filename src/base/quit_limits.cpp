@@ -1,23 +1,22 @@
-#include "shell/quit_limits.h"
+#include "base/quit_limits.h"
 
 #include <cstdint>
 
-#include "display/display.h"
 #include "platform/clock.h"
 #include "platform/options.h"
 #include "platform/win/messages.h"
 
-namespace shell {
+namespace base {
 
 namespace {
 int64_t framesPresented = 0;
 uint32_t runStart = 0;
 bool escPosted = false;
 
-void postEscape() {
+void postEscape(win::HWND window) {
     if (escPosted) return;
     escPosted = true;
-    win::PostMessageA(display::mainWindow, win::WM_KEYDOWN, win::VK_ESCAPE, 0);
+    win::PostMessageA(window, win::WM_KEYDOWN, win::VK_ESCAPE, 0);
 }
 }  // namespace
 
@@ -27,16 +26,16 @@ void startQuitLimits() {
     escPosted = false;
 }
 
-void noteFramePresented() {
+void noteFramePresented(win::HWND window) {
     ++framesPresented;
-    checkQuitLimits();
+    checkQuitLimits(window);
 }
 
-void checkQuitLimits() {
+void checkQuitLimits(win::HWND window) {
     const platform::Options& o = platform::options;
-    if (o.maxFrames >= 0 && framesPresented >= o.maxFrames) postEscape();
+    if (o.maxFrames >= 0 && framesPresented >= o.maxFrames) postEscape(window);
     if (o.maxSeconds >= 0 && (platform::timeGetTime() - runStart) >= o.maxSeconds * 1000.0)
-        postEscape();
+        postEscape(window);
 }
 
-}  // namespace shell
+}  // namespace base

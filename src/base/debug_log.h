@@ -4,7 +4,7 @@
 // while saveDebugFile is clear. The call does not flush: callers do.
 #include <string>
 
-namespace shell {
+namespace base {
 
 void debugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void debugLogFlush();
@@ -14,4 +14,4 @@ bool debugLogOpen();
 void debugLogClose();
 std::string debugLogPath();
 
-}  // namespace shell
+}  // namespace base

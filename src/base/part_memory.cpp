@@ -1,11 +1,11 @@
-#include "runtime/part_memory.h"
+#include "base/part_memory.h"
 
 #include <algorithm>
 
 #include "platform/sandbox/guest_memory.h"
-#include "shell/debug_log.h"
+#include "base/debug_log.h"
 
-namespace runtime {
+namespace base {
 
 Block arenaBase = 0;
 int64_t arenaUsed = 0;
@@ -13,7 +13,7 @@ int32_t arenaLimit = kArenaLimitDefault;
 
 Block allocBlock(uint32_t size) {
     Block block = guest::allocPages(size);
-    if (!block) shell::debugLog("Korvanel memory alloc failed!");
+    if (!block) base::debugLog("Korvanel memory alloc failed!");
     return block;
 }
 
@@ -24,12 +24,12 @@ uint32_t arenaAlloc(uint64_t size) {
     uint32_t piece = uint32_t(arenaBase + arenaUsed);
     // Saturates far above any limit, so a part flooding the memory gate can't wrap it.
     arenaUsed = std::min(arenaUsed + rounded, int64_t(1) << 40);
-    shell::debugLog("Allocating %i bytes. Free: %i\n", int32_t(rounded),
+    base::debugLog("Allocating %i bytes. Free: %i\n", int32_t(rounded),
                     int32_t(int64_t(arenaLimit) - arenaUsed));
-    shell::debugLogFlush();
+    base::debugLogFlush();
     if (arenaUsed > arenaLimit || !arenaBase) {
-        shell::debugLog("To much mem allocated! %i\n", int32_t(rounded));
-        shell::debugLogFlush();
+        base::debugLog("To much mem allocated! %i\n", int32_t(rounded));
+        base::debugLogFlush();
         return 0;
     }
     return piece;
@@ -37,4 +37,4 @@ uint32_t arenaAlloc(uint64_t size) {
 
 void arenaReset() { arenaUsed = 0; }
 
-}  // namespace runtime
+}  // namespace base

@@ -1,12 +1,12 @@
-#include "shell/debug_log.h"
+#include "base/debug_log.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 #include "platform/drive_c.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
-namespace shell {
+namespace base {
 
 namespace {
 FILE* logFile = nullptr;
@@ -40,4 +40,4 @@ void debugLogClose() {
     logFile = nullptr;
 }
 
-}  // namespace shell
+}  // namespace base

@@ -2,7 +2,7 @@
 // The six Settings flags and the other process-wide values of the shell.
 #include <cstdint>
 
-namespace shell {
+namespace base {
 
 struct Settings {
     int32_t fullscreen = 0;
@@ -22,4 +22,4 @@ extern bool appActive;         // written only by windowProc
 // dropped, cut to 255 characters.
 void setArchivePathFromArgs(int count, const char* const* words);
 
-}  // namespace shell
+}  // namespace base

@@ -1,0 +1,12 @@
+#pragma once
+// showError: tells the user of a failure that stops a run. The shell installs the sink that
+// shows the modal "Korvanel Error" box; without one (krvtool, tests) the text goes to stderr.
+
+namespace base {
+
+using ErrorSink = void (*)(const char* text);
+void setErrorSink(ErrorSink sink);  // nullptr: stderr
+
+void showError(const char* text);
+
+}  // namespace base
