@@ -9,6 +9,7 @@
 #include <map>
 
 #include "archive/archive.h"
+#include "archive/script_operations.h"
 #include "archive/unpack.h"
 #include "pack_stages.h"
 #include "base/part_memory.h"
@@ -82,15 +83,15 @@ void warnAboutScript(const Manifest& m, const std::map<int32_t, archive::Directo
     if (m.script.size() > size_t(archive::kMaxScript))
         warn("the script has " + std::to_string(m.script.size()) + " bytes; the player reads the first 1024");
     for (size_t i = 0; i < m.script.size();) {
-        uint8_t op = m.script[i];
-        if (op < 1 || op > 5) break;
-        if ((op == 1 || op == 3 || op == 4) && i + 1 < m.script.size()) {
+        const archive::ScriptOperation* op = archive::scriptOperation(m.script[i]);
+        if (!op) break;
+        if (op->operands == 1 && i + 1 < m.script.size()) {
             int32_t entry = int8_t(m.script[i + 1]);
             if (entry <= 0 || !entries.count(entry))
                 warn("the script at byte " + std::to_string(i) + " names entry " + std::to_string(entry) +
                      ", which the archive does not hold");
         }
-        i += op == 2 ? 1 : op == 5 ? 3 : 2;
+        i += 1 + size_t(op->operands);
     }
 }
 
