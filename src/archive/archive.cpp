@@ -6,6 +6,7 @@
 #include "base/part_memory.h"
 #include "base/debug_log.h"
 #include "base/error.h"
+#include "base/little_endian.h"
 
 namespace archive {
 
@@ -22,9 +23,7 @@ namespace {
 const char kOpenFailed[] = "Can't open KRV file!\n";
 const char kSmallArenaTitle[] = " Amber Sleet";
 
-int32_t readLe32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
+int32_t readField(const uint8_t* p) { return int32_t(base::readLe32(p)); }
 
 bool seekTo(int32_t offset) { return offset >= 0 && std::fseek(archiveStream, offset, SEEK_SET) == 0; }
 
@@ -46,13 +45,13 @@ bool refuse() {
 }
 
 bool readDirectory() {
-    int32_t directoryOffset = readLe32(header.bytes + kDirectoryOffsetField);
+    int32_t directoryOffset = readField(header.bytes + kDirectoryOffsetField);
     uint8_t countBytes[4];
     if (!seekTo(directoryOffset) || std::fread(countBytes, 1, 4, archiveStream) != 4) {
         reportBadData("No directory at offset %i.\n", directoryOffset);
         return false;
     }
-    int32_t count = readLe32(countBytes);
+    int32_t count = readField(countBytes);
     if (count < 1) {
         reportBadData("Directory holds %i entries; it needs at least the script.\n", count);
         return false;
@@ -70,7 +69,7 @@ bool readDirectory() {
     }
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* e = table + i * kEntrySize;
-        directory[i] = {readLe32(e), readLe32(e + 4), readLe32(e + 8)};
+        directory[i] = {readField(e), readField(e + 4), readField(e + 8)};
     }
     entryCount = count;
     return true;

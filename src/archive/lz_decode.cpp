@@ -1,16 +1,14 @@
-#include <bit>
 #include <cstring>
 
 #include "archive/lz_tokens.h"
 #include "archive/unpack.h"
+#include "base/little_endian.h"
 
 namespace archive {
 
 uint8_t lzRing[kRingSize];
 
 namespace {
-
-static_assert(std::endian::native == std::endian::little, "stored words are read as host words");
 
 static_assert(kRingSize == 1u << kLzPositionBits, "a copy can name every ring position");
 
@@ -58,10 +56,8 @@ Decoded lzDecode(const uint8_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dst
     const char* problem = nullptr;
     for (;;) {
         if (held <= 32 && next != wordsEnd) {
-            uint32_t word;
-            std::memcpy(&word, next, 4);
+            bits |= uint64_t(base::readLe32(next)) << (32 - held);
             next += 4;
-            bits |= uint64_t(word) << (32 - held);
             held += 32;
         }
         // Runs of literals are the common case in data that hardly packs: three at a time.
