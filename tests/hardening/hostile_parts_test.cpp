@@ -18,48 +18,9 @@ struct Hostile {
     const char* logged;  // a line the debug log must hold, or null
 };
 
+// One row a part, written in CMakeLists.txt where the part is made.
 const Hostile kHostile[] = {
-    {"smash_frame", End::Crash, nullptr},
-    {"smash_into_gate", End::Either, nullptr},
-    {"smash_to_code64", End::Crash, "Part crashed: system call"},
-    {"stack_overflow", End::Crash, nullptr},
-    {"stack_stride", End::Crash, nullptr},
-    {"memory_flood", End::Either, "To much mem allocated!"},
-    {"sys_fork_int80", End::Crash, "Part crashed: system call"},
-    {"sys_execve_int80", End::Crash, "Part crashed: system call"},
-    {"sys_open_int80", End::Crash, "Part crashed: system call"},
-    {"sys_socket_int80", End::Crash, "Part crashed: system call"},
-    {"sys_fork_sysenter", End::Crash, nullptr},
-    {"sys_execve_sysenter", End::Crash, nullptr},
-    {"sys_open_sysenter", End::Crash, nullptr},
-    {"sys_socket_sysenter", End::Crash, nullptr},
-    {"sys_fork_syscall32", End::Crash, nullptr},
-    {"sys_execve_syscall32", End::Crash, nullptr},
-    {"sys_open_syscall32", End::Crash, nullptr},
-    {"sys_socket_syscall32", End::Crash, nullptr},
-    {"sys_fork_far64_syscall", End::Crash, "Part crashed: system call"},
-    {"sys_execve_far64_syscall", End::Crash, "Part crashed: system call"},
-    {"sys_open_far64_syscall", End::Crash, "Part crashed: system call"},
-    {"sys_socket_far64_syscall", End::Crash, "Part crashed: system call"},
-    {"sys_fork_far64_int80", End::Crash, "Part crashed: system call"},
-    {"sys_execve_far64_int80", End::Crash, "Part crashed: system call"},
-    {"sys_open_far64_int80", End::Crash, "Part crashed: system call"},
-    {"sys_socket_far64_int80", End::Crash, "Part crashed: system call"},
-    {"forge_1", End::Either, nullptr},
-    {"forge_2", End::Either, nullptr},
-    {"forge_3", End::Either, nullptr},
-    {"forge_4", End::Either, nullptr},
-    {"forge_5", End::Either, nullptr},
-    {"forge_6", End::Crash, "Part crashed: malformed crash report"},
-    {"forge_7", End::Either, nullptr},
-    {"music_outside_1", End::Either, nullptr},
-    {"music_outside_2", End::Either, nullptr},
-    {"music_outside_3", End::Either, nullptr},
-    {"music_outside_4", End::Either, nullptr},
-    {"music_outside_5", End::Either, nullptr},
-    {"music_outside_6", End::Either, nullptr},
-    {"music_outside_7", End::Either, nullptr},
-    {"music_outside_8", End::Either, nullptr},
+#include "hostile_parts.inc"
 };
 
 int count(const std::string& text, const std::string& what) {
