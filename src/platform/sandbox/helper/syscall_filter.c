@@ -13,7 +13,8 @@
 _Static_assert(SANDBOX_NR64_FUTEX == SYS_futex, "futex");
 _Static_assert(SANDBOX_NR64_EXIT == SYS_exit, "exit");
 _Static_assert(SANDBOX_NR64_EXIT_GROUP == SYS_exit_group, "exit_group");
-_Static_assert(SANDBOX_FUTEX_WAIT == FUTEX_WAIT && SANDBOX_FUTEX_WAKE == SANDBOX_FUTEX_WAKE, "futex operations");
+_Static_assert(SANDBOX_FUTEX_WAIT == FUTEX_WAIT, "futex wait");
+_Static_assert(SANDBOX_FUTEX_WAKE == FUTEX_WAKE, "futex wake");
 
 /* Instruction indices, so that every jump names its target. */
 enum {
