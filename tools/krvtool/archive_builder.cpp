@@ -33,7 +33,9 @@ bool hexBytes(const std::string& digits, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-void warn(const std::string& text) { std::fprintf(stderr, "krvtool pack: warning: %s\n", text.c_str()); }
+void warn(const std::string& text) {
+    if (packWarnings) std::fprintf(stderr, "krvtool pack: warning: %s\n", text.c_str());
+}
 
 struct Stored {
     std::vector<uint8_t> bytes;
@@ -112,6 +114,8 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
     std::remove(path.c_str());
     return false;
 }
+
+bool packWarnings = true;
 
 bool buildArchive(const Manifest& m, std::vector<uint8_t>& file, std::string& error) {
     file.assign(archive::kHeaderSize, 0);

@@ -13,7 +13,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"pack", packCommand, "pack MANIFEST -o OUT.krv      build an archive from a manifest"},
+    {"pack", packCommand, "pack MANIFEST -o OUT.krv [-q] build an archive from a manifest"},
     {"list", listCommand, "list ARCHIVE                  title, arena, directory and script"},
     {"unpack", unpackCommand, "unpack ARCHIVE INDEX [-o FILE] an entry's unpacked bytes"},
     {"image", imageCommand, "image IN.elf -o OUT.img       executable image from a 32-bit ELF"},

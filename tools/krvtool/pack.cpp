@@ -1,4 +1,4 @@
-// krvtool pack MANIFEST -o OUT.krv
+// krvtool pack MANIFEST -o OUT.krv [-q]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,13 +14,15 @@ int packCommand(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
             outPath = argv[++i];
+        else if (!std::strcmp(argv[i], "-q"))
+            packWarnings = false;
         else if (!manifestPath && argv[i][0] != '-')
             manifestPath = argv[i];
         else
             bad = true;
     }
     if (bad || !manifestPath || !outPath) {
-        std::fprintf(stderr, "Usage: krvtool pack MANIFEST -o OUT.krv\n");
+        std::fprintf(stderr, "Usage: krvtool pack MANIFEST -o OUT.krv [-q]\n");
         return 2;
     }
     std::vector<uint8_t> text;
