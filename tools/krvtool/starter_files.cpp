@@ -25,7 +25,7 @@ entry 3 picture title.pic
 music 2      # start the tune
 picture 3    # load the title picture ...
 pop          # ... and show it
-wait 1 0     # until the tune reaches order 1, row 0
+wait 0 8     # until the tune reaches order 0, row 8: about a second
 exe 1        # load the part ...
 pop          # ... and run it until it returns
 )";
