@@ -4,6 +4,21 @@
 # so that a new krvtool remakes what it made). Everything lands in the current binary
 # directory.
 
+# One krvtool run that makes `file`, and `target`, built by default, that asks for it.
+function(_korvanel_krvtool_output target file comment)
+  cmake_parse_arguments(K "" "DEPFILE" "ARGS;DEPENDS" ${ARGN})
+  set(depfile)
+  if(K_DEPFILE)
+    set(depfile DEPFILE ${K_DEPFILE})
+  endif()
+  add_custom_command(OUTPUT ${file}
+    COMMAND ${KORVANEL_KRVTOOL} ${K_ARGS}
+    DEPENDS ${K_DEPENDS} ${KORVANEL_KRVTOOL_DEPENDS}
+    ${depfile}
+    COMMENT "${comment}" VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${file})
+endfunction()
+
 # korvanel_add_part(<name> SOURCES a.c b.S ... [CFLAGS flag ...] [DEPENDS file ...])
 # <name>.img, compiled, linked and made an executable image by `krvtool part`; target
 # part_<name>. DEPENDS names files a source pulls in that the compiler does not report
@@ -16,13 +31,9 @@ function(korvanel_add_part name)
     list(APPEND sources ${abs})
   endforeach()
   set(img ${CMAKE_CURRENT_BINARY_DIR}/${name}.img)
-  add_custom_command(OUTPUT ${img}
-    COMMAND ${KORVANEL_KRVTOOL} part ${sources} -o ${img} --depfile ${img}.d
-            -- ${KORVANEL_PART_EXTRA_CFLAGS} ${P_CFLAGS}
-    DEPENDS ${sources} ${P_DEPENDS} ${KORVANEL_KRVTOOL_DEPENDS}
-    DEPFILE ${img}.d
-    COMMENT "Building part ${name}.img" VERBATIM)
-  add_custom_target(part_${name} ALL DEPENDS ${img})
+  _korvanel_krvtool_output(part_${name} ${img} "Building part ${name}.img"
+    ARGS part ${sources} -o ${img} --depfile ${img}.d -- ${KORVANEL_PART_EXTRA_CFLAGS} ${P_CFLAGS}
+    DEPENDS ${sources} ${P_DEPENDS} DEPFILE ${img}.d)
 endfunction()
 
 # korvanel_add_picture(<name> PNG file.png): <name>.pic, a picture entry made by
@@ -31,11 +42,8 @@ function(korvanel_add_picture name)
   cmake_parse_arguments(P "" "PNG" "" ${ARGN})
   get_filename_component(png ${P_PNG} ABSOLUTE)
   set(pic ${CMAKE_CURRENT_BINARY_DIR}/${name}.pic)
-  add_custom_command(OUTPUT ${pic}
-    COMMAND ${KORVANEL_KRVTOOL} picture ${png} -o ${pic}
-    DEPENDS ${png} ${KORVANEL_KRVTOOL_DEPENDS}
-    COMMENT "Converting picture ${name}.pic" VERBATIM)
-  add_custom_target(picture_${name} ALL DEPENDS ${pic})
+  _korvanel_krvtool_output(picture_${name} ${pic} "Converting picture ${name}.pic"
+    ARGS picture ${png} -o ${pic} DEPENDS ${png})
 endfunction()
 
 # korvanel_add_archive(<name> MANIFEST file [DEPENDS file-or-target ...]): <name>.krv, packed
@@ -46,11 +54,7 @@ function(korvanel_add_archive name)
   cmake_parse_arguments(A "" "MANIFEST" "DEPENDS" ${ARGN})
   get_filename_component(manifest ${A_MANIFEST} ABSOLUTE)
   set(krv ${CMAKE_CURRENT_BINARY_DIR}/${name}.krv)
-  add_custom_command(OUTPUT ${krv}
-    COMMAND ${KORVANEL_KRVTOOL} pack ${manifest} -o ${krv}
-            --search ${CMAKE_CURRENT_BINARY_DIR} --depfile ${krv}.d
-    DEPENDS ${manifest} ${A_DEPENDS} ${KORVANEL_KRVTOOL_DEPENDS}
-    DEPFILE ${krv}.d
-    COMMENT "Packing ${name}.krv" VERBATIM)
-  add_custom_target(archive_${name} ALL DEPENDS ${krv})
+  _korvanel_krvtool_output(archive_${name} ${krv} "Packing ${name}.krv"
+    ARGS pack ${manifest} -o ${krv} --search ${CMAKE_CURRENT_BINARY_DIR} --depfile ${krv}.d
+    DEPENDS ${manifest} ${A_DEPENDS} DEPFILE ${krv}.d)
 endfunction()

@@ -78,7 +78,7 @@ std::string checkModule(const uint8_t* bytes, uint32_t length, std::string& ok) 
 
 std::string checkPicture(const uint8_t* bytes, uint32_t length, std::string& ok) {
     if (length < display::kPictureHeaderSize)
-        return format("skipped: %" PRIu32 " bytes, shorter than a picture's header", length);
+        return format("%" PRIu32 " bytes, shorter than a picture's header: nothing to show", length);
     const display::PictureSize size = display::readPictureSize(bytes);
     const display::PicturePixels px = display::picturePixels(size, length);
     if (px.count <= 0)
