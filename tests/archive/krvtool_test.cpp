@@ -2,14 +2,13 @@
 // list the archive, unpack its entries.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "archive_builder.h"
 #include "archive_fixture.h"
+#include "support/command.h"
 
 namespace {
 
@@ -18,27 +17,17 @@ using archive_test::bytesOf;
 using archive_test::writeFile;
 using Bytes = std::vector<uint8_t>;
 
-struct Result {
-    int status;
-    std::string out;
-};
+using Result = testing_support::CommandResult;
 
 // Runs krvtool with stderr joined to stdout.
 Result krvtool(const std::string& args) {
-    std::string command = std::string(KORVANEL_BINARY_DIR) + "/tools/krvtool/krvtool " + args + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    Result r{-1, {}};
-    std::array<char, 4096> chunk;
-    while (size_t n = std::fread(chunk.data(), 1, chunk.size(), p)) r.out.append(chunk.data(), n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::runCommand(std::string(KORVANEL_BINARY_DIR) + "/tools/krvtool/krvtool " + args);
 }
 
 struct Krvtool : testing::Test {
     testing_support::DebugLogCapture scratch;  // only for its fresh directory
     fs::path dir = scratch.dir;
-    std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
+    std::string q(const fs::path& p) { return testing_support::shellWord(p); }
 };
 
 TEST_F(Krvtool, PackListAndUnpackAnArchive) {
@@ -91,7 +80,7 @@ TEST_F(Krvtool, QuietPackLeavesOutTheWarningsButWritesTheSameArchive) {
     writeFile(dir / "m", bytesOf("exe 9\npop\n"));
     Result loud = krvtool("pack " + q(dir / "m") + " -o " + q(dir / "loud.krv"));
     ASSERT_EQ(loud.status, 0) << loud.out;
-    EXPECT_NE(loud.out.find("warning: the script at byte 0 names entry 9"), std::string::npos) << loud.out;
+    EXPECT_NE(loud.out.find("krvtool: warning: "), std::string::npos) << loud.out;
     Result quiet = krvtool("pack -q " + q(dir / "m") + " -o " + q(dir / "quiet.krv"));
     ASSERT_EQ(quiet.status, 0) << quiet.out;
     EXPECT_EQ(quiet.out, "");
@@ -99,7 +88,7 @@ TEST_F(Krvtool, QuietPackLeavesOutTheWarningsButWritesTheSameArchive) {
     ASSERT_TRUE(readWholeFile((dir / "loud.krv").string(), a));
     ASSERT_TRUE(readWholeFile((dir / "quiet.krv").string(), b));
     EXPECT_EQ(a, b);
-    // Errors still show.
+    // Failures still show.
     Result failed = krvtool("pack -q " + q(dir / "missing") + " -o " + q(dir / "x.krv"));
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.out.find("can't read"), std::string::npos) << failed.out;

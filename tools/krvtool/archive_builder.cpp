@@ -9,8 +9,8 @@
 #include <map>
 
 #include "archive/archive.h"
-#include "archive/script_operations.h"
 #include "archive/unpack.h"
+#include "messages.h"
 #include "pack_stages.h"
 #include "base/part_memory.h"
 
@@ -33,9 +33,7 @@ bool hexBytes(const std::string& digits, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-void warn(const std::string& text) {
-    if (packWarnings) std::fprintf(stderr, "krvtool pack: warning: %s\n", text.c_str());
-}
+void warn(const std::string& text) { ::warn("%s", text.c_str()); }
 
 struct Stored {
     std::vector<uint8_t> bytes;
@@ -81,20 +79,10 @@ int32_t arenaFor(const std::vector<uint8_t>& titleBytes) {
     return archive::arenaLimitFor(title.c_str());
 }
 
-void warnAboutScript(const Manifest& m, const std::map<int32_t, archive::DirectoryEntry>& entries) {
+// The script's operations are checked on the finished archive (archive_check.h).
+void warnAboutScriptSize(const Manifest& m) {
     if (m.script.size() > size_t(archive::kMaxScript))
         warn("the script has " + std::to_string(m.script.size()) + " bytes; the player reads the first 1024");
-    for (size_t i = 0; i < m.script.size();) {
-        const archive::ScriptOperation* op = archive::scriptOperation(m.script[i]);
-        if (!op) break;
-        if (op->operands == 1 && i + 1 < m.script.size()) {
-            int32_t entry = int8_t(m.script[i + 1]);
-            if (entry <= 0 || !entries.count(entry))
-                warn("the script at byte " + std::to_string(i) + " names entry " + std::to_string(entry) +
-                     ", which the archive does not hold");
-        }
-        i += 1 + size_t(op->operands);
-    }
 }
 
 }  // namespace
@@ -114,8 +102,6 @@ bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
     std::remove(path.c_str());
     return false;
 }
-
-bool packWarnings = true;
 
 bool buildArchive(const Manifest& m, std::vector<uint8_t>& file, std::string& error) {
     file.assign(archive::kHeaderSize, 0);
@@ -161,7 +147,7 @@ bool buildArchive(const Manifest& m, std::vector<uint8_t>& file, std::string& er
     };
     for (const ManifestEntry& e : m.entries) apply(e);
     if (m.scriptEntry) apply(*m.scriptEntry);
-    warnAboutScript(m, entries);
+    warnAboutScriptSize(m);
 
     if (!m.directoryFirst) {
         directoryAt = file.size();

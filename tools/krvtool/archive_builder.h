@@ -9,9 +9,6 @@
 
 bool buildArchive(const Manifest& manifest, std::vector<uint8_t>& file, std::string& error);
 
-// Cleared by `pack -q`, for test archives malformed on purpose: the warnings are left out.
-extern bool packWarnings;
-
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 // Replaces the file; on failure removes what was written, so no half file is left behind.
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
