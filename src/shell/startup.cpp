@@ -1,16 +1,18 @@
 #include "shell/startup.h"
 
+#include "base/debug_log.h"
+#include "base/error.h"
+#include "base/settings.h"
 #include "display/display.h"
 #include "platform/options.h"
 #include "platform/win/message_box.h"
 #include "platform/win/message_box_gtk.h"
 #include "platform/win/resources.h"
 #include "runtime/clock.h"
+#include "runtime/hooks.h"
 #include "runtime/run.h"
-#include "base/debug_log.h"
-#include "base/error.h"
 #include "shell/error_box.h"
-#include "base/settings.h"
+#include "shell/pump.h"
 #include "shell/settings_dialog.h"
 #include "shell/sound_config_dialog.h"
 #include "shell/window_class.h"
@@ -35,6 +37,7 @@ void playOneRun(runtime::RunOutcome* outcome) {
 void startUp() {
     base::ddrawAvailable = display::fullscreenAvailable();
     runtime::clockBase = 0;
+    runtime::setHooks({pumpMessages});
     sound::setConfigEditor(editKitConfig);
     base::setErrorSink(showErrorBox);
     if (!platform::options.headless) win::setMessageBoxBackend(win::gtkMessageBox);
