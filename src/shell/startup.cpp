@@ -4,9 +4,7 @@
 #include "base/error.h"
 #include "base/settings.h"
 #include "display/display.h"
-#include "platform/options.h"
-#include "platform/win/message_box.h"
-#include "platform/win/message_box_gtk.h"
+#include "platform/backends/backends.h"
 #include "platform/win/resources.h"
 #include "runtime/clock.h"
 #include "runtime/hooks.h"
@@ -35,12 +33,12 @@ void playOneRun(runtime::RunOutcome* outcome) {
 // The Settings flags start cleared and may have been set by command-line options since,
 // so they are left as they are here.
 void startUp() {
+    platform::installBackend(platform::chosenBackend());
     base::ddrawAvailable = display::fullscreenAvailable();
     runtime::clockBase = 0;
     runtime::setHooks({pumpMessages});
     sound::setConfigEditor(editKitConfig);
     base::setErrorSink(showErrorBox);
-    if (!platform::options.headless) win::setMessageBoxBackend(win::gtkMessageBox);
     sound::soundStartup();
 }
 

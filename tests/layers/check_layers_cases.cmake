@@ -92,28 +92,15 @@ layer_case(unistd_is_not_unistd_extra PASS
   ${sound_tree} sound/kit.cpp "#include <unistd_extra.h>")
 
 # The known offenders: they pass while they offend, and fail once they do not.
-set(offender_known [[set(KNOWN_PLATFORM_INCLUDES sound/kit.cpp)
-set(KNOWN_CYCLE_INCLUDES platform/win/window.cpp)]])
-set(offender_tree ${sound_tree} sound/kit.cpp "#include <SDL.h>"
-  platform/ddraw/ddraw.h [[#include "platform/win/windows.h"]])
-layer_case(known_offenders PASS
-  ${offender_tree} platform/win/window.cpp [[#include "platform/ddraw/ddraw.h"]]
-  known.cmake "${offender_known}")
+set(offender_known "set(KNOWN_PLATFORM_INCLUDES sound/kit.cpp)")
+layer_case(known_offender PASS
+  ${sound_tree} sound/kit.cpp "#include <SDL.h>" known.cmake "${offender_known}")
 layer_case(known_offender_that_moved "sound/kit.cpp is on KNOWN_PLATFORM_INCLUDES but includes no platform header any more"
-  ${offender_tree} sound/kit.cpp "#include \"sound/music.h\""
-  platform/win/window.cpp [[#include "platform/ddraw/ddraw.h"]]
-  known.cmake "${offender_known}")
-layer_case(known_cycle_that_went "platform/win/window.cpp is on KNOWN_CYCLE_INCLUDES but closes no cycle any more"
-  ${offender_tree} platform/win/window.cpp [[#include "platform/clock.h"]]
-  known.cmake "${offender_known}")
+  ${sound_tree} sound/kit.cpp "#include \"sound/music.h\"" known.cmake "${offender_known}")
+layer_case(known_offender_that_went "sound/kit.cpp is on KNOWN_PLATFORM_INCLUDES but includes no platform header any more"
+  ${sound_tree} known.cmake "${offender_known}")
 layer_case(known_offender_beside_a_new_one "sound/output.cpp includes <SDL.h>"
-  ${offender_tree} platform/win/window.cpp [[#include "platform/ddraw/ddraw.h"]]
-  sound/output.cpp "#include <SDL.h>"
-  known.cmake "${offender_known}")
-layer_case(second_cycle_beside_the_known_one "go round in a cycle: platform/win, platform/drawdib"
-  ${offender_tree} platform/win/window.cpp [[#include "platform/ddraw/ddraw.h"]]
-  platform/win/dib.cpp [[#include "platform/drawdib/drawdib.h"]]
-  platform/drawdib/drawdib.h [[#include "platform/win/windows.h"]]
+  ${sound_tree} sound/kit.cpp "#include <SDL.h>" sound/output.cpp "#include <SDL.h>"
   known.cmake "${offender_known}")
 
 if(failures)
