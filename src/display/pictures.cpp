@@ -5,9 +5,9 @@
 
 #include "archive/archive.h"
 #include "archive/unpack.h"
+#include "base/debug_log.h"
 #include "display/display.h"
 #include "display/present.h"
-#include "base/debug_log.h"
 
 namespace display {
 
