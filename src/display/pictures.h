@@ -5,10 +5,9 @@
 
 #include "base/part_memory.h"
 #include "display/host_info_block.h"
+#include "display/picture_layout.h"
 
 namespace display {
-
-constexpr uint32_t kPictureHeaderSize = 32;
 
 extern PixelFormat pictureFormat;  // from the run's 800 x 600 probe, for picture conversion
 
