@@ -14,6 +14,7 @@ struct SdlWindow : DisplayFixture {
     void SetUp() override {
         DisplayFixture::SetUp();
         platform::options.headless = false;
+        platform::installBackend(platform::desktopBackend);
         start(false);
         ASSERT_NE(display::mainWindow, nullptr);
         ASSERT_NE(display::mainWindow->backend, nullptr) << "no SDL window";
@@ -110,6 +111,7 @@ struct SdlFullscreen : SdlWindow {
     void SetUp() override {
         DisplayFixture::SetUp();
         platform::options.headless = false;
+        platform::installBackend(platform::desktopBackend);
         start(true, "320x200x16");
         ASSERT_TRUE(display::displayReady);
         ASSERT_EQ(display::setDisplayMode(320, 200, 16), 1);
