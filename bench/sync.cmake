@@ -1,8 +1,6 @@
 # Picture against heard sound through a private sound server: one archive per real module,
 # whose part turns white on a row of it.
 include(${CMAKE_SOURCE_DIR}/tests/sound/modules.cmake)
-pkg_check_modules(PULSE IMPORTED_TARGET libpulse)
-if(PULSE_FOUND)
   set(sync_dir ${CMAKE_CURRENT_LIST_DIR}/sync)
   korvanel_add_part(sync_white_at_row SOURCES ${sync_dir}/white_at_row.c CFLAGS -DWHITE_ORDER=0 -DWHITE_ROW=16)
   set(sync_modules high-score.mod cerror-bomberclone_numero_2.xm music.s3m the_big_march_in_space.it)
@@ -26,4 +24,3 @@ if(PULSE_FOUND)
     KORVANEL_TEST_MODULES_DIR="${KORVANEL_TEST_MODULES_DIR}" SYNC_ARCHIVE_DIR="${CMAKE_CURRENT_BINARY_DIR}"
     SYNC_MODULES="${sync_module_words}")
   add_dependencies(sync_bench sync_archives korvanel korvanel-part)
-endif()

@@ -48,6 +48,7 @@ int64_t monotonicNs() {
 struct Path {
     const char* name;
     std::vector<std::string> env;  // besides PULSE_SERVER and the video driver
+    const char* output;            // --audio-output
     bool disk;                     // captured from SDL's disk file instead of the server
 };
 
@@ -144,7 +145,8 @@ RunResult measure(const Path& path, const PulseDaemon& pulse, const std::string&
         capture = startCapture(pulse.server, "sync.monitor", kRate);
     }
     const int status = runPlayer({KORVANEL_PROGRAM, "--run", "--max-seconds", "30", "--drive-c",
-                                  (work / "c").string(), "--present-log", log, archive},
+                                  (work / "c").string(), "--audio-output", path.output,
+                                  "--present-log", log, archive},
                                  env);
     Capture c = path.disk ? watch.finish() : stopCapture(capture);
     if (status != 0) return r.why = "player exit " + std::to_string(status), r;
@@ -189,9 +191,11 @@ int main() {
     fs::create_directories(work / "c");
 
     const Path paths[] = {
-        {"SDL disk", {"SDL_AUDIODRIVER=disk"}, true},
-        {"SDL pulseaudio", {"SDL_AUDIODRIVER=pulseaudio"}, false},
-        {"SDL ALSA via pulse", {"SDL_AUDIODRIVER=alsa"}, false},
+        {"SDL disk", {"SDL_AUDIODRIVER=disk"}, "sdl", true},
+        {"SDL pulseaudio", {"SDL_AUDIODRIVER=pulseaudio"}, "sdl", false},
+        {"SDL ALSA via pulse", {"SDL_AUDIODRIVER=alsa"}, "sdl", false},
+        {"pulse", {}, "pulse", false},
+        {"ALSA via pulse", {}, "alsa", false},
     };
     const std::vector<std::string> modules = words(SYNC_MODULES);
     std::vector<Render> renders(modules.size());

@@ -1,16 +1,16 @@
 #include "platform/backends/backends.h"
 
+#include "platform/backends/desktop_audio.h"
 #include "platform/gtk/backend.h"
 #include "platform/headless/dialogs.h"
 #include "platform/headless/silent_audio.h"
 #include "platform/headless/video.h"
 #include "platform/options.h"
-#include "platform/sdl/audio.h"
 #include "platform/sdl/video.h"
 
 namespace platform {
 
-const Backend desktopBackend{"desktop", &win::sdl::video, &win::gtkDialogBackend, &sdl::audio,
+const Backend desktopBackend{"desktop", &win::sdl::video, &win::gtkDialogBackend, &desktopAudio,
                              nullptr,   nullptr,          nullptr};
 const Backend headlessBackend{"headless", &win::headless::video, &win::headless::dialogs, &headless::silentAudio,
                               nullptr,    nullptr,               nullptr};

@@ -1,0 +1,14 @@
+#pragma once
+// The desktop's sound output, chosen when first used: --audio-output when given; SDL's when
+// SDL_AUDIODRIVER names one of its drivers; else PulseAudio when a server answers (PipeWire's
+// PulseAudio service included), else ALSA when its default PCM opens, else SDL.
+#include "platform/audio_output.h"
+
+namespace platform {
+
+extern const AudioOutput desktopAudio;
+
+// The outputs by name, for --audio-output; null for a name none has.
+const AudioOutput* findAudioOutput(const std::string& name);
+
+}  // namespace platform
