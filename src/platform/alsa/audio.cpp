@@ -28,10 +28,11 @@ bool configure(snd_pcm_t* p, unsigned& rate, snd_pcm_uframes_t& period, std::str
     if (r >= 0) r = snd_pcm_hw_params_set_format(p, hw, SND_PCM_FORMAT_FLOAT);
     if (r >= 0) r = snd_pcm_hw_params_set_channels(p, hw, 2);
     if (r >= 0) r = snd_pcm_hw_params_set_rate_near(p, hw, &rate, nullptr);
-    // Four periods of the buffer size: room for a late wake without a dropout; the delay
-    // told before every write keeps the position exact whatever the buffer holds.
+    // Four periods of the buffer size and at least 50 ms: room for a late wake on a busy
+    // machine without a dropout; the delay told before every write keeps the position exact
+    // whatever the buffer holds.
     if (r >= 0) r = snd_pcm_hw_params_set_period_size_near(p, hw, &period, nullptr);
-    snd_pcm_uframes_t total = period * 4;
+    snd_pcm_uframes_t total = std::max<snd_pcm_uframes_t>(period * 4, rate / 20);
     if (r >= 0) r = snd_pcm_hw_params_set_buffer_size_near(p, hw, &total);
     if (r >= 0) r = snd_pcm_hw_params(p, hw);
     if (r < 0) {
@@ -86,7 +87,7 @@ bool open(const AudioRequest& request, AudioOpened* opened) {
     buffer.assign(size_t(periodFrames) * 2, 0.0f);
     opened->rate = int32_t(rate);
     opened->bufferFrames = int32_t(periodFrames);
-    opened->latencyFrames = 4 * int64_t(periodFrames);
+    opened->latencyFrames = 4 * int64_t(periodFrames);  // until the first delay is read
     return true;
 }
 

@@ -109,12 +109,14 @@ bool open(const AudioRequest& request, AudioOpened* opened) {
     }
     pa_stream_set_state_callback(stream, onStreamState, nullptr);
     pa_stream_set_write_callback(stream, onWrite, nullptr);
-    // Four buffers in flight: room for a late wake without a dropout. The latency this adds
-    // is told with every buffer, so the position handed out stays the one being heard.
+    // Four buffers in flight and at least 50 ms: room for a late wake on a busy machine
+    // without a dropout. The latency this adds is told with every buffer, so the position
+    // handed out stays the one being heard.
     const uint32_t chunkBytes = uint32_t(chunkFrames) * 2 * sizeof(float);
+    const uint32_t floorBytes = uint32_t(rate / 20) * 2 * sizeof(float);
     pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
-    attr.tlength = 4 * chunkBytes;
+    attr.tlength = std::max(4 * chunkBytes, floorBytes);
     attr.prebuf = uint32_t(-1);
     attr.minreq = chunkBytes;
     attr.fragsize = uint32_t(-1);
@@ -145,7 +147,7 @@ bool open(const AudioRequest& request, AudioOpened* opened) {
     }
     opened->rate = rate;
     opened->bufferFrames = chunkFrames;
-    opened->latencyFrames = nominalAhead = 4 * int64_t(chunkFrames);
+    opened->latencyFrames = nominalAhead = attr.tlength / (2 * sizeof(float));
     return true;
 }
 
