@@ -24,6 +24,8 @@ bool startPulse(PulseDaemon& d, int rate) {
     d.dir = tmpl;
     d.server = "unix:" + d.dir + "/native";
     const std::string config = d.dir + "/daemon.pa";
+    // With HOME pointing here, ALSA's default device is this server too.
+    std::ofstream(d.dir + "/.asoundrc") << "pcm.!default { type pulse }\nctl.!default { type pulse }\n";
     std::ofstream(config) << "load-module module-native-protocol-unix auth-anonymous=1 socket="
                           << d.dir << "/native\n"
                           << "load-module module-null-sink sink_name=sync rate=" << rate << "\n"

@@ -6,7 +6,7 @@
 namespace sync_bench {
 
 struct PulseDaemon {
-    std::string dir;     // runtime directory; the socket is dir + "/native"
+    std::string dir;     // runtime directory (socket "native", and an .asoundrc for HOME)
     std::string server;  // for PULSE_SERVER
     int pid = -1;
 };
