@@ -135,6 +135,18 @@ TEST_F(SdlFullscreen, LosingTheFocusLosesTheSurfacesUntilItComesBack) {
     EXPECT_FALSE(ddraw::testing::lost());
 }
 
+// The focus came back before the next frame: what the surfaces held is gone all the same.
+TEST_F(SdlFullscreen, AFocusLostAndRegainedBetweenFramesStillLosesTheSurfaces) {
+    display::presentFrame();
+    push(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    push(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    drain();
+    newLog();
+    display::presentFrame();
+    EXPECT_EQ(newLog(), "Surface Lost\nSurface succesfully restored!\n");
+    EXPECT_FALSE(ddraw::testing::lost());
+}
+
 TEST_F(SdlFullscreen, MinimisingLosesTheSurfaces) {
     push(window(SDL_WINDOWEVENT_MINIMIZED));
     drain();
