@@ -38,7 +38,7 @@ int main() {
         {"SDL disk", {"SDL_AUDIODRIVER=disk"}, "sdl", true},
         {"SDL pulseaudio", {"SDL_AUDIODRIVER=pulseaudio"}, "sdl", false},
         {"SDL ALSA via pulse", {"SDL_AUDIODRIVER=alsa"}, "sdl", false},
-        {"pulse", {}, "pulse", false},
+        {"pulse (the default)", {}, "", false},
         {"ALSA via pulse", {}, "alsa", false},
     };
     const std::vector<std::string> modules = words(SYNC_MODULES);

@@ -122,10 +122,10 @@ RunResult measure(const std::string& program, const Path& path, const PulseDaemo
     } else {
         capture = startCapture(pulse.server, "sync.monitor", kRate);
     }
-    const int status = runPlayer({program, "--run", "--max-seconds", "30", "--drive-c",
-                                  (work / "c").string(), "--audio-output", path.output,
-                                  "--present-log", log, archive},
-                                 env);
+    std::vector<std::string> args = {program, "--run", "--max-seconds", "30", "--drive-c",
+                                     (work / "c").string(), "--present-log", log, archive};
+    if (*path.output) args.insert(args.begin() + 1, {"--audio-output", path.output});
+    const int status = runPlayer(args, env);
     Capture c = path.disk ? watch.finish() : stopCapture(capture);
     if (status != 0) return r.why = "player exit " + std::to_string(status), r;
     const int64_t present = firstWhitePresent(log);

@@ -16,7 +16,7 @@ constexpr int kBufferFrames = 256;  // the kit's default device buffer
 struct Path {
     const char* name;
     std::vector<std::string> env;  // besides PULSE_SERVER and the video driver
-    const char* output;            // --audio-output
+    const char* output;            // --audio-output; "": the player's own choice
     bool disk;                     // captured from SDL's disk file instead of the server
 };
 
