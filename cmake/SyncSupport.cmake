@@ -1,7 +1,7 @@
 # What the sync benchmark and the sound-server tests share: a private PulseAudio daemon,
 # capturing what its sink played, the kit's output rendered offline and found in a capture,
 # and an archive per real module whose part turns white on row 16 of order 0.
-include_guard(GLOBAL)
+include_guard(GLOBAL)  # what it sets is cached, so every directory that includes it sees it
 include(${CMAKE_SOURCE_DIR}/tests/sound/modules.cmake)
 set(sync_support_dir ${CMAKE_SOURCE_DIR}/tests/support/sync)
 add_library(korvanel_sync_support STATIC ${sync_support_dir}/pulse_daemon.cpp
@@ -11,7 +11,7 @@ target_compile_options(korvanel_sync_support PRIVATE ${KORVANEL_WARNINGS})
 target_sources(korvanel_sync_support PRIVATE ${sync_support_dir}/sync_run.cpp)
 target_link_libraries(korvanel_sync_support PUBLIC PkgConfig::PULSE PkgConfig::OPENMPT Threads::Threads)
 
-set(KORVANEL_SYNC_DIR ${CMAKE_BINARY_DIR}/sync)
+set(KORVANEL_SYNC_DIR ${CMAKE_BINARY_DIR}/sync CACHE INTERNAL "")
 set(KORVANEL_SYNC_MODULES high-score.mod cerror-bomberclone_numero_2.xm music.s3m the_big_march_in_space.it)
 file(MAKE_DIRECTORY ${KORVANEL_SYNC_DIR})
 set(_sync_part_dir ${CMAKE_CURRENT_BINARY_DIR})
@@ -29,4 +29,5 @@ foreach(module ${KORVANEL_SYNC_MODULES})
   list(APPEND _sync_archives ${KORVANEL_SYNC_DIR}/sync_${module}.krv)
 endforeach()
 add_custom_target(korvanel_sync_archives ALL DEPENDS ${_sync_archives})
-string(REPLACE ";" " " KORVANEL_SYNC_MODULE_WORDS "${KORVANEL_SYNC_MODULES}")
+string(REPLACE ";" " " sync_words "${KORVANEL_SYNC_MODULES}")
+set(KORVANEL_SYNC_MODULE_WORDS "${sync_words}" CACHE INTERNAL "")

@@ -50,10 +50,11 @@ int main() {
             return 1;
         }
 
-    std::printf("%-22s %10s %24s %8s\n", "path", "median ms", "range ms", "spread");
+    std::printf("%-22s %10s %24s %8s %9s\n", "path", "median ms", "range ms", "spread", "dropouts");
     int failures = 0;
     for (const Path& path : paths) {
         std::vector<double> offsets;
+        int dropouts = 0;
         for (size_t m = 0; m < modules.size(); ++m) {
             const std::string archive = std::string(SYNC_ARCHIVE_DIR) + "/sync_" + modules[m] + ".krv";
             for (int run = 0; run < runs; ++run) {
@@ -64,13 +65,14 @@ int main() {
                     continue;
                 }
                 offsets.push_back(r.offsetMs);
+                dropouts += r.dropout;
             }
         }
         if (offsets.empty()) continue;
         std::sort(offsets.begin(), offsets.end());
         const double median = offsets[offsets.size() / 2];
-        std::printf("%-22s %+10.1f %11.1f ... %+9.1f %8.1f\n", path.name, median, offsets.front(),
-                    offsets.back(), offsets.back() - offsets.front());
+        std::printf("%-22s %+10.1f %11.1f ... %+9.1f %8.1f %5d/%zu\n", path.name, median, offsets.front(),
+                    offsets.back(), offsets.back() - offsets.front(), dropouts, offsets.size());
     }
     stopPulse(pulse);
     return failures ? 1 : 0;

@@ -138,6 +138,11 @@ RunResult measure(const std::string& program, const Path& path, const PulseDaemo
     const double heard = path.disk ? diskTimeOfFrame(c, frame, kBufferFrames) : timeOfFrame(c, frame);
     r.ok = true;
     r.offsetMs = (double(present) - heard) / 1e6;
+    // A dropout shifts what follows it against the render: the same match a second later
+    // lies elsewhere.
+    const int64_t later = render.rowFrame + kRate;
+    if (later + kRate / 4 < int64_t(render.mono.size()))
+        r.dropout = findRender(c.mono, render.mono, kRate, later, lag) != lag;
     if (std::getenv("SYNC_DEBUG")) {
         double worst = 0;
         for (auto& [f, t] : c.stamps)

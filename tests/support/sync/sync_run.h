@@ -23,6 +23,7 @@ struct Path {
 struct RunResult {
     bool ok = false;
     double offsetMs = 0;  // positive: the picture is late
+    bool dropout = false; // the sound skipped in the second after the row
     std::string why;      // when not ok
 };
 
