@@ -19,9 +19,9 @@ korvanel_add_part(sync_white_at_row SOURCES ${sync_support_dir}/white_at_row.c C
 set(_sync_archives)
 foreach(module ${KORVANEL_SYNC_MODULES})
   set(manifest ${KORVANEL_SYNC_DIR}/sync_${module}.manifest)
-  file(WRITE ${manifest}
-    "title \"Sync\"\nentry 1 module ${KORVANEL_TEST_MODULES_DIR}/${module}\n"
-    "entry 2 image ${_sync_part_dir}/sync_white_at_row.img\nmusic 1\nexe 2\npop\n")
+  # Written only when it changes, so a new configure packs nothing again.
+  file(CONFIGURE OUTPUT ${manifest} CONTENT
+    "title \"Sync\"\nentry 1 module ${KORVANEL_TEST_MODULES_DIR}/${module}\nentry 2 image ${_sync_part_dir}/sync_white_at_row.img\nmusic 1\nexe 2\npop\n")
   add_custom_command(OUTPUT ${KORVANEL_SYNC_DIR}/sync_${module}.krv
     COMMAND krvtool pack ${manifest} -o ${KORVANEL_SYNC_DIR}/sync_${module}.krv
     DEPENDS ${manifest} krvtool ${_sync_part_dir}/sync_white_at_row.img ${KORVANEL_TEST_MODULES_DIR}/${module}
