@@ -40,6 +40,8 @@ struct AudioOutput {
     void (*release)();  // lets go of the sound system after the last close
     std::vector<std::string> (*devices)();  // names open() takes; the default is not listed
     bool (*available)() = nullptr;  // the sound system is there to open; null: always
+    // An output that stands for a choice among others: audioOutput() gives what it chose.
+    const AudioOutput& (*choose)() = nullptr;
 };
 
 // The backend's output, and the silent one that option 13 asks for on any backend.

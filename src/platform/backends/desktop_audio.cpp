@@ -23,16 +23,9 @@ const AudioOutput& choose() {
     return *(chosen = &sdl::audio);
 }
 
-bool open(const AudioRequest& request, AudioOpened* opened) { return choose().open(request, opened); }
-void resume(int32_t wakeMs) { choose().resume(wakeMs); }
-void pause() { choose().pause(); }
-void close() { choose().close(); }
-void release() { choose().release(); }
-std::vector<std::string> devices() { return choose().devices(); }
-
 }  // namespace
 
-const AudioOutput desktopAudio{"desktop", open, resume, pause, close, release, devices};
+const AudioOutput desktopAudio{"desktop", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, choose};
 
 const AudioOutput* findAudioOutput(const std::string& name) {
     for (const AudioOutput* o : outputs)

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's sound output, chosen when first used: --audio-output when given; SDL's when
+// The desktop's sound output, chosen when audioOutput() first asks: --audio-output when given; SDL's when
 // SDL_AUDIODRIVER names one of its drivers; else PulseAudio when a server answers (PipeWire's
 // PulseAudio service included), else ALSA when its default PCM opens, else SDL.
 #include "platform/audio_output.h"
