@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/alsa/audio.h"
+#include "platform/backends/backends.h"
 #include "platform/options.h"
 #include "platform/pulse/audio.h"
 #include "platform/sdl/audio.h"
@@ -26,11 +27,5 @@ const AudioOutput& choose() {
 }  // namespace
 
 const AudioOutput desktopAudio{"desktop", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, choose};
-
-const AudioOutput* findAudioOutput(const std::string& name) {
-    for (const AudioOutput* o : outputs)
-        if (name == o->name) return o;
-    return nullptr;
-}
 
 }  // namespace platform

@@ -8,7 +8,4 @@ namespace platform {
 
 extern const AudioOutput desktopAudio;
 
-// The outputs by name, for --audio-output; null for a name none has.
-const AudioOutput* findAudioOutput(const std::string& name);
-
 }  // namespace platform
