@@ -9,6 +9,7 @@ PACKAGES="
 build-essential cmake ninja-build pkg-config
 gcc-multilib binutils
 libsdl2-dev libopenmpt-dev libgtk-3-dev libpng-dev
+libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 clang llvm libclang-rt-14-dev
 xvfb xdotool x11-apps x11-utils imagemagick
