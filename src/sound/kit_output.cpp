@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/audio_output.h"
 #include "platform/options.h"
 #include "base/debug_log.h"
 #include "sound/kit_state.h"
@@ -81,6 +82,14 @@ bool openDevice() {
 }  // namespace
 
 bool openOutput() {
+    state.external = false;
+    if (const platform::AudioOutput* output = platform::audioOutput()) {
+        state.silent = false;
+        state.deviceFrames = 0;
+        state.latencyFrames = 0;
+        state.external = output->open(mix, &state.rate);
+        return state.external;
+    }
     state.silent = state.forceNoSound || platform::options.headless;
     if (state.silent) {
         state.rate = state.config.sampleRate;
@@ -92,7 +101,9 @@ bool openOutput() {
 }
 
 void runPlayer(bool on) {
-    if (state.silent) {
+    if (state.external) {
+        platform::audioOutput()->run(on);
+    } else if (state.silent) {
         bool running = state.silentThread.joinable();
         if (on && !running) {
             state.silentStop = false;
@@ -113,6 +124,8 @@ void runPlayer(bool on) {
 
 void closeOutput() {
     runPlayer(false);
+    if (state.external) platform::audioOutput()->close();
+    state.external = false;
     if (state.device) SDL_CloseAudioDevice(state.device);
     state.device = 0;
 }

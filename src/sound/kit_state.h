@@ -65,6 +65,7 @@ struct State {
     int forceNoSound = 0;      // option 13
     bool initialised = false;  // soundInit succeeded, soundClose not yet called
     bool silent = false;       // the player is our own thread, not an SDL device
+    bool external = false;     // the player is a backend's audio output (platform/audio_output.h)
     bool background = false;   // soundStartBackground came, soundStopBackground not yet
     int backgroundRate = 70;
     bool suspended = false;
@@ -92,7 +93,7 @@ struct State {
 
 extern State state;
 
-int64_t nowNs();
+int64_t nowNs();  // the platform clock, so that a backend that owns time owns the sound's too
 
 // Publishes the anchor: count frames rendered from frame at a wake at timeNs.
 void publishAnchor(int64_t timeNs, uint64_t frame, uint32_t count);

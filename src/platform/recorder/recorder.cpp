@@ -1,0 +1,186 @@
+// Recorded time. Frame k of the video shows what was on screen at k / fps; a present waits
+// for the frame that shows it, and every other look at the clock costs kClockStep, so a
+// part that spins on the tick counter still gets there. The sound of each interval is
+// rendered as time crosses it. All of it runs on the program's thread.
+#include "platform/recorder/recorder.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/audio_output.h"
+#include "platform/clock.h"
+#include "platform/recorder/encoder.h"
+#include "platform/recorder/progress.h"
+#include "platform/recorder/timeline.h"
+#include "platform/win/messages.h"
+#include "platform/win/screen.h"
+
+namespace platform::recorder {
+
+extern const AudioOutput recordedAudio;
+extern const win::ScreenBackend recordedScreen;
+
+namespace {
+
+RecordSettings settings;
+int64_t now = 0;           // recorded time, in sound frames
+int64_t emitted = 0;       // video frames handed to the encoder
+int64_t endAt = -1;        // --max-seconds in sound frames; -1: none
+bool over = false;         // nothing more is recorded
+bool quitPosted = false;
+std::shared_ptr<const Picture> shown;  // null: black, nothing shown yet
+std::vector<float> sound;              // rendered since the last frame handed on
+volatile sig_atomic_t interrupted = 0;
+std::chrono::steady_clock::time_point wallStart, lastProgress;
+
+int64_t frameStart(int64_t k) { return (k * kSoundRate + settings.fps - 1) / settings.fps; }
+
+Progress progress() {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return {double(frameStart(emitted)) / kSoundRate, emitted, wall, encodedBytes()};
+}
+
+void soundUpTo(int64_t t) {
+    if (t <= now) return;
+    const size_t have = sound.size();
+    sound.resize(have + size_t(t - now) * 2);
+    renderRecordedSound(sound.data() + have, t - now, now);
+    now = t;
+}
+
+void handOnFrame() {
+    encoderPush({shown, std::move(sound)});
+    sound.clear();
+    emitted++;
+    const auto t = std::chrono::steady_clock::now();
+    if (t - lastProgress >= std::chrono::milliseconds(250)) {
+        lastProgress = t;
+        showProgress(progress());
+    }
+}
+
+// The last frame's sound is completed, so that sound and video end together.
+void endRecording() {
+    if (over) return;
+    soundUpTo(frameStart(emitted));
+    over = true;
+}
+
+// Time moves on to t: every frame that starts by then is handed on, with its sound.
+void advanceTo(int64_t t) {
+    if (interrupted) endRecording();
+    if (over) {
+        now = std::max(now, t);
+        return;
+    }
+    const bool ending = endAt >= 0 && t >= endAt;
+    if (ending) t = endAt;
+    const int64_t lastStart = ending ? t - 1 : t;
+    while (frameStart(emitted) <= lastStart) {
+        soundUpTo(frameStart(emitted));
+        handOnFrame();
+    }
+    soundUpTo(t);
+    if (ending) endRecording();
+}
+
+uint32_t recordedMs() {
+    advanceTo(now + kClockStep);
+    return uint32_t(now / (kSoundRate / 1000));
+}
+
+int64_t recordedNs() { return nsAt(now); }
+
+const ClockBackend recordedClock{recordedMs, recordedNs};
+
+// The end is taken by the run as a quit message, the way the close box ends it.
+void pumpEvents(int timeoutMs) {
+    if (recordingOver() && !quitPosted) {
+        quitPosted = true;
+        win::PostQuitMessage(0);
+    }
+    // Nothing else ever arrives; a wait only gives a signal the time to come.
+    if (timeoutMs != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+const win::EventSource recordedEvents{pumpEvents};
+
+void onSignal(int) { interrupted = 1; }
+
+void catchSignals() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    action.sa_flags = SA_RESETHAND;  // a second Ctrl-C ends the program at once
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
+
+int64_t nsAt(int64_t samples) {
+    // Rounded up, so that a nanosecond count read back as sound frames gives the same frame.
+    return (samples * 1000000000 + kSoundRate - 1) / kSoundRate;
+}
+
+void presentPicture(std::shared_ptr<const Picture> picture) {
+    if (over) return;
+    int64_t k = now * settings.fps / kSoundRate;
+    while (frameStart(k) < now) k++;
+    k = std::max(k, emitted);
+    if (endAt >= 0 && frameStart(k) >= endAt) {
+        advanceTo(endAt);
+        return;
+    }
+    advanceTo(frameStart(k) - 1);  // the frames before it still show the old picture
+    shown = std::move(picture);
+    advanceTo(frameStart(k));
+}
+
+bool recordingOver() {
+    if (interrupted) endRecording();
+    return over;
+}
+
+void startRecording(const RecordSettings& s) {
+    settings = s;
+    now = 0;
+    emitted = 0;
+    endAt = s.maxSeconds >= 0 ? int64_t(s.maxSeconds * kSoundRate + 0.5) : -1;
+    over = false;
+    quitPosted = false;
+    shown = nullptr;
+    sound.clear();
+    interrupted = 0;
+    wallStart = lastProgress = std::chrono::steady_clock::now();
+    catchSignals();
+    encoderStart(s);
+    setClockBackend(&recordedClock);
+    setAudioOutput(&recordedAudio);
+    win::setScreenBackend(&recordedScreen);
+    win::setEventSource(&recordedEvents);
+}
+
+bool finishRecording(bool keep) {
+    endRecording();
+    const Progress p = progress();
+    const std::string error = encoderFinish(std::move(sound), keep);
+    sound.clear();
+    setClockBackend(nullptr);
+    setAudioOutput(nullptr);
+    win::setScreenBackend(nullptr);
+    win::setEventSource(nullptr);
+    if (!error.empty()) {
+        std::fprintf(stderr, "korvanel: %s\n", error.c_str());
+        return false;
+    }
+    if (keep) showSummary({p.recordedSeconds, p.frames, p.wallSeconds, encodedBytes()}, settings.path);
+    return true;
+}
+
+bool recordingInterrupted() { return interrupted != 0; }
+
+}  // namespace platform::recorder
