@@ -1,7 +1,7 @@
-// Recorded time. Frame k of the video shows what was on screen at k / fps; a present waits
-// for the frame that shows it, and every other look at the clock costs kClockStep, so a
-// part that spins on the tick counter still gets there. The sound of each interval is
-// rendered as time crosses it. All of it runs on the program's thread.
+// Recorded time. Frame k of the video covers [k, k + 1) / fps and shows what was on screen
+// at its end; a present ends the frame under way, and every other look at the clock costs
+// kClockStep, so a part that spins on the tick counter still gets there. The sound of each
+// interval is rendered as time crosses it. All of it runs on the program's thread.
 #include "platform/recorder/recorder.h"
 
 #include <signal.h>
@@ -62,14 +62,19 @@ void handOnFrame() {
     }
 }
 
-// The last frame's sound is completed, so that sound and video end together.
+// The frame under way is completed, sound and all, so that sound and video end together;
+// a frame that has not begun yet is left out.
 void endRecording() {
     if (over) return;
-    soundUpTo(frameStart(emitted));
+    const int64_t limit = endAt >= 0 ? std::min(now, endAt) : now;
+    if (limit > frameStart(emitted) || emitted == 0) {
+        soundUpTo(frameStart(emitted + 1));
+        handOnFrame();
+    }
     over = true;
 }
 
-// Time moves on to t: every frame that starts by then is handed on, with its sound.
+// Time moves on to t: every frame whose interval has ended is handed on, with its sound.
 void advanceTo(int64_t t) {
     if (interrupted) endRecording();
     if (over) {
@@ -77,14 +82,16 @@ void advanceTo(int64_t t) {
         return;
     }
     const bool ending = endAt >= 0 && t >= endAt;
-    if (ending) t = endAt;
-    const int64_t lastStart = ending ? t - 1 : t;
-    while (frameStart(emitted) <= lastStart) {
-        soundUpTo(frameStart(emitted));
+    while (frameStart(emitted + 1) <= (ending ? endAt : t)) {
+        soundUpTo(frameStart(emitted + 1));
         handOnFrame();
     }
+    if (ending) {
+        soundUpTo(std::max(now, endAt));
+        endRecording();
+        return;
+    }
     soundUpTo(t);
-    if (ending) endRecording();
 }
 
 uint32_t recordedMs() {
@@ -126,18 +133,13 @@ int64_t nsAt(int64_t samples) {
     return (samples * 1000000000 + kSoundRate - 1) / kSoundRate;
 }
 
+// Frame k shows the picture presented while its interval [k, k + 1) / fps lasts. The
+// present ends the interval, so a part that asks the music where it is, draws and presents
+// shows each moment of the music within one frame, and gets one frame for each present.
 void presentPicture(std::shared_ptr<const Picture> picture) {
     if (over) return;
-    int64_t k = now * settings.fps / kSoundRate;
-    while (frameStart(k) < now) k++;
-    k = std::max(k, emitted);
-    if (endAt >= 0 && frameStart(k) >= endAt) {
-        advanceTo(endAt);
-        return;
-    }
-    advanceTo(frameStart(k) - 1);  // the frames before it still show the old picture
     shown = std::move(picture);
-    advanceTo(frameStart(k));
+    advanceTo(frameStart(emitted + 1));
 }
 
 bool recordingOver() {
