@@ -13,6 +13,7 @@ libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 clang llvm libclang-rt-14-dev
 xvfb xdotool x11-apps x11-utils imagemagick
+man-db
 "
 
 missing=""

@@ -4,23 +4,23 @@
 
 namespace platform {
 
-namespace {
 int64_t monotonicNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
-uint32_t monotonicMs() { return uint32_t(uint64_t(monotonicNs()) / 1000000u); }
 
-const ClockBackend monotonic{monotonicMs, monotonicNs};
-const ClockBackend* backend = &monotonic;
-TimeSource timeSource = nullptr;
+namespace {
+const Clock monotonic{monotonicNs, nullptr};
+const Clock* current = &monotonic;
 }  // namespace
 
-uint32_t timeGetTime() { return timeSource ? timeSource() : backend->milliseconds(); }
-int64_t nowNs() { return backend->nanoseconds(); }
+int64_t nowNs() { return current->nowNs(); }
 
-void setClockBackend(const ClockBackend* b) { backend = b ? b : &monotonic; }
-void setTimeSource(TimeSource source) { timeSource = source; }
+uint32_t timeGetTime() {
+    return current->milliseconds ? current->milliseconds() : uint32_t(uint64_t(nowNs()) / 1000000u);
+}
+
+void setClock(const Clock* clock) { current = clock ? clock : &monotonic; }
 
 }  // namespace platform

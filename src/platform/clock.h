@@ -1,22 +1,25 @@
 #pragma once
-// The one clock of the program: the multimedia clock (a 32-bit wrapping millisecond count)
-// and a nanosecond count for the sound kit, both from CLOCK_MONOTONIC unless a backend
-// replaces the clock as a whole.
+// The one clock of the program: nanoseconds for the sound kit and the sandbox's waits, and
+// the multimedia clock's 32-bit wrapping milliseconds seen through the same source. The
+// backend (a recorder drives its own) or a test replaces the source as a whole.
 #include <cstdint>
 
 namespace platform {
 
-uint32_t timeGetTime();
-int64_t nowNs();
-
-struct ClockBackend {
+struct Clock {
+    int64_t (*nowNs)();  // monotonic nanoseconds
+    // The multimedia clock; null: nowNs in milliseconds. A recording's moves on a step each
+    // time it is read, while nowNs only reads.
     uint32_t (*milliseconds)();
-    int64_t (*nanoseconds)();
 };
-void setClockBackend(const ClockBackend* backend);  // nullptr: CLOCK_MONOTONIC
 
-// Tests replace the millisecond source; nullptr restores the backend's.
-using TimeSource = uint32_t (*)();
-void setTimeSource(TimeSource source);
+int64_t nowNs();
+uint32_t timeGetTime();  // nowNs in milliseconds, wrapping
+
+void setClock(const Clock* clock);  // nullptr: CLOCK_MONOTONIC
+
+// CLOCK_MONOTONIC itself, never replaced: for waits the kernel times (futex timeouts), which
+// a clock that stands still would turn into waits without end.
+int64_t monotonicNs();
 
 }  // namespace platform

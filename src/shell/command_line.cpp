@@ -101,7 +101,7 @@ CommandLine checkRecording(CommandLine result, bool recordOnly, int archives) {
         return result;
     }
     if (archives == 0) return refused("--record needs an archive to play");
-    std::string why = platform::recorder::checkRecordSettings(result.recording);
+    std::string why = platform::checkRecordSettings(result.recording);
     if (!why.empty()) return refused(why);
     result.runOnce = true;
     platform::options.headless = true;
@@ -170,12 +170,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 result.recording.path = optarg;
                 break;
             case kFps:
-                if (!platform::recorder::parseFps(optarg, result.recording.fps))
+                if (!platform::parseFps(optarg, result.recording.fps))
                     return badUsage("bad frame rate (1 to 1000 frames a second)", optarg);
                 recordOnly = true;
                 break;
             case kSize:
-                if (!platform::recorder::parseSize(optarg, result.recording.width, result.recording.height))
+                if (!platform::parseSize(optarg, result.recording.width, result.recording.height))
                     return badUsage("bad picture size (WxH with even sides, or native)", optarg);
                 recordOnly = true;
                 break;

@@ -1,6 +1,6 @@
 #pragma once
 // The command line: korvanel [OPTIONS] [ARCHIVE...]
-#include "platform/recorder/record_settings.h"
+#include "platform/record_settings.h"
 
 namespace shell {
 
@@ -9,7 +9,7 @@ struct CommandLine {
     bool exitNow = false;  // --help or --version was answered
     int exitCode = 0;      // for exitNow
     bool record = false;   // --record FILE: play once headless into a video file
-    platform::recorder::RecordSettings recording;
+    platform::RecordSettings recording;
 };
 
 // Parses argv into the Settings flags, platform::options, drive C: and archivePath.

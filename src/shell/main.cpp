@@ -6,7 +6,7 @@
 int main(int argc, char** argv) {
     shell::CommandLine cl = shell::parseCommandLine(argc, argv);
     if (cl.exitNow) return cl.exitCode;
-    shell::startUp();
     if (cl.record) return shell::recordOnce(cl.recording);
+    shell::startUp();
     return cl.runOnce ? shell::runOnce() : shell::dialogLoop();
 }

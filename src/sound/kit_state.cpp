@@ -1,12 +1,8 @@
 #include "sound/kit_state.h"
 
-#include "platform/clock.h"
-
 namespace sound::kit {
 
 State state;
-
-int64_t nowNs() { return platform::nowNs(); }
 
 void publishAnchor(int64_t timeNs, uint64_t frame, uint32_t count) {
     Anchor& a = state.anchor;

@@ -6,22 +6,17 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
-#include "platform/audio_output.h"
-#include "platform/clock.h"
 #include "platform/recorder/encoder.h"
 #include "platform/recorder/progress.h"
 #include "platform/recorder/timeline.h"
 #include "platform/win/messages.h"
-#include "platform/win/screen.h"
 
 namespace platform::recorder {
-
-extern const AudioOutput recordedAudio;
-extern const win::ScreenBackend recordedScreen;
 
 namespace {
 
@@ -32,7 +27,11 @@ int64_t endAt = -1;        // --max-seconds in sound frames; -1: none
 bool over = false;         // nothing more is recorded
 bool quitPosted = false;
 std::shared_ptr<const Picture> shown;  // null: black, nothing shown yet
-std::vector<float> sound;              // rendered since the last frame handed on
+// Rendered and not yet handed on, from sound frame soundFrom on. The sound is rendered one
+// frame ahead of time: at time t, the frame that begins at t is known, so the music
+// position at t is that of the sound starting then.
+std::vector<float> sound;
+int64_t soundFrom = 0;
 volatile sig_atomic_t interrupted = 0;
 std::chrono::steady_clock::time_point wallStart, lastProgress;
 
@@ -43,17 +42,27 @@ Progress progress() {
     return {double(frameStart(emitted)) / kSoundRate, emitted, wall, encodedBytes()};
 }
 
+int64_t renderedTo() { return soundFrom + int64_t(sound.size() / 2); }
+
 void soundUpTo(int64_t t) {
-    if (t <= now) return;
-    const size_t have = sound.size();
-    sound.resize(have + size_t(t - now) * 2);
-    renderRecordedSound(sound.data() + have, t - now, now);
-    now = t;
+    now = std::max(now, t);
+    const int64_t from = renderedTo();
+    if (now + 1 <= from) return;
+    sound.resize(sound.size() + size_t(now + 1 - from) * 2);
+    renderRecordedSound(sound.data() + (from - soundFrom) * 2, now + 1 - from, from);
+}
+
+// The sound up to the end of the frame goes with it.
+std::vector<float> takeSound(int64_t end) {
+    const size_t n = size_t(std::clamp<int64_t>(end - soundFrom, 0, int64_t(sound.size() / 2))) * 2;
+    std::vector<float> taken(sound.begin(), sound.begin() + std::ptrdiff_t(n));
+    sound.erase(sound.begin(), sound.begin() + std::ptrdiff_t(n));
+    soundFrom += int64_t(n / 2);
+    return taken;
 }
 
 void handOnFrame() {
-    encoderPush({shown, std::move(sound)});
-    sound.clear();
+    encoderPush({shown, takeSound(frameStart(emitted + 1))});
     emitted++;
     const auto t = std::chrono::steady_clock::now();
     if (t - lastProgress >= std::chrono::milliseconds(250)) {
@@ -101,7 +110,6 @@ uint32_t recordedMs() {
 
 int64_t recordedNs() { return nsAt(now); }
 
-const ClockBackend recordedClock{recordedMs, recordedNs};
 
 // The end is taken by the run as a quit message, the way the close box ends it.
 void pumpEvents(int timeoutMs) {
@@ -112,8 +120,6 @@ void pumpEvents(int timeoutMs) {
     // Nothing else ever arrives; a wait only gives a signal the time to come.
     if (timeoutMs != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
-
-const win::EventSource recordedEvents{pumpEvents};
 
 void onSignal(int) { interrupted = 1; }
 
@@ -127,6 +133,10 @@ void catchSignals() {
 }
 
 }  // namespace
+
+const Clock recordedClock{recordedNs, recordedMs};
+extern const win::EventSource recordedEvents;
+const win::EventSource recordedEvents{pumpEvents};
 
 int64_t nsAt(int64_t samples) {
     // Rounded up, so that a nanosecond count read back as sound frames gives the same frame.
@@ -156,25 +166,18 @@ void startRecording(const RecordSettings& s) {
     quitPosted = false;
     shown = nullptr;
     sound.clear();
+    soundFrom = 0;
     interrupted = 0;
     wallStart = lastProgress = std::chrono::steady_clock::now();
     catchSignals();
     encoderStart(s);
-    setClockBackend(&recordedClock);
-    setAudioOutput(&recordedAudio);
-    win::setScreenBackend(&recordedScreen);
-    win::setEventSource(&recordedEvents);
 }
 
 bool finishRecording(bool keep) {
     endRecording();
     const Progress p = progress();
-    const std::string error = encoderFinish(std::move(sound), keep);
+    const std::string error = encoderFinish(takeSound(frameStart(emitted)), keep);
     sound.clear();
-    setClockBackend(nullptr);
-    setAudioOutput(nullptr);
-    win::setScreenBackend(nullptr);
-    win::setEventSource(nullptr);
     if (!error.empty()) {
         std::fprintf(stderr, "korvanel: %s\n", error.c_str());
         return false;

@@ -2,20 +2,16 @@
 // the video's picture from the next frame on. Nothing is shown anywhere.
 #include <cstring>
 
+#include "platform/headless/video.h"
+#include "platform/recorder/recorder.h"
 #include "platform/recorder/timeline.h"
-#include "platform/win/screen.h"
 
 namespace platform::recorder {
 
 namespace {
 
-// The desktop of the headless screen, so that a recorded run sets the same modes.
-void desktop(int* w, int* h, int* wMm, int* hMm) {
-    *w = 1024;
-    *h = 768;
-    *wMm = 271;
-    *hMm = 203;
-}
+// The headless screen's desktop, so that a recorded run sets the same modes.
+void desktop(int* w, int* h, int* wMm, int* hMm) { win::headless::screen.desktop(w, h, wMm, hMm); }
 
 void present(const void* pixels, int width, int height, std::ptrdiff_t rowStep, int bytesPerPixel,
              PixelLayout layout) {
@@ -48,10 +44,13 @@ void showSurface(win::HWND, const void* pixels, int width, int height, int pitch
 void noWindow(win::HWND) {}
 void noMode(win::HWND, int, int, int) {}
 bool always(win::HWND) { return true; }
+uint32_t neverLost() { return 0; }
+
+const win::ScreenBackend screen{desktop, showDib, noWindow, noMode, showSurface, noWindow, always, neverLost};
 
 }  // namespace
 
-extern const win::ScreenBackend recordedScreen{desktop, showDib, noWindow, noMode, showSurface,
-                                               noWindow, always};
+extern const win::EventSource recordedEvents;
+const win::VideoBackend recordedVideo{nullptr, &win::headless::windows, &screen, &recordedEvents};
 
 }  // namespace platform::recorder

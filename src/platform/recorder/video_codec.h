@@ -5,7 +5,7 @@ extern "C" {
 }
 #include <string>
 
-#include "platform/recorder/record_settings.h"
+#include "platform/record_settings.h"
 
 namespace platform::recorder {
 

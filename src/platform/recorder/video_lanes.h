@@ -9,7 +9,7 @@ extern "C" {
 #include <vector>
 
 #include "platform/recorder/picture.h"
-#include "platform/recorder/record_settings.h"
+#include "platform/record_settings.h"
 
 namespace platform::recorder {
 
