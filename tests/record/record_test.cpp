@@ -63,6 +63,7 @@ TEST(RecordedFile, HoldsTheStreamsSizeAndLengthAskedFor) {
             const auto run = runKorvanel(args);
             ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
             EXPECT_NE(run.stderrText.find("korvanel: recorded"), std::string::npos) << run.stderrText;
+            EXPECT_EQ(run.stderrText.find('\r'), std::string::npos) << "a progress line off a terminal";
             const MediaFile m = readMedia(path);
             ASSERT_TRUE(m.opened);
             EXPECT_FALSE(m.decodeErrors);
@@ -99,6 +100,23 @@ TEST(RecordedFile, TwoRecordingsOfOneRunAreAlike) {
         std::sort(distinct.begin(), distinct.end());
         EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 30);
     }
+}
+
+TEST(RecordingProgress, OnATerminalOneLineIsUpdatedInPlaceThenTheSummary) {
+    const std::string path = record_test::scratchPath("progress.mkv");
+    const auto run = record_test::runKorvanelOnTerminal(
+        {"--record", path, "--size", "320x240", "--max-seconds", "2", record_test::sampleDemo()});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    const std::string& text = run.stderrText;
+    const size_t progress = text.find("\rrecording 0:");
+    ASSERT_NE(progress, std::string::npos) << text;
+    EXPECT_NE(text.find(" frames  "), std::string::npos) << text;
+    EXPECT_NE(text.find("x real time  "), std::string::npos) << text;
+    EXPECT_NE(text.find(" MB"), std::string::npos) << text;
+    const size_t summary = text.find("korvanel: recorded 0:02.0  120 frames");
+    ASSERT_NE(summary, std::string::npos) << text;
+    EXPECT_LT(progress, summary);
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << "more than the one summary line";
 }
 
 TEST(RecordingOptions, BadOnesAreRefusedBeforeAnythingRuns) {

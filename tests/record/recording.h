@@ -13,6 +13,8 @@ struct Run {
 // korvanel ARGS..., in a scratch working directory; with interruptAfter > 0, SIGINT is sent
 // once that many seconds have passed. A time limit ends a run that hangs.
 Run runKorvanel(const std::vector<std::string>& args, double interruptAfter = 0);
+// The same with standard error on a terminal of its own; stderrText is what it showed.
+Run runKorvanelOnTerminal(const std::vector<std::string>& args);
 
 std::string sampleDemo();   // build/demo/sample.krv
 std::string syncArchive();  // the sync test's archive

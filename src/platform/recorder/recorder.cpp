@@ -168,7 +168,8 @@ void startRecording(const RecordSettings& s) {
     sound.clear();
     soundFrom = 0;
     interrupted = 0;
-    wallStart = lastProgress = std::chrono::steady_clock::now();
+    wallStart = std::chrono::steady_clock::now();
+    lastProgress = wallStart - std::chrono::seconds(1);  // the line shows from the first frame
     catchSignals();
     encoderStart(s);
 }
