@@ -110,7 +110,6 @@ uint32_t recordedMs() {
 
 int64_t recordedNs() { return nsAt(now); }
 
-
 // The end is taken by the run as a quit message, the way the close box ends it.
 void pumpEvents(int timeoutMs) {
     if (recordingOver() && !quitPosted) {
@@ -135,7 +134,6 @@ void catchSignals() {
 }  // namespace
 
 const Clock recordedClock{recordedNs, recordedMs};
-extern const win::EventSource recordedEvents;
 const win::EventSource recordedEvents{pumpEvents};
 
 int64_t nsAt(int64_t samples) {

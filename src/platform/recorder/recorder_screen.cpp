@@ -50,7 +50,6 @@ const win::ScreenBackend screen{desktop, showDib, noWindow, noMode, showSurface,
 
 }  // namespace
 
-extern const win::EventSource recordedEvents;
 const win::VideoBackend recordedVideo{nullptr, &win::headless::windows, &screen, &recordedEvents};
 
 }  // namespace platform::recorder

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/recorder/picture.h"
+#include "platform/win/messages.h"
 
 namespace platform::recorder {
 
@@ -13,6 +14,7 @@ constexpr int64_t kClockStep = 48;  // 1 ms of recorded time for each look at th
 
 void presentPicture(std::shared_ptr<const Picture> picture);  // the screen's new picture
 bool recordingOver();  // the end came (--max-seconds, Ctrl-C): the run is asked to quit
+extern const win::EventSource recordedEvents;  // which asks it
 
 int64_t nsAt(int64_t samples);  // recorded time on the clock's nanosecond count
 
