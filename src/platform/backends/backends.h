@@ -33,6 +33,10 @@ const Backend* findBackend(const std::string& name);  // null when no row has th
 // The recorder once a recording is set up, headless with --headless, else desktop.
 const Backend& chosenBackend();
 
+// Every audio output by name ("pulse", "alsa", "sdl", "silent"), for --audio-output and a row
+// that lets the user choose one.
+const AudioOutput* findAudioOutput(const std::string& name);
+
 void installBackend(const Backend& backend);
 
 // A recording: set up before the backend is chosen (it starts the encoder and takes

@@ -44,7 +44,7 @@ void renderRecordedSound(float* out, int64_t frames, int64_t start) {
         // Stamped so that when the clock reads the chunk's last frame, the kit counts that
         // frame the one being heard.
         const int64_t last = start + done + n - 1;
-        render(out + done * 2, int32_t(n), nsAt(last) - (nsAt(n - 1) + 1));
+        render(out + done * 2, int32_t(n), nsAt(last) - (nsAt(n - 1) + 1), 0);
         done += n;
     }
 }
