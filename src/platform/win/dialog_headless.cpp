@@ -10,12 +10,13 @@ namespace win {
 
 namespace {
 
-enum class StepKind { Click, Command, Enter, Inspect };
+enum class StepKind { Click, Command, Enter, Inspect, Drop };
 
 struct Step {
     StepKind kind;
     int id;
     std::function<void(HWND)> inspect;
+    std::vector<std::string> paths;
 };
 
 std::deque<Step> steps;
@@ -54,16 +55,21 @@ void runModal(Dialog& dialog) {
             case StepKind::Command: sendCommand(dialog, step.id); break;
             case StepKind::Enter: sendCommand(dialog, defaultCommandId(dialog)); break;
             case StepKind::Inspect: step.inspect(&dialog.window); break;
+            case StepKind::Drop: dropFiles(dialog, step.paths); break;
         }
     }
 }
 
 void destroy(Dialog&) {}
 void controlChanged(Dialog&, DialogControl&) {}
+void captionChanged(Dialog&) {}
+void tooltipChanged(Dialog&, DialogControl&) {}
+void filesAccepted(Dialog&) {}
 
 }  // namespace
 
-const DialogImpl headlessDialogs{create, focusFirstTabStop, runModal, destroy, controlChanged};
+const DialogImpl headlessDialogs{create,        focusFirstTabStop, runModal,     destroy,
+                                 controlChanged, captionChanged,    tooltipChanged, filesAccepted};
 
 bool headlessOpenFile(const FileRequest& request, std::string& typed) {
     fileRequests.push_back(request);
@@ -83,6 +89,9 @@ void pressEnter() { steps.push_back({StepKind::Enter, 0, {}}); }
 void closeBox() { steps.push_back({StepKind::Command, IDCANCEL, {}}); }
 void inspect(std::function<void(HWND)> step) {
     steps.push_back({StepKind::Inspect, 0, std::move(step)});
+}
+void dropFiles(std::vector<std::string> paths) {
+    steps.push_back({StepKind::Drop, 0, {}, std::move(paths)});
 }
 void answerFileDialog(std::optional<std::string> typed) { fileAnswers.push_back(std::move(typed)); }
 

@@ -1,6 +1,6 @@
 #pragma once
-// MessageBoxA: modal, with a caption, a text and an OK button. Headless it prints
-// "<caption>: <text>" to stderr; on a desktop the dialog backend shows a real box.
+// MessageBoxA: modal, with a caption, a text and an OK button. It prints
+// "<caption>: <text>" to stderr, and on a desktop the dialog backend shows a real box too.
 #include "platform/win/types.h"
 
 namespace win {

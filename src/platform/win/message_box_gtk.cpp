@@ -1,7 +1,5 @@
 #include "platform/win/message_box_gtk.h"
 
-#include <cstdio>
-
 #include "platform/win/gtk_session.h"
 #include "platform/win/message_box.h"
 
@@ -26,12 +24,9 @@ void gtkShowMessage(HWND owner, const std::string& caption, const std::string& t
 }
 
 int gtkMessageBox(HWND owner, const char* text, const char* caption, UINT) {
+    if (dialogsHeadless()) return IDOK;  // MessageBoxA has written it to stderr
     std::string body = text ? text : "";
     while (!body.empty() && body.back() == '\n') body.pop_back();
-    if (dialogsHeadless()) {
-        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", body.c_str());
-        return IDOK;
-    }
     gtkShowMessage(owner, caption ? caption : "", body, true);
     return IDOK;
 }

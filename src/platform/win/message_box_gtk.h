@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's message box: a modal GtkMessageDialog with the caption, the text and an
-// OK button. Install with setMessageBoxBackend; without a display it writes to stderr.
+// OK button. Install with setMessageBoxBackend; without a display it shows nothing.
 #include <string>
 
 #include "platform/win/types.h"
