@@ -61,6 +61,47 @@ TEST_F(DialogLoop, AnArchiveThatCannotBeOpenedShowsTheBoxAndTheDialogComesBack) 
     }
 }
 
+TEST_F(DialogLoop, TheErrorBoxSaysWhichFileAndWhy) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/demo.krv",
+         "Korvanel Error: Can't open KRV file!\n/nonexistent/demo.krv\nThere is no such file.\n"},
+        {"", "Korvanel Error: Can't open KRV file!\nNo archive is chosen. Choose one with \"Load .KRV file\""},
+        {driveC.string(), "Korvanel Error: Can't open KRV file!\n" + driveC.string() +
+                              "\nIt is a folder, not an archive file.\n"},
+    };
+    for (const auto& [path, box] : cases) {
+        SCOPED_TRACE(path);
+        hl::reset();
+        setArchivePath(path);
+        hl::click(shell::kIdOk);
+        hl::click(shell::kIdCancel);
+        EXPECT_EQ(runLoop(), 0);
+        EXPECT_NE(errors.find(box), std::string::npos) << errors;
+    }
+}
+
+TEST_F(DialogLoop, AfterEachRunTheNextArchiveOfTheCommandLineIsLoaded) {
+    const std::vector<std::string> archives = {kArchive, "/demos/second.krv", "/demos/third.krv"};
+    setArchivePath(archives[0]);
+    std::vector<std::string> loaded;
+    auto noteLoaded = [&] { hl::inspect([&](win::HWND) { loaded.push_back(base::archivePath); }); };
+    noteLoaded();
+    hl::click(shell::kIdOk);
+    noteLoaded();
+    hl::click(shell::kIdOk);
+    noteLoaded();
+    hl::click(shell::kIdOk);
+    noteLoaded();
+    hl::click(shell::kIdCancel);
+    testing::internal::CaptureStderr();
+    shell::startUp();
+    EXPECT_EQ(shell::dialogLoop(archives), 0);
+    errors = testing::internal::GetCapturedStderr();
+    // The last one stays loaded.
+    EXPECT_EQ(loaded, (std::vector<std::string>{archives[0], archives[1], archives[2], archives[2]}));
+    EXPECT_NE(errors.find("/demos/second.krv\nThere is no such file."), std::string::npos) << errors;
+}
+
 TEST_F(DialogLoop, TwoRunsInARowKeepOnlyTheSecondRunsLog) {
     setArchivePath(kArchive);
     std::string firstLog;

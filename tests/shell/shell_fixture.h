@@ -27,6 +27,8 @@ struct ShellFixture : testing::Test {
         char pattern[] = "/tmp/korvanel-shell-XXXXXX";
         driveC = mkdtemp(pattern);
         platform::setDriveC(driveC.string());
+        // Remembered settings of the tests' own, never the user's.
+        setenv("XDG_CONFIG_HOME", (driveC / "config").c_str(), 1);
     }
     void TearDown() override {
         std::error_code ec;
