@@ -11,11 +11,6 @@ using shell_test::ShellFixture;
 namespace hl = win::headless;
 
 struct LoadFile : ShellFixture {
-    std::string touch(const std::string& name) {
-        std::string path = (driveC / name).string();
-        std::ofstream(path) << "x";
-        return path;
-    }
     // One settings dialog: "Load .KRV file", then Cancel.
     void loadOnce() {
         hl::click(shell::kIdLoadFile);

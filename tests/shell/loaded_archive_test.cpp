@@ -13,11 +13,6 @@ using shell_test::ShellFixture;
 namespace hl = win::headless;
 
 struct LoadedArchive : ShellFixture {
-    std::string touch(const std::string& name) {
-        std::string path = (driveC / name).string();
-        std::ofstream(path) << "x";
-        return path;
-    }
     // One settings dialog with the given steps before Cancel; the caption at each inspect.
     std::vector<std::string> captions;
     std::string errors;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/drive_c.h"
@@ -33,6 +34,13 @@ struct ShellFixture : testing::Test {
     void TearDown() override {
         std::error_code ec;
         std::filesystem::remove_all(driveC, ec);
+    }
+
+    // A small file on drive C:, for the file dialog and drops to find.
+    std::string touch(const std::string& name) const {
+        std::string path = (driveC / name).string();
+        std::ofstream(path) << "x";
+        return path;
     }
 
     static void setArchivePath(const std::string& path) {
