@@ -45,9 +45,6 @@ struct DialogImpl {
     void (*filesAccepted)(Dialog&);                   // dialog.acceptsFiles
 };
 
-extern const DialogImpl headlessDialogs;
-extern const DialogImpl gtkDialogs;
-
 // The dialog a handle names, among those shown now; null otherwise.
 Dialog* dialogFromHandle(HWND hwnd);
 DialogControl* findControl(Dialog& dialog, int id);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/dialog_internal.h"
-#include "platform/win/gtk_session.h"
+#include "platform/gtk/backend.h"
+#include "platform/gtk/session.h"
 
 // GTK after our headers: GLib defines TRUE and FALSE as macros.
 #include <gtk/gtk.h>
