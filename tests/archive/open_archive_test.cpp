@@ -95,7 +95,7 @@ TEST_F(OpenArchive, AnArchiveThatCantBeOpenedSaysWhichAndWhy) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(open());
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err, "korvanel: Can't open KRV file!\n" + c.path + "\n" + c.why + "\n");
+        EXPECT_EQ(err, "korvanel: Can't open KRV file!\nkorvanel: " + c.path + "\nkorvanel: " + c.why + "\n");
         EXPECT_EQ(log.text(), "Can't open KRV file!\n");
     }
 }
@@ -172,7 +172,8 @@ TEST_F(OpenArchive, FilesTooShortForAHeaderOrDirectoryAreRefused) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(open());
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("korvanel: Can't open KRV file!\n" + path.string() + "\n" + why), std::string::npos)
+        EXPECT_NE(err.find("korvanel: Can't open KRV file!\nkorvanel: " + path.string() + "\nkorvanel: " + why),
+                  std::string::npos)
             << err;
         EXPECT_NE(log.text().find("Can't open KRV file!\n"), std::string::npos);
         EXPECT_EQ(archive::archiveStream, nullptr);
