@@ -1,10 +1,9 @@
 #include "archive/archive.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/part_memory.h"
@@ -46,8 +45,8 @@ bool openFailed(const char* path, const std::string& why) {
 
 // Why the file can't be read, in the user's words.
 std::string unreadable(const char* path, int error) {
-    struct stat st;
-    if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) return "It is a folder, not an archive file.";
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return "It is a folder, not an archive file.";
     switch (error) {
         case ENOENT: return "There is no such file.";
         case ENOTDIR: return "A part of the path is not a folder.";
