@@ -83,7 +83,9 @@ bool openFile(const FileRequest& request, std::string& typed) {
     return true;
 }
 
-void fileNotice(const FileRequest&, const std::string& text) { std::fprintf(stderr, "korvanel: %s\n", text.c_str()); }
+void fileNotice(const FileRequest&, const std::string& text) {
+    std::fprintf(stderr, "korvanel: %s\n", text.c_str());
+}
 
 int messageBox(HWND, const char*, const char*, UINT) { return IDOK; }  // MessageBoxA wrote it to stderr
 
