@@ -1,10 +1,13 @@
 #include "platform/backends/backends.h"
 
+#include "platform/alsa/audio.h"
+#include "platform/backends/desktop_audio.h"
 #include "platform/gtk/backend.h"
 #include "platform/headless/dialogs.h"
 #include "platform/headless/silent_audio.h"
 #include "platform/headless/video.h"
 #include "platform/options.h"
+#include "platform/pulse/audio.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/video.h"
 
@@ -14,7 +17,7 @@ namespace platform {
 const Backend desktopBackend{.name = "desktop",
                              .video = &win::sdl::video,
                              .dialogs = &win::gtkDialogBackend,
-                             .audio = &sdl::audio};
+                             .audio = &desktopAudio};
 const Backend headlessBackend{.name = "headless",
                               .video = &win::headless::video,
                               .dialogs = &win::headless::dialogs,
@@ -22,7 +25,7 @@ const Backend headlessBackend{.name = "headless",
 
 namespace {
 const Backend* const table[] = {&desktopBackend, &headlessBackend};
-const AudioOutput* const audioOutputs[] = {&sdl::audio, &headless::silentAudio};
+const AudioOutput* const audioOutputs[] = {&pulse::audio, &alsa::audio, &sdl::audio, &headless::silentAudio};
 }  // namespace
 
 const Backend* findBackend(const std::string& name) {
