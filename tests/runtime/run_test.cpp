@@ -169,8 +169,9 @@ TEST_F(RunTest, NoPartStackMeansThePartIsNotEntered) {
     runtime::ItemRecord a = part();
     ASSERT_TRUE(runtime::pushItem(a));
     uint64_t before = blocksInUse();
-    // A frame buffer smaller than a part stack, so the part start's probe frees too little.
-    ASSERT_EQ(display::setDisplayMode(160, 100, 16), 1);
+    // No frame buffer handed out, so the part start's probe frees nothing: any Block frees
+    // a whole 64 KiB, room enough for the part stack.
+    display::frameWidth = display::frameHeight = 0;
     display::probePixelFormat();
     std::vector<uint32_t> filler;  // the window holds no 64000 bytes more
     for (uint64_t size = guest::kSize; size >= guest::kPageSize; size /= 2)
@@ -178,7 +179,7 @@ TEST_F(RunTest, NoPartStackMeansThePartIsNotEntered) {
     uint64_t filled = guest::bytesInUse();
     runtime::popItem();
     EXPECT_TRUE(fake_sandbox::started.empty());
-    EXPECT_EQ(guest::bytesInUse(), filled - 4096 - 32768);  // the image is released all the same
+    EXPECT_EQ(guest::bytesInUse(), filled - 4096);  // the image is released all the same
     for (uint32_t b : filler) guest::freePages(b);
     EXPECT_EQ(blocksInUse(), before - 4096);
     EXPECT_NE(log.text().find("Korvanel memory alloc failed!No part stack: part not started.\n"), std::string::npos)

@@ -10,7 +10,8 @@
 #define SANDBOX_INFO_BLOCK_CELL 0x40000080
 #define SANDBOX_TICK_COUNTER 0x40000084
 #define SANDBOX_MUSIC_POSITION 0x40000088
-#define SANDBOX_GUARD_PAGE 0x40001000
+#define SANDBOX_GUARD_PAGE 0x40001000 /* up to the first Block */
+#define SANDBOX_FIRST_BLOCK 0x40010000
 #define SANDBOX_CB 0x40000800
 
 /* Byte offsets of the words in the control block. */

@@ -77,11 +77,14 @@ uint32_t allocPages(uint64_t size) {
     if (!init() || size == 0 || size > kSize) return 0;
     uint32_t length = uint32_t((size + kPageSize - 1) & ~uint64_t(kPageSize - 1));
     for (auto it = freeRanges.begin(); it != freeRanges.end(); ++it) {
-        if (it->second < length) continue;
-        uint32_t start = it->first;
-        uint32_t rest = it->second - length;
+        // The pieces below an aligned start stay free; freeing a neighbour merges them again.
+        const uint32_t rangeStart = it->first;
+        const uint64_t rangeEnd = uint64_t(rangeStart) + it->second;
+        const uint32_t start = (rangeStart + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
+        if (uint64_t(start) + length > rangeEnd) continue;
         freeRanges.erase(it);
-        if (rest) freeRanges[start + length] = rest;
+        if (start > rangeStart) freeRanges[rangeStart] = start - rangeStart;
+        if (uint64_t(start) + length < rangeEnd) freeRanges[start + length] = uint32_t(rangeEnd - start - length);
         usedRanges[start] = length;
         inUse += length;
         return start;

@@ -66,7 +66,8 @@ int main(void) {
     int onStack;
     if ((uintptr_t)&main < 0x100000000u || (uintptr_t)&onStack < 0x100000000u)
         failStep(SANDBOX_STEP_LAYOUT);
-    if (mprotect(at(SANDBOX_GUARD_PAGE), kPage, PROT_NONE) != 0) failStep(SANDBOX_STEP_GUARD);
+    if (mprotect(at(SANDBOX_GUARD_PAGE), SANDBOX_FIRST_BLOCK - SANDBOX_GUARD_PAGE, PROT_NONE) != 0)
+        failStep(SANDBOX_STEP_GUARD);
     if (mapRunner() != 0) failStep(SANDBOX_STEP_RUNNER);
     if (installFaultHandlers() != 0) failStep(SANDBOX_STEP_SIGNALS);
     if (limitProcess() != 0) failStep(SANDBOX_STEP_LIMITS);
