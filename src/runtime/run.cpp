@@ -78,6 +78,19 @@ bool performOperation(int32_t length) {
 }
 }  // namespace
 
+void probeStartModes() {
+    display::switchFrame(800, 600, "Checking hires 800*600.\n");
+    clockRate = 70;
+    pictureFormat = display::currentPixelFormat();
+    // Without a surface the probe leaves the block's format as it was (zeros, or what an
+    // earlier run left): the first probe that found one gives the pictures' format.
+    bool found = display::probeFoundFormat();
+    display::switchFrame(640, 480, "Checking hires 640*480.\n");
+    if (!found && (found = display::probeFoundFormat())) pictureFormat = display::currentPixelFormat();
+    display::switchFrame(320, 200, "Initialising screen...\n");
+    if (!found && display::probeFoundFormat()) pictureFormat = display::currentPixelFormat();
+}
+
 void runScript() {
     int32_t length = archive::scriptLength < archive::kMaxScript ? archive::scriptLength
                                                                  : archive::kMaxScript;
@@ -104,11 +117,7 @@ RunOutcome runDemo() {
     base::debugLog("Doing window and DirectDraw setup...\n");
     base::debugLogFlush();
     display::createDisplayWindow();
-    display::switchFrame(800, 600, "Checking hires 800*600.\n");
-    clockRate = 70;
-    pictureFormat = display::currentPixelFormat();
-    display::switchFrame(640, 480, "Checking hires 640*480.\n");
-    display::switchFrame(320, 200, "Initialising screen...\n");
+    probeStartModes();
     aborted = false;
     itemCount = 0;
     if (!startSound()) {
