@@ -1,11 +1,11 @@
 // The kit's output: an SDL audio device whose callback is the player, or, for silent output,
-// a thread of our own that renders and discards at real-time pace.
+// a thread of our own that renders and discards at real-time pace. Why a device can't be had
+// goes to stderr: the debug log holds only the run's own lines around the kit's start.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/options.h"
-#include "base/debug_log.h"
 #include "sound/kit_state.h"
 
 namespace sound::kit {
@@ -48,7 +48,7 @@ void silentLoop() {
 bool openDevice() {
     if (!state.sdlAudio) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            base::debugLog("Sound output unavailable: %s\n", SDL_GetError());
+            std::fprintf(stderr, "korvanel: no sound output: %s\n", SDL_GetError());
             return false;
         }
         state.sdlAudio = true;
@@ -64,11 +64,10 @@ bool openDevice() {
     const char* name = state.config.outputDevice.empty() ? nullptr : state.config.outputDevice.c_str();
     state.device = SDL_OpenAudioDevice(name, 0, &want, &have, changes);
     if (!state.device && name) {
-        base::debugLog("Sound device not found, using the default: %s\n", SDL_GetError());
+        std::fprintf(stderr, "korvanel: sound device not found, using the default: %s\n", SDL_GetError());
         state.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
     }
     if (!state.device) {
-        base::debugLog("Sound output unavailable: %s\n", SDL_GetError());
         std::fprintf(stderr, "korvanel: no sound output: %s\n", SDL_GetError());
         return false;
     }
