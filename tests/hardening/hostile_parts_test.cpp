@@ -108,4 +108,18 @@ TEST(HostileParts, AllInOneRunLeaveTheLastPartRunning) {
     EXPECT_EQ(count(r.log, "Popexe"), int(std::size(kHostile)) + 1) << r.log;
 }
 
+// The largest debug log a part can write: the limit and the one line that says it was cut.
+TEST(HostileParts, ALogFloodIsCutAtItsLimitAndTheNextPartStillRuns) {
+    hardening::PlayResult r = hardening::play(std::string(TEST_FIXTURE_DIR) + "/hostile_log_flood.krv");
+    expectContained(r);
+    const std::string cut = "Debug log cut: it reached 32 MiB.\n";
+    EXPECT_LE(r.log.size(), size_t(32 << 20) + cut.size());
+    ASSERT_GE(r.log.size(), cut.size());
+    EXPECT_EQ(r.log.substr(r.log.size() - cut.size()), cut);
+    EXPECT_EQ(count(r.log, "Debug log cut"), 1);
+    // The last line before the cut is whole.
+    const std::string before = r.log.substr(0, r.log.size() - cut.size());
+    EXPECT_EQ(before.substr(before.rfind('\n', before.size() - 2) + 1), "To much mem allocated! 1073745920\n");
+}
+
 }  // namespace
