@@ -14,7 +14,7 @@ uint32_t lastAllocation = 0;
 namespace {
 uint32_t musicRequest(const sandbox::GateCall& call) {
     if (call.eax == kMusicPlayRequest) {
-        sound::playModuleBytes(call.esi, call.ecx);
+        sound::playModuleBytes(call.esi, call.ecx, quitWaiting);
         return call.eax;
     }
     if (call.eax == kMusicPositionRequest) {

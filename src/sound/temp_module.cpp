@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,8 @@ namespace {
 
 uint32_t nextNumber = 1;
 constexpr int kMaxAttempts = 100000;
+// A few milliseconds of writing: between pieces the caller may say that Esc is waiting.
+constexpr uint32_t kPieceBytes = 2u << 20;
 
 bool writeAll(int fd, const uint8_t* bytes, uint32_t count) {
     while (count > 0) {
@@ -46,7 +49,7 @@ std::string tempModuleDir() {
     return platform::driveCDir();
 }
 
-std::string writeTempModule(const uint8_t* bytes, uint32_t count) {
+std::string writeTempModule(const uint8_t* bytes, uint32_t count, bool (*stop)()) {
     std::string dir = tempModuleDir();
     std::string path;
     int fd = -1;
@@ -59,13 +62,17 @@ std::string writeTempModule(const uint8_t* bytes, uint32_t count) {
         reportFailure("create", path);
         return "";
     }
-    bool ok = writeAll(fd, bytes, count);
+    bool ok = true, stopped = false;
+    for (uint32_t done = 0; ok && !stopped && done < count; done += kPieceBytes) {
+        if (done && stop) stopped = stop();
+        if (!stopped) ok = writeAll(fd, bytes + done, std::min(kPieceBytes, count - done));
+    }
     if (!ok) reportFailure("write", path);
-    if (::close(fd) != 0 && ok) {
+    if (::close(fd) != 0 && ok && !stopped) {
         reportFailure("write", path);
         ok = false;
     }
-    if (!ok) {
+    if (!ok || stopped) {
         ::unlink(path.c_str());
         return "";
     }

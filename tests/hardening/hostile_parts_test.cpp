@@ -25,6 +25,7 @@ const Hostile kHostile[] = {
     {"stack_overflow", End::Crash, nullptr},
     {"stack_stride", End::Crash, nullptr},
     {"memory_flood", End::Either, "To much mem allocated!"},
+    {"music_huge", End::Either, "Music bytes refused: 1073676288 bytes"},
     {"sys_fork_int80", End::Crash, "Part crashed: system call"},
     {"sys_execve_int80", End::Crash, "Part crashed: system call"},
     {"sys_open_int80", End::Crash, "Part crashed: system call"},
