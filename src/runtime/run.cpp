@@ -136,6 +136,7 @@ RunOutcome runDemo() {
     sound::stopMusic();
     sound::soundClose();
     archive::closeArchive();
+    guest::clearBetweenRuns();
     return RunOutcome::Ended;
 }
 

@@ -109,6 +109,16 @@ void scrubFreePages() {
         fallocate(windowFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(start - kBase), length);
 }
 
+void clearBetweenRuns() {
+    uint8_t* page = ptr(kBase, kPageSize);
+    if (!page) return;
+    uint32_t ticks = 0;
+    load(kTickCounter, ticks);
+    std::memset(page, 0, kPageSize);
+    store(kTickCounter, ticks);
+    scrubFreePages();
+}
+
 uint32_t rangeSize(uint32_t addr) {
     auto it = usedRanges.find(addr);
     return it == usedRanges.end() ? 0 : it->second;
