@@ -46,6 +46,7 @@ const Hostile kHostile[] = {
     {"sys_execve_far64_int80", End::Crash, "Part crashed: system call"},
     {"sys_open_far64_int80", End::Crash, "Part crashed: system call"},
     {"sys_socket_far64_int80", End::Crash, "Part crashed: system call"},
+    {"entry_registers64", End::Either, nullptr},
     {"forge_1", End::Either, nullptr},
     {"forge_2", End::Either, nullptr},
     {"forge_3", End::Either, nullptr},
