@@ -54,6 +54,8 @@ const Hostile kHostile[] = {
     {"forge_5", End::Either, nullptr},
     {"forge_6", End::Crash, "Part crashed: malformed crash report"},
     {"forge_7", End::Either, nullptr},
+    {"forge_8", End::Crash, "Part crashed: forged set-up report"},
+    {"forge_9", End::Crash, "Part crashed: forged set-up report"},
     {"music_outside_1", End::Either, nullptr},
     {"music_outside_2", End::Either, nullptr},
     {"music_outside_3", End::Either, nullptr},
@@ -76,6 +78,8 @@ void expectContained(const hardening::PlayResult& r) {
     EXPECT_EQ(r.frames, 1) << r.log;
     EXPECT_EQ(r.leftoverProcesses, 0);
     for (const std::string& f : r.strayFiles) ADD_FAILURE() << "a file appeared: " << f;
+    // Whatever a part writes, the user is never told the sandbox itself failed.
+    EXPECT_EQ(r.stderrText.find("sandbox can't run"), std::string::npos) << r.stderrText;
 }
 
 void PrintTo(const Hostile& h, std::ostream* out) { *out << h.part; }

@@ -31,8 +31,6 @@
 #define SANDBOX_FAULT_SIGNALS SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS
 #define SANDBOX_CB_FAULT_CODE 56
 #define SANDBOX_CB_FAULT_EIP 60
-#define SANDBOX_CB_SETUP_STEP 64
-#define SANDBOX_CB_SETUP_ERRNO 68
 /* Set while that side sleeps on the state word: the other side wakes it only then. */
 #define SANDBOX_CB_PLAYER_WAITING 72
 #define SANDBOX_CB_HELPER_WAITING 76
@@ -48,7 +46,11 @@
 #define SANDBOX_CRASHED 4
 #define SANDBOX_SETUP_FAILED 5
 
-/* Helper set-up steps, for the report when one fails. */
+/* Helper set-up steps, for the report when one fails. The report (two 32-bit words, the
+   step and errno) goes down a pipe on SANDBOX_REPORT_FD, which a part can't write to: the
+   filter allows no write. So only a helper that failed before the part ran can say so. */
+#define SANDBOX_REPORT_FD 4
+#define SANDBOX_STEP_WINDOW 7
 #define SANDBOX_STEP_LAYOUT 1
 #define SANDBOX_STEP_GUARD 2
 #define SANDBOX_STEP_RUNNER 3
