@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/sandbox/guest_memory.h"
+#include "platform/win/messages.h"
 #include "runtime/run.h"
 #include "base/debug_log.h"
 #include "shell/pump.h"
@@ -83,7 +84,12 @@ void waitForMusic(int32_t order, int32_t row) {
         updateClock();
         shell::pumpMessages();
         if (currentMusicPosition() >= target) return;
+        idleUntilMessage();
     }
+}
+
+void idleUntilMessage() {
+    win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, kIdleWaitMs, win::QS_ALLINPUT);
 }
 
 }  // namespace runtime

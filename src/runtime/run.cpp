@@ -96,8 +96,11 @@ void runScript() {
                                                                  : archive::kMaxScript;
     while (scriptPos < length && scriptPos >= 0) {
         if (aborted) break;
+        const int32_t at = scriptPos;
         if (!performOperation(length)) break;
         if (!aborted) shell::pumpMessages();
+        // Parked on an unknown operation, only a message can move the run on.
+        if (scriptPos == at && !aborted) idleUntilMessage();
     }
 }
 

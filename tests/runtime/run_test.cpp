@@ -89,6 +89,48 @@ TEST_F(RunTest, UnknownOperationHoldsUntilEscape) {
     EXPECT_EQ(log.text(), "Part aborted.\n");
 }
 
+// A wait that only pumps sleeps between its passes, up to kIdleWaitMs, until a message:
+// the music wait with no music, and the interpreter parked on an unknown operation.
+TEST_F(RunTest, WaitsThatOnlyPumpSleepBetweenPasses) {
+    struct Sleeps {
+        static std::vector<int>& asked() {
+            static std::vector<int> v;
+            return v;
+        }
+        static int& passes() {
+            static int n = 0;
+            return n;
+        }
+        // Esc after five sleeps, or after many passes that never slept.
+        static void pump(int timeoutMs) {
+            if (timeoutMs == 0) {
+                if (++passes() == 1000) TestWindow::pressEscape();
+                return;
+            }
+            asked().push_back(timeoutMs);
+            if (asked().size() == 5) TestWindow::pressEscape();
+        }
+    };
+    static const win::EventSource source{Sleeps::pump};
+    for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{5, 2, 0x10}, std::vector<uint8_t>{6}}) {
+        SCOPED_TRACE(int(bytes[0]));
+        runtime::aborted = false;
+        runtime::scriptPos = 0;
+        Sleeps::asked().clear();
+        Sleeps::passes() = 0;
+        win::resetQueue();
+        win::setEventSource(&source);
+        script(bytes);
+        runtime::runScript();
+        EXPECT_TRUE(runtime::aborted);
+        ASSERT_GE(Sleeps::asked().size(), 5u);
+        for (int t : Sleeps::asked()) {
+            EXPECT_GT(t, 0);
+            EXPECT_LE(t, int(runtime::kIdleWaitMs));
+        }
+    }
+}
+
 TEST_F(RunTest, OperandsAreSignedAndCheckedAgainstTheDirectory) {
     script({1, 0x85, 3, 10, 4, 0x7F});
     runtime::runScript();

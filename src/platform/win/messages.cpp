@@ -1,5 +1,6 @@
 #include "platform/win/messages.h"
 
+#include <chrono>
 #include <deque>
 #include <thread>
 
@@ -13,8 +14,12 @@ std::deque<MSG> queue;
 bool quitPosted = false;
 int quitCode = 0;
 
+// Nothing can arrive, so a wait without end sleeps in long slices rather than spin.
+constexpr int kEndlessSliceMs = 100;
+
 void noEvents(int timeoutMs) {
-    if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    if (timeoutMs != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs < 0 ? kEndlessSliceMs : timeoutMs));
 }
 const EventSource defaultSource{noEvents};
 const EventSource* source = &defaultSource;
@@ -87,11 +92,26 @@ void PostQuitMessage(int exitCode) {
 }
 
 BOOL WaitMessage() {
-    size_t before = queue.size();
-    bool quitBefore = quitPosted;
-    source->pump(0);
-    while (queue.size() <= before && quitPosted == quitBefore) source->pump(-1);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
     return TRUE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD, const HANDLE*, BOOL, DWORD ms, DWORD) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+    const size_t before = queue.size();
+    const bool quitBefore = quitPosted;
+    source->pump(0);
+    for (;;) {
+        if (queue.size() > before || quitPosted != quitBefore) return WAIT_OBJECT_0;
+        if (ms == INFINITE) {
+            source->pump(-1);
+            continue;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return WAIT_TIMEOUT;
+        source->pump(int(left));
+    }
 }
 
 BOOL QueueHolds(HWND hwnd, bool (*pred)(const MSG&)) {
