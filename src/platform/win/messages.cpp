@@ -101,7 +101,7 @@ DWORD MsgWaitForMultipleObjects(DWORD, const HANDLE*, BOOL, DWORD ms, DWORD) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
     const size_t before = queue.size();
     const bool quitBefore = quitPosted;
-    source->pump(0);
+    // No separate look at what is pending: a waiting source takes that at once too.
     for (;;) {
         if (queue.size() > before || quitPosted != quitBefore) return WAIT_OBJECT_0;
         if (ms == INFINITE) {
