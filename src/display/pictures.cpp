@@ -15,14 +15,9 @@ namespace display {
 
 namespace {
 
-struct PictureSize {
-    int32_t width, height;
-};
-
 PictureSize readSize(base::Block block) {
-    const uint8_t* h = guest::ptr(block + 8, 4);
-    if (!h) return {0, 0};
-    return {int32_t(h[0] << 8 | h[1]), int32_t(h[2] << 8 | h[3])};
+    const uint8_t* h = guest::ptr(block, 12);
+    return h ? readPictureSize(h) : PictureSize{0, 0};
 }
 
 // A colour of 8 bits, top-aligned, as a field of `bits` bits at `shift`; a format byte
@@ -50,13 +45,11 @@ void loadPictureItem(int32_t entry) {
     base::Block block = archive::unpackEntry(entry, archive::UnpackOrder::Data);
     if (!block) return;
     const uint32_t size = uint32_t(std::max(archive::directory[entry].unpackedSize, 0));
-    const PictureSize p = readSize(block);
-    const int32_t count = int32_t(uint32_t(p.width) * uint32_t(p.height));
-    if (count > 0) {
-        const uint32_t room = size > kPictureHeaderSize ? (size - kPictureHeaderSize) / 2 : 0;
-        const uint32_t n = std::min(uint32_t(count), room);
-        if (n < uint32_t(count))
-            base::debugLog("Picture %i holds %u of its %i pixels.\n", entry, n, count);
+    const PicturePixels px = picturePixels(readSize(block), size);
+    if (px.count > 0) {
+        const uint32_t n = px.held;
+        if (n < uint32_t(px.count))
+            base::debugLog("Picture %i holds %u of its %i pixels.\n", entry, n, px.count);
         auto* pixels = reinterpret_cast<uint16_t*>(guest::ptr(block + kPictureHeaderSize, n * 2));
         if (pixels) convertPixels(pixels, n, runtime::pictureFormat);
     }

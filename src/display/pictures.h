@@ -4,10 +4,9 @@
 #include <cstdint>
 
 #include "display/host_info_block.h"
+#include "display/picture_layout.h"
 
 namespace display {
-
-constexpr uint32_t kPictureHeaderSize = 32;
 
 void loadPictureItem(int32_t entry);
 void showPicture();  // works on the record at itemCount, after popItem lowered it

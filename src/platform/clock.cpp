@@ -4,18 +4,21 @@
 
 namespace platform {
 
-namespace {
-TimeSource timeSource = nullptr;
-}
-
-uint32_t timeGetTime() {
-    if (timeSource) return timeSource();
+int64_t monotonicNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
-    return uint32_t(ms);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-void setTimeSource(TimeSource source) { timeSource = source; }
+namespace {
+const Clock monotonic{monotonicNs};
+const Clock* current = &monotonic;
+}  // namespace
+
+int64_t nowNs() { return current->nowNs(); }
+
+uint32_t timeGetTime() { return uint32_t(uint64_t(nowNs()) / 1000000u); }
+
+void setClock(const Clock* clock) { current = clock ? clock : &monotonic; }
 
 }  // namespace platform
