@@ -5,13 +5,13 @@
 
 #include "archive/archive.h"
 #include "archive/unpack.h"
+#include "base/debug_log.h"
 #include "display/display.h"
 #include "display/present.h"
-#include "runtime/item_stack.h"
-#include "runtime/run.h"
-#include "base/debug_log.h"
 
 namespace display {
+
+PixelFormat pictureFormat{};
 
 namespace {
 
@@ -38,12 +38,12 @@ void convertPixels(uint16_t* pixels, size_t count, const PixelFormat& f) {
     }
 }
 
-void loadPictureItem(int32_t entry) {
+base::Block loadPicture(int32_t entry) {
     base::debugLog("Loading picture file: %i", entry);
     base::debugLog("\n");
     base::debugLogFlush();
     base::Block block = archive::unpackEntry(entry, archive::UnpackOrder::Data);
-    if (!block) return;
+    if (!block) return 0;
     const uint32_t size = uint32_t(std::max(archive::directory[entry].unpackedSize, 0));
     const PicturePixels px = picturePixels(readSize(block), size);
     if (px.count > 0) {
@@ -51,14 +51,12 @@ void loadPictureItem(int32_t entry) {
         if (n < uint32_t(px.count))
             base::debugLog("Picture %i holds %u of its %i pixels.\n", entry, n, px.count);
         auto* pixels = reinterpret_cast<uint16_t*>(guest::ptr(block + kPictureHeaderSize, n * 2));
-        if (pixels) convertPixels(pixels, n, runtime::pictureFormat);
+        if (pixels) convertPixels(pixels, n, pictureFormat);
     }
-    if (!runtime::pushItem(runtime::ItemRecord{runtime::kItemPicture, block, 0, 0}))
-        base::freeBlock(block);
+    return block;
 }
 
-void showPicture() {
-    const base::Block block = runtime::itemStack[runtime::itemCount].block;
+void showPicture(base::Block block) {
     const PictureSize p = readSize(block);
     switchFrame(p.width, p.height, "Initialising screen...\n");
 

@@ -1,10 +1,10 @@
 #include "runtime/gates.h"
 
+#include "base/part_memory.h"
 #include "display/present.h"
 #include "runtime/clock.h"
-#include "base/part_memory.h"
+#include "runtime/hooks.h"
 #include "runtime/part_start.h"
-#include "shell/pump.h"
 #include "sound/music.h"
 
 namespace runtime {
@@ -14,6 +14,7 @@ uint32_t lastAllocation = 0;
 namespace {
 uint32_t musicRequest(const sandbox::GateCall& call) {
     if (call.eax == kMusicPlayRequest) {
+        clockRate = 140;  // until the next run sets 70 again
         sound::playModuleBytes(call.esi, call.ecx, quitWaiting);
         return call.eax;
     }
@@ -26,7 +27,7 @@ uint32_t musicRequest(const sandbox::GateCall& call) {
 }  // namespace
 
 sandbox::GateAction gateWork(const sandbox::GateCall& call, sandbox::GateReply& reply) {
-    shell::pumpMessages();
+    pumpMessages();
     if (abortPending()) return sandbox::GateAction::Abort;
     reply.eax = call.eax;
     reply.edx = call.edx;

@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
+#include "base/debug_log.h"
+#include "base/part_memory.h"
+#include "base/quit_limits.h"
 #include "display/display.h"
 #include "display/host_info_block.h"
 #include "platform/sandbox/sandbox.h"
 #include "platform/win/messages.h"
 #include "runtime/gates.h"
-#include "base/part_memory.h"
+#include "runtime/hooks.h"
 #include "runtime/run.h"
-#include "base/debug_log.h"
-#include "shell/pump.h"
-#include "base/quit_limits.h"
 
 namespace runtime {
 
@@ -33,7 +33,7 @@ bool isQuitRequest(const win::MSG& m) {
 // the pump as a gate would take it.
 bool quitRequested() {
     if (!quitWaiting()) return false;
-    shell::pumpMessages();
+    pumpMessages();
     return leavePart;
 }
 

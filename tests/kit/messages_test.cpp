@@ -38,6 +38,9 @@ TEST(KitMessages, EveryLineOnStderrStartsWithKrvtool) {
 TEST(KitMessages, PictureSaysHowASizeOtherThan320x200IsShown) {
     TempDir dir;
     ASSERT_EQ(krvtool("new " + shellWord(dir.path / "s")).status, 0);
+    Result again = krvtool("new " + shellWord(dir.path / "s"));  // overwrites nothing
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.out.find("exists already; nothing was written"), std::string::npos) << again.out;
     const fs::path png = dir.path / "s" / "title.png";
     Result usual = krvtool("picture " + shellWord(png) + " -o " + shellWord(dir.path / "a.pic"));
     EXPECT_EQ(usual.status, 0);
