@@ -9,8 +9,10 @@
 
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
-#include "runtime/gates.h"
 #include "base/settings.h"
+#include "runtime/gates.h"
+#include "runtime/hooks.h"
+#include "shell/pump.h"
 
 extern "C" const uint8_t bench_part_return[], bench_part_return_end[];
 extern "C" const uint8_t bench_part_idle_loop[], bench_part_idle_loop_end[];
@@ -69,6 +71,7 @@ BENCHMARK(IdleGateRoundTrip)->Unit(benchmark::kMicrosecond);
 // The same with the gate's real work: the pump over an empty queue and the clock.
 void IdleGateRoundTripWithPump(benchmark::State& state) {
     base::appActive = true;  // else the pump waits for the program to become active
+    runtime::setHooks({shell::pumpMessages});  // as start-up installs it
     idleGateRoundTrip(state, runtime::gateWork);
 }
 BENCHMARK(IdleGateRoundTripWithPump)->Unit(benchmark::kMicrosecond);

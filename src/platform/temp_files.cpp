@@ -33,7 +33,8 @@ constexpr uint32_t kPieceBytes = 2u << 20;
 
 TempWrite write(const std::string& path, const uint8_t* bytes, uint32_t count, bool (*stop)()) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return {errno == EEXIST ? TempWrite::NameTaken : TempWrite::CreateFailed, std::strerror(errno)};
+    if (fd < 0)
+        return {errno == EEXIST ? TempWrite::NameTaken : TempWrite::CreateFailed, std::strerror(errno)};
     bool ok = true, stopped = false;
     int err = 0;
     for (uint32_t done = 0; ok && !stopped && done < count; done += kPieceBytes) {
@@ -51,7 +52,9 @@ TempWrite write(const std::string& path, const uint8_t* bytes, uint32_t count, b
     return {TempWrite::WriteFailed, std::strerror(err)};
 }
 
-std::string remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? "" : std::strerror(errno); }
+std::string remove(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 ? "" : std::strerror(errno);
+}
 
 const TempFiles fileSystem{isDirectory, write, remove};
 const TempFiles* current = &fileSystem;

@@ -37,6 +37,10 @@ const char kUsage[] =
     "  --window-scale N         windowed: make the window N times larger (1 to 8)\n"
     "  --pixel-format 565|555   full-screen virtual display layout (default 565)\n"
     "  --modes WxHxD,...        headless: the display modes the adapter reports\n"
+    "  --audio-output pulse|alsa|sdl\n"
+    "                           the sound output (default: PulseAudio when a server answers,\n"
+    "                           else ALSA, else SDL's)\n"
+    "  --present-log FILE       write when each frame was presented (for sync measurements)\n"
     "  -h, --help               this text\n"
     "  --version                the version\n"
     "\n"
@@ -46,7 +50,7 @@ const char kUsage[] =
 enum Option {
     kRun = 256, kFullscreen, kResize, kOnlyActive, kDouble, kOnTop, kDebugLog, kDriveC,
     kHeadless, kDumpFrames, kMaxFrames, kMaxSeconds, kAspect, kWindowScale, kPixelFormat,
-    kModes, kVersion,
+    kModes, kAudioOutput, kPresentLog, kVersion,
 };
 
 const option kOptions[] = {
@@ -66,6 +70,8 @@ const option kOptions[] = {
     {"window-scale", required_argument, nullptr, kWindowScale},
     {"pixel-format", required_argument, nullptr, kPixelFormat},
     {"modes", required_argument, nullptr, kModes},
+    {"audio-output", required_argument, nullptr, kAudioOutput},
+    {"present-log", required_argument, nullptr, kPresentLog},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -132,6 +138,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 else return badUsage("unknown pixel format", optarg);
                 break;
             case kModes: platform::options.headlessModes = optarg; break;
+            case kAudioOutput:
+                if (std::strcmp(optarg, "pulse") && std::strcmp(optarg, "alsa") && std::strcmp(optarg, "sdl"))
+                    return badUsage("unknown sound output", optarg);
+                platform::options.audioOutput = optarg;
+                break;
+            case kPresentLog: platform::options.presentLogPath = optarg; break;
             case 'h':
                 std::fputs(kUsage, stdout);
                 result.exitNow = true;

@@ -46,13 +46,13 @@ void renderPlay(PlaySlot& slot, float* out, int32_t frames) {
 
 }  // namespace
 
-void mix(float* out, int32_t frames, int64_t timeNs) {
+void mix(float* out, int32_t frames, int64_t timeNs, int64_t aheadFrames) {
     std::fill(out, out + size_t(frames) * 2, 0.0f);
     std::lock_guard<std::mutex> lock(state.renderLock);
     for (PlaySlot& slot : state.plays)
         if (slot.handle && slot.module) renderPlay(slot, out, frames);
 
-    publishAnchor(timeNs, state.renderedFrames, uint32_t(frames));
+    publishAnchor(timeNs, state.renderedFrames, uint32_t(frames), aheadFrames);
     state.renderedFrames += uint64_t(frames);
 }
 

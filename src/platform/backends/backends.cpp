@@ -1,27 +1,42 @@
 #include "platform/backends/backends.h"
 
+#include "platform/alsa/audio.h"
+#include "platform/backends/desktop_audio.h"
 #include "platform/gtk/backend.h"
 #include "platform/headless/dialogs.h"
 #include "platform/headless/silent_audio.h"
 #include "platform/headless/video.h"
 #include "platform/options.h"
+#include "platform/pulse/audio.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/video.h"
 
 namespace platform {
 
-const Backend desktopBackend{"desktop", &win::sdl::video, &win::gtkDialogBackend, &sdl::audio,
-                             nullptr,   nullptr,          nullptr};
-const Backend headlessBackend{"headless", &win::headless::video, &win::headless::dialogs, &headless::silentAudio,
-                              nullptr,    nullptr,               nullptr};
+// Temporary files, the clock and the part runner are the same real ones in both rows.
+const Backend desktopBackend{.name = "desktop",
+                             .video = &win::sdl::video,
+                             .dialogs = &win::gtkDialogBackend,
+                             .audio = &desktopAudio};
+const Backend headlessBackend{.name = "headless",
+                              .video = &win::headless::video,
+                              .dialogs = &win::headless::dialogs,
+                              .audio = &headless::silentAudio};
 
 namespace {
 const Backend* const table[] = {&desktopBackend, &headlessBackend};
-}
+const AudioOutput* const audioOutputs[] = {&pulse::audio, &alsa::audio, &sdl::audio, &headless::silentAudio};
+}  // namespace
 
 const Backend* findBackend(const std::string& name) {
     for (const Backend* backend : table)
         if (name == backend->name) return backend;
+    return nullptr;
+}
+
+const AudioOutput* findAudioOutput(const std::string& name) {
+    for (const AudioOutput* output : audioOutputs)
+        if (name == output->name) return output;
     return nullptr;
 }
 
