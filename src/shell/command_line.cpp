@@ -41,16 +41,20 @@ const char kUsage[] =
     "                           the sound output (default: PulseAudio when a server answers,\n"
     "                           else ALSA, else SDL's)\n"
     "  --present-log FILE       write when each frame was presented (for sync measurements)\n"
+    "  --record FILE            play once, headless, into a video: FILE.mkv lossless (FFV1, FLAC)\n"
+    "                           or FILE.mp4 (H.264, AAC); --max-seconds counts recorded time\n"
+    "  --fps N                  recording: video frames per second (default 60)\n"
+    "  --size WxH|native        recording: picture size (default 1440x1080, shaped by --aspect)\n"
     "  -h, --help               this text\n"
     "  --version                the version\n"
     "\n"
     "Exit status with --run: 0 the run ended, 1 the archive could not be opened,\n"
-    "2 bad usage, 3 the run could not start.\n";
+    "2 bad usage, 3 the run could not start; with --record also 130 for Ctrl-C.\n";
 
 enum Option {
     kRun = 256, kFullscreen, kResize, kOnlyActive, kDouble, kOnTop, kDebugLog, kDriveC,
     kHeadless, kDumpFrames, kMaxFrames, kMaxSeconds, kAspect, kWindowScale, kPixelFormat,
-    kModes, kAudioOutput, kPresentLog, kVersion,
+    kModes, kAudioOutput, kPresentLog, kVersion, kRecord, kFps, kSize,
 };
 
 const option kOptions[] = {
@@ -74,6 +78,9 @@ const option kOptions[] = {
     {"present-log", required_argument, nullptr, kPresentLog},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
+    {"record", required_argument, nullptr, kRecord},
+    {"fps", required_argument, nullptr, kFps},
+    {"size", required_argument, nullptr, kSize},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -83,6 +90,31 @@ bool parseNumber(const char* text, double low, double high, double& out) {
     if (!*text || *end || !(value >= low && value <= high)) return false;
     out = value;
     return true;
+}
+
+CommandLine refused(const std::string& why) {
+    std::fprintf(stderr, "korvanel: %s\n", why.c_str());
+    CommandLine result;
+    result.exitNow = true;
+    result.exitCode = 2;
+    return result;
+}
+
+// A recording plays once, headless, and counts --max-seconds in recorded time itself.
+CommandLine checkRecording(CommandLine result, bool recordOnly, int archives) {
+    if (!result.record) {
+        if (recordOnly) return refused("--fps and --size are for --record");
+        return result;
+    }
+    if (archives == 0) return refused("--record needs an archive to play");
+    std::string why = platform::checkRecordSettings(result.recording);
+    if (!why.empty()) return refused(why);
+    result.runOnce = true;
+    platform::options.headless = true;
+    result.recording.maxSeconds = platform::options.maxSeconds;
+    result.recording.aspect = platform::options.aspect;
+    platform::options.maxSeconds = -1;
+    return result;
 }
 
 CommandLine badUsage(const char* what, const char* value) {
@@ -100,6 +132,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
     optind = 0;  // 0 also resets getopt's inner state, so the line can be parsed again
     opterr = 0;
     int c;
+    bool recordOnly = false;  // --fps or --size came
     while ((c = getopt_long(argc, argv, "+h", kOptions, nullptr)) != -1) {
         double number = 0;
         switch (c) {
@@ -144,6 +177,20 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 platform::options.audioOutput = optarg;
                 break;
             case kPresentLog: platform::options.presentLogPath = optarg; break;
+            case kRecord:
+                result.record = true;
+                result.recording.path = optarg;
+                break;
+            case kFps:
+                if (!platform::parseFps(optarg, result.recording.fps))
+                    return badUsage("bad frame rate (1 to 1000 frames a second)", optarg);
+                recordOnly = true;
+                break;
+            case kSize:
+                if (!platform::parseSize(optarg, result.recording.width, result.recording.height))
+                    return badUsage("bad picture size (WxH with even sides, or native)", optarg);
+                recordOnly = true;
+                break;
             case 'h':
                 std::fputs(kUsage, stdout);
                 result.exitNow = true;
@@ -157,7 +204,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
         }
     }
     base::setArchivePathFromArgs(argc - optind, argv + optind);
-    return result;
+    return checkRecording(result, recordOnly, argc - optind);
 }
 
 }  // namespace shell

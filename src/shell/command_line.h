@@ -1,5 +1,6 @@
 #pragma once
 // The command line: korvanel [OPTIONS] [ARCHIVE...]
+#include "platform/record_settings.h"
 
 namespace shell {
 
@@ -7,10 +8,13 @@ struct CommandLine {
     bool runOnce = false;  // --run: play once without the settings dialog, then exit
     bool exitNow = false;  // --help or --version was answered
     int exitCode = 0;      // for exitNow
+    bool record = false;   // --record FILE: play once headless into a video file
+    platform::RecordSettings recording;
 };
 
 // Parses argv into the Settings flags, platform::options, drive C: and archivePath.
-// Bad usage prints a message and gives exitNow with exit code 2.
+// Bad usage, and a recording that can't be made, print a message and give exitNow with
+// exit code 2.
 CommandLine parseCommandLine(int argc, char** argv);
 
 }  // namespace shell
