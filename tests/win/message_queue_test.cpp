@@ -125,8 +125,8 @@ void recordingSource(int timeoutMs) {
 
 }  // namespace
 
-// The waits hand the source a timeout to sleep on, never 0, so they don't spin; a message
-// ends them, and a timed wait ends when its time is up.
+// The waits hand the source a timeout to sleep on, never 0, so they don't spin: a timed wait
+// is one wait of the source's, an endless one waits on until a message arrives.
 TEST_F(MessageQueue, WaitsSleepInTheSourceUntilAMessageOrTheTimeout) {
     static const win::EventSource source{recordingSource};
     win::setEventSource(&source);
@@ -134,7 +134,7 @@ TEST_F(MessageQueue, WaitsSleepInTheSourceUntilAMessageOrTheTimeout) {
         win::DWORD ms;
         int postOn;  // -1: nothing arrives
         win::DWORD result;
-    } cases[] = {{5, -1, win::WAIT_TIMEOUT}, {1000, 2, win::WAIT_OBJECT_0}, {win::INFINITE, 3, win::WAIT_OBJECT_0}};
+    } cases[] = {{5, -1, win::WAIT_TIMEOUT}, {1000, 1, win::WAIT_OBJECT_0}, {win::INFINITE, 3, win::WAIT_OBJECT_0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ms);
         askedToWait.clear();
@@ -147,13 +147,10 @@ TEST_F(MessageQueue, WaitsSleepInTheSourceUntilAMessageOrTheTimeout) {
             if (c.ms == win::INFINITE) {
                 EXPECT_EQ(t, -1);
             } else {
-                EXPECT_GT(t, 0);
-                EXPECT_LE(t, int(c.ms));
+                EXPECT_EQ(t, int(c.ms));  // one wait of the source's, for the whole time
             }
         }
-        if (c.postOn > 0) {
-            EXPECT_EQ(int(askedToWait.size()), c.postOn);
-        }
+        EXPECT_EQ(askedToWait.size(), c.ms == win::INFINITE ? size_t(c.postOn) : 1u);
     }
     win::setEventSource(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "platform/win/messages.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <thread>
@@ -97,21 +98,18 @@ BOOL WaitMessage() {
 }
 
 DWORD MsgWaitForMultipleObjects(DWORD, const HANDLE*, BOOL, DWORD ms, DWORD) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
     const size_t before = queue.size();
     const bool quitBefore = quitPosted;
-    // No separate look at what is pending: a waiting source takes that at once too.
-    for (;;) {
-        if (queue.size() > before || quitPosted != quitBefore) return WAIT_OBJECT_0;
-        if (ms == INFINITE) {
-            source->pump(-1);
-            continue;
-        }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return WAIT_TIMEOUT;
-        source->pump(int(left));
+    auto arrived = [&] { return queue.size() > before || quitPosted != quitBefore; };
+    if (ms == INFINITE) {
+        while (!arrived()) source->pump(-1);
+        return WAIT_OBJECT_0;
     }
+    // One wait of the source's own: its time is the source's (a recording's passes in
+    // recorded time), and an event that brought no message ends it early, which a caller
+    // that waits in passes takes as the end of one.
+    source->pump(ms == 0 ? 0 : int(std::min<DWORD>(ms, 0x7FFFFFFF)));
+    return arrived() ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 BOOL QueueHolds(HWND hwnd, bool (*pred)(const MSG&)) {

@@ -16,7 +16,8 @@ BOOL WaitMessage();  // until a message arrives that was not there before
 
 // The message wait with a timeout, as Windows has it; only the message queue is waited on
 // (count 0, no handles). Returns WAIT_OBJECT_0 once a message arrives that was not there
-// before, WAIT_TIMEOUT when ms milliseconds passed first (INFINITE: never).
+// before, WAIT_TIMEOUT when the source's wait of up to ms milliseconds ended without one
+// (INFINITE: never).
 using HANDLE = void*;
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 constexpr DWORD WAIT_OBJECT_0 = 0;
