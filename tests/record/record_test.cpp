@@ -157,17 +157,36 @@ TEST(RecordingEnd, CtrlCLeavesAFileReadableToItsEnd) {
     for (const Format& f : kFormats) {
         SCOPED_TRACE(f.extension);
         const std::string path = record_test::scratchPath(std::string("interrupted") + f.extension);
+        // Ctrl-C as soon as the file is there: well before the demo's end, however fast.
         const auto run = runKorvanel({"--record", path, "--size", "320x240", "--fps", "30",
-                                      record_test::sampleDemo()}, 1.5);
+                                      record_test::sampleDemo()}, path);
         ASSERT_EQ(run.exitStatus, 130) << run.stderrText;
+        EXPECT_NE(run.stderrText.find("korvanel: recorded"), std::string::npos) << run.stderrText;
         const MediaFile m = readMedia(path);
         ASSERT_TRUE(m.opened);
         EXPECT_FALSE(m.decodeErrors);
-        ASSERT_GT(m.frameSums.size(), 10u);
+        ASSERT_GT(m.frameSums.size(), 0u);
         EXPECT_LT(videoSeconds(m), 56.0) << "the whole demo was recorded before the signal";
         EXPECT_NEAR(m.duration, videoSeconds(m), 1.0 / 30 + soundSlack(f));
         EXPECT_NEAR(soundSeconds(m), videoSeconds(m), soundSlack(f));
     }
+}
+
+TEST(RecordingEnd, APartThatCrashesIsLoggedAndTheRecordingGoesOnWithTheScript) {
+    const std::string path = record_test::scratchPath("crash.mkv");
+    const std::string driveC = fs::path(path).parent_path().string();
+    const auto run = runKorvanel({"--record", path, "--size", "160x120", "--debug-log",
+                                  std::string(KORVANEL_BINARY_DIR) + "/tests/hardening/hostile_stack_overflow.krv"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("part crashed"), std::string::npos) << run.stderrText;
+    const std::string log = readText(driveC + "/debug.txt");
+    EXPECT_NE(log.find("Part crashed: "), std::string::npos) << log;
+    // The part after it ran too.
+    EXPECT_NE(log.find("Popexe: 0"), log.rfind("Popexe: 0")) << log;
+    const MediaFile m = readMedia(path);
+    ASSERT_TRUE(m.opened);
+    EXPECT_FALSE(m.decodeErrors);
+    EXPECT_GE(m.frameSums.size(), 1u);
 }
 
 // The sync archive: a module silent until order SYNC_ORDER, row SYNC_ROW, and a part that

@@ -42,9 +42,9 @@ std::string scratchPath(const std::string& name) {
 
 namespace {
 
-// Spawns the program with stderr on errFd; waits, sending SIGINT after interruptAfter
-// seconds, and calls drain meanwhile.
-Run spawnAndWait(const std::vector<std::string>& args, int errFd, double interruptAfter,
+// Spawns the program with stderr on errFd; waits, sending SIGINT once interruptOnceExists
+// exists, and calls drain meanwhile.
+Run spawnAndWait(const std::vector<std::string>& args, int errFd, const std::string& interruptOnceExists,
                  void (*drain)(int fd, std::string& out), int drainFd) {
     const std::string program = std::string(KORVANEL_BINARY_DIR) + "/src/korvanel";
     std::vector<std::string> words = {program, "--drive-c", fs::path(scratchPath("x")).parent_path().string()};
@@ -69,12 +69,12 @@ Run spawnAndWait(const std::vector<std::string>& args, int errFd, double interru
         if (drain) drain(drainFd, run.stderrText);
         if (waitpid(pid, &status, WNOHANG) == pid) break;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (interruptAfter > 0 && !interrupted && elapsed >= interruptAfter) {
+        if (!interruptOnceExists.empty() && !interrupted && fs::exists(interruptOnceExists)) {
             kill(pid, SIGINT);
             interrupted = true;
         }
         if (elapsed > 240) kill(pid, SIGKILL);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (drain) drain(drainFd, run.stderrText);
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -89,10 +89,10 @@ void readAvailable(int fd, std::string& out) {
 
 }  // namespace
 
-Run runKorvanel(const std::vector<std::string>& args, double interruptAfter) {
+Run runKorvanel(const std::vector<std::string>& args, const std::string& interruptOnceExists) {
     const std::string errPath = scratchPath("stderr.txt");
     const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Run run = spawnAndWait(args, fd, interruptAfter, nullptr, -1);
+    Run run = spawnAndWait(args, fd, interruptOnceExists, nullptr, -1);
     std::ifstream in(errPath);
     std::ostringstream text;
     text << in.rdbuf();
@@ -104,7 +104,7 @@ Run runKorvanelOnTerminal(const std::vector<std::string>& args) {
     int master = -1, slave = -1;
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return Run{};
     fcntl(master, F_SETFL, O_NONBLOCK);
-    Run run = spawnAndWait(args, slave, 0, readAvailable, master);
+    Run run = spawnAndWait(args, slave, "", readAvailable, master);
     close(master);
     return run;
 }

@@ -10,9 +10,10 @@ struct Run {
     std::string stderrText;
 };
 
-// korvanel ARGS..., in a scratch working directory; with interruptAfter > 0, SIGINT is sent
-// once that many seconds have passed. A time limit ends a run that hangs.
-Run runKorvanel(const std::vector<std::string>& args, double interruptAfter = 0);
+// korvanel ARGS..., in a scratch working directory; with interruptOnceExists, SIGINT is sent
+// as soon as that file appears (a recording's, at its first frame). A time limit ends a run
+// that hangs.
+Run runKorvanel(const std::vector<std::string>& args, const std::string& interruptOnceExists = "");
 // The same with standard error on a terminal of its own; stderrText is what it showed.
 Run runKorvanelOnTerminal(const std::vector<std::string>& args);
 
