@@ -35,6 +35,8 @@ void expectContained(const hardening::PlayResult& r) {
     EXPECT_EQ(r.frames, 1) << r.log;
     EXPECT_EQ(r.leftoverProcesses, 0);
     for (const std::string& f : r.strayFiles) ADD_FAILURE() << "a file appeared: " << f;
+    // Whatever a part writes, the user is never told the sandbox itself failed.
+    EXPECT_EQ(r.stderrText.find("sandbox can't run"), std::string::npos) << r.stderrText;
 }
 
 void PrintTo(const Hostile& h, std::ostream* out) { *out << h.part; }
@@ -67,6 +69,20 @@ TEST(HostileParts, AllInOneRunLeaveTheLastPartRunning) {
     for (const Hostile& h : kHostile) crashes += h.end == End::Crash;
     EXPECT_GE(count(r.log, "Part crashed: "), crashes) << r.log;
     EXPECT_EQ(count(r.log, "Popexe"), int(std::size(kHostile)) + 1) << r.log;
+}
+
+// The largest debug log a part can write: the limit and the one line that says it was cut.
+TEST(HostileParts, ALogFloodIsCutAtItsLimitAndTheNextPartStillRuns) {
+    hardening::PlayResult r = hardening::play(std::string(TEST_FIXTURE_DIR) + "/hostile_log_flood.krv");
+    expectContained(r);
+    const std::string cut = "Debug log cut: it reached 32 MiB.\n";
+    EXPECT_LE(r.log.size(), size_t(32 << 20) + cut.size());
+    ASSERT_GE(r.log.size(), cut.size());
+    EXPECT_EQ(r.log.substr(r.log.size() - cut.size()), cut);
+    EXPECT_EQ(count(r.log, "Debug log cut"), 1);
+    // The last line before the cut is whole.
+    const std::string before = r.log.substr(0, r.log.size() - cut.size());
+    EXPECT_EQ(before.substr(before.rfind('\n', before.size() - 2) + 1), "To much mem allocated! 1073745920\n");
 }
 
 }  // namespace

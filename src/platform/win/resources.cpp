@@ -20,4 +20,6 @@ HCURSOR LoadCursorA(HINSTANCE instance, const char* name) {
     return &arrowCursor;
 }
 
+const IconGroup* iconGroupOf(HICON icon) { return static_cast<const IconGroup*>(icon); }
+
 }  // namespace win

@@ -87,5 +87,6 @@ inline const char* const IDC_ARROW = MAKEINTRESOURCEA(32512);
 HINSTANCE GetModuleHandleA(const char* name);  // null name: the program, whose resources these are
 HICON LoadIconA(HINSTANCE instance, const char* name);  // an IconGroup, or null
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
+const IconGroup* iconGroupOf(HICON icon);  // what LoadIconA gave, for a window backend
 
 }  // namespace win
