@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/kit_config.h"
 #include "sync_run.h"
 
 using namespace sync_bench;
@@ -30,7 +31,7 @@ std::vector<std::string> words(const char* text) {
 
 int main() {
     signal(SIGPIPE, SIG_IGN);
-    const int runs = std::getenv("SYNC_RUNS") ? std::atoi(std::getenv("SYNC_RUNS")) : 2;
+    const int runs = std::getenv("SYNC_RUNS") ? std::atoi(std::getenv("SYNC_RUNS")) : 1;
     PulseDaemon pulse;
     if (!startPulse(pulse, kRate)) return 1;
 
@@ -50,29 +51,35 @@ int main() {
             return 1;
         }
 
-    std::printf("%-22s %10s %24s %8s %9s\n", "path", "median ms", "range ms", "spread", "dropouts");
+    std::printf("%-22s %7s %10s %24s %8s %9s\n", "path", "buffer", "median ms", "range ms", "spread",
+                "dropouts");
     int failures = 0;
     for (const Path& path : paths) {
-        std::vector<double> offsets;
-        int dropouts = 0;
-        for (size_t m = 0; m < modules.size(); ++m) {
-            const std::string archive = std::string(SYNC_ARCHIVE_DIR) + "/sync_" + modules[m] + ".krv";
-            for (int run = 0; run < runs; ++run) {
-                RunResult r = measure(KORVANEL_PROGRAM, path, pulse, archive, renders[m]);
-                if (!r.ok) {
-                    std::fprintf(stderr, "sync_bench: %s, %s: %s\n", path.name, modules[m].c_str(), r.why.c_str());
-                    ++failures;
-                    continue;
+        for (int32_t buffer : sound::kBufferFrameChoices) {
+            std::vector<double> offsets;
+            int dropouts = 0;
+            for (size_t m = 0; m < modules.size(); ++m) {
+                const std::string archive = std::string(SYNC_ARCHIVE_DIR) + "/sync_" + modules[m] + ".krv";
+                for (int run = 0; run < runs; ++run) {
+                    RunResult r = measure(KORVANEL_PROGRAM, path, buffer, pulse, archive, renders[m]);
+                    if (!r.ok) {
+                        std::fprintf(stderr, "sync_bench: %s, %d frames, %s: %s\n", path.name, buffer,
+                                     modules[m].c_str(), r.why.c_str());
+                        ++failures;
+                        continue;
+                    }
+                    offsets.push_back(r.offsetMs);
+                    dropouts += r.dropout;
                 }
-                offsets.push_back(r.offsetMs);
-                dropouts += r.dropout;
             }
+            if (offsets.empty()) continue;
+            std::sort(offsets.begin(), offsets.end());
+            const double median = offsets[offsets.size() / 2];
+            std::printf("%-22s %7d %+10.1f %11.1f ... %+9.1f %8.1f %5d/%zu\n", path.name, buffer, median,
+                        offsets.front(), offsets.back(), offsets.back() - offsets.front(), dropouts,
+                        offsets.size());
+            std::fflush(stdout);
         }
-        if (offsets.empty()) continue;
-        std::sort(offsets.begin(), offsets.end());
-        const double median = offsets[offsets.size() / 2];
-        std::printf("%-22s %+10.1f %11.1f ... %+9.1f %8.1f %5d/%zu\n", path.name, median, offsets.front(),
-                    offsets.back(), offsets.back() - offsets.front(), dropouts, offsets.size());
     }
     stopPulse(pulse);
     return failures ? 1 : 0;
