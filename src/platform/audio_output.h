@@ -28,6 +28,9 @@ struct AudioOpened {
     // Why it failed, or why the named device gave way to the default ("" when it didn't).
     std::string error, deviceMissing;
     bool outputStarted = true;  // false: the sound system itself could not start
+    // Renders for a recording rather than a listener, so no render is too short to be worth
+    // its cost: the kit then keeps each row's start to the frame.
+    bool offline = false;
 };
 
 struct AudioOutput {

@@ -26,7 +26,7 @@ namespace kit {
 
 constexpr int kMaxPlays = 16;
 constexpr int kHistorySize = 256;  // far more rows than fit in any device latency
-constexpr int32_t kSubChunkFrames = 32;  // position granularity of the history
+constexpr int32_t kSubChunkFrames = 32;  // position granularity of the history (offline: 1)
 
 // One (first frame heard → position) record. frame is written last and read twice, so a
 // reader sees a consistent pair or retries.
@@ -73,6 +73,7 @@ struct State {
 
     uint64_t renderedFrames = 0;  // player thread, under renderLock
     std::vector<float> scratch;   // one play's render, player thread
+    int32_t positionStep = kSubChunkFrames;  // frames rendered between two looks at the row
     Anchor anchor;
 
     // The program's thread: position estimates never go back, and stand still while suspended.

@@ -21,7 +21,8 @@ TEST(BackendTable, NamesItsRowsAndChoosesHeadlessWhenAsked) {
     ASSERT_NE(platform::findBackend("headless"), nullptr);
     EXPECT_EQ(platform::findBackend("desktop"), &platform::desktopBackend);
     EXPECT_EQ(platform::findBackend("headless"), &platform::headlessBackend);
-    EXPECT_EQ(platform::findBackend("recorder"), nullptr);
+    EXPECT_EQ(platform::findBackend("recorder"), &platform::recorderBackend);
+    EXPECT_EQ(platform::findBackend("nowhere"), nullptr);
     for (const char* name : {"pulse", "alsa", "sdl", "silent"}) {
         ASSERT_NE(platform::findAudioOutput(name), nullptr) << name;
         EXPECT_STREQ(platform::findAudioOutput(name)->name, name);
