@@ -114,9 +114,6 @@ RunResult measure(const std::string& program, const Path& path, int bufferFrames
     RunResult r;
     const fs::path work = fs::path(pulse.dir) / "work";
     fs::create_directories(work / "c");
-    // The Sound Setup choice the player remembers, as a user's earlier run would leave it.
-    fs::create_directories(work / "config" / "korvanel");
-    std::ofstream(work / "config" / "korvanel" / "settings") << "sound-buffer-frames = " << bufferFrames << "\n";
     const std::string log = (work / "presents.txt").string(), disk = (work / "disk.raw").string();
     fs::remove(log);
     fs::remove(disk);
@@ -125,7 +122,6 @@ RunResult measure(const std::string& program, const Path& path, int bufferFrames
     env.push_back("SDL_VIDEODRIVER=dummy");
     env.push_back("HOME=" + pulse.dir);  // the ALSA path reads its .asoundrc here
     env.push_back("SDL_DISKAUDIOFILE=" + disk);
-    env.push_back("XDG_CONFIG_HOME=" + (work / "config").string());
     if (*path.output) env.push_back("SDL_AUDIODRIVER");  // SDL's driver would choose SDL
     CaptureHandle* capture = nullptr;
     DiskWatch watch;
@@ -135,8 +131,8 @@ RunResult measure(const std::string& program, const Path& path, int bufferFrames
     } else {
         capture = startCapture(pulse.server, "sync.monitor", kRate);
     }
-    std::vector<std::string> args = {program, "--run", "--max-seconds", "30", "--drive-c",
-                                     (work / "c").string(), "--present-log", log, archive};
+    std::vector<std::string> args = {program, "--run", "--max-seconds", "30", "--drive-c", (work / "c").string(),
+                                     "--sound-buffer", std::to_string(bufferFrames), "--present-log", log, archive};
     if (*path.output) args.insert(args.begin() + 1, {"--audio-output", path.output});
     const int status = runPlayer(args, env);
     Capture c = path.disk ? watch.finish() : stopCapture(capture);
