@@ -6,14 +6,17 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "sound/kit_config.h"
+#include "clicks.h"
 #include "sync_run.h"
 
 using namespace sync_bench;
@@ -51,11 +54,18 @@ int main() {
             return 1;
         }
 
+    const double bias = captureBiasMs(pulse.server, kRate);
+    std::printf("capture's own error, from clicks through the server: %+.2f ms (taken off below)\n", bias);
     std::printf("%-22s %7s %10s %24s %8s %9s\n", "path", "buffer", "median ms", "range ms", "spread",
                 "dropouts");
     int failures = 0;
+    // SYNC_PATH and SYNC_BUFFER narrow the table down, to look at one path closely.
+    const char* onlyPath = std::getenv("SYNC_PATH");
+    const int onlyBuffer = std::getenv("SYNC_BUFFER") ? std::atoi(std::getenv("SYNC_BUFFER")) : 0;
     for (const Path& path : paths) {
+        if (onlyPath && !std::strstr(path.name, onlyPath)) continue;
         for (int32_t buffer : sound::kBufferFrameChoices) {
+            if (onlyBuffer && buffer != onlyBuffer) continue;
             std::vector<double> offsets;
             int dropouts = 0;
             for (size_t m = 0; m < modules.size(); ++m) {
@@ -68,7 +78,9 @@ int main() {
                         ++failures;
                         continue;
                     }
-                    offsets.push_back(r.offsetMs);
+                    // Server paths: against when the server says the sound is played. The disk file
+                    // has no server in its way.
+                    offsets.push_back(r.offsetMs + (path.disk || std::isnan(bias) ? 0 : bias));
                     dropouts += r.dropout;
                 }
             }
