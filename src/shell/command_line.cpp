@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/drive_c.h"
 #include "platform/options.h"
@@ -48,8 +49,13 @@ const char kUsage[] =
     "  -h, --help               this text\n"
     "  --version                the version\n"
     "\n"
+    "Each ARCHIVE is one file; options may come before or after them, and \"--\" ends\n"
+    "the options. With several archives --run plays them one after another, and the\n"
+    "settings dialog loads the next one each time a run has ended.\n"
+    "\n"
     "Exit status with --run: 0 the run ended, 1 the archive could not be opened,\n"
-    "2 bad usage, 3 the run could not start; with --record also 130 for Ctrl-C.\n";
+    "2 bad usage, 3 the run could not start (no display: use --headless); with several\n"
+    "archives, the highest of their statuses; with --record also 130 for Ctrl-C.\n";
 
 enum Option {
     kRun = 256, kFullscreen, kResize, kOnlyActive, kDouble, kOnTop, kDebugLog, kDriveC,
@@ -84,6 +90,20 @@ const option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// What an option's value is, for the message when it is missing.
+const std::pair<int, const char*> kValueNames[] = {
+    {kDriveC, "a directory"},       {kDumpFrames, "a directory"},
+    {kMaxFrames, "a frame count"},  {kMaxSeconds, "a number of seconds"},
+    {kAspect, "4:3, square or stretch"}, {kWindowScale, "a number from 1 to 8"},
+    {kPixelFormat, "565 or 555"},   {kModes, "a mode list, WxHxD,..."},
+};
+
+std::string optionName(int code) {
+    for (const option& o : kOptions)
+        if (o.name && o.val == code) return std::string("--") + o.name;
+    return std::string("-") + char(code);
+}
+
 bool parseNumber(const char* text, double low, double high, double& out) {
     char* end = nullptr;
     double value = std::strtod(text, &end);
@@ -117,12 +137,41 @@ CommandLine checkRecording(CommandLine result, bool recordOnly, int archives) {
     return result;
 }
 
+CommandLine usageError(const std::string& message) { return refused(message + "\nTry 'korvanel --help'."); }
+
 CommandLine badUsage(const char* what, const char* value) {
-    std::fprintf(stderr, "korvanel: %s: '%s'\nTry 'korvanel --help'.\n", what, value ? value : "");
-    CommandLine result;
-    result.exitNow = true;
-    result.exitCode = 2;
-    return result;
+    return usageError(std::string(what) + ": '" + (value ? value : "") + "'");
+}
+
+CommandLine missingValue(int code) {
+    const char* what = "a value";
+    for (const auto& [option, name] : kValueNames)
+        if (option == code) what = name;
+    return usageError(optionName(code) + " needs " + what);
+}
+
+// getopt gives '?' for a word it can't take; optopt says which, when it knows.
+CommandLine unknownOption(const char* word) {
+    if (optopt >= kRun) return usageError(optionName(optopt) + " takes no value");
+    if (optopt > 0) return badUsage("unknown option", ("-" + std::string(1, char(optopt))).c_str());
+    return badUsage("unknown option", word);
+}
+
+// One archive per word, as the shell split and unquoted them; a double quote that is
+// still there is dropped, as on the one-string command line of Windows.
+bool addArchive(CommandLine& result, const char* word) {
+    std::string path;
+    for (const char* p = word; *p; ++p)
+        if (*p != '"') path += *p;
+    if (path.size() > base::kMaxArchivePath) return false;
+    result.archives.push_back(path);
+    return true;
+}
+
+CommandLine longPath(const char* word) {
+    return badUsage(("the path is longer than " + std::to_string(base::kMaxArchivePath) +
+                     " characters and can't be used").c_str(),
+                    word);
 }
 
 }  // namespace
@@ -133,9 +182,14 @@ CommandLine parseCommandLine(int argc, char** argv) {
     opterr = 0;
     int c;
     bool recordOnly = false;  // --fps or --size came
-    while ((c = getopt_long(argc, argv, "+h", kOptions, nullptr)) != -1) {
+    // "-": archives come back in their place among the options, whatever POSIXLY_CORRECT
+    // says; ":": a missing value is told apart from an unknown option.
+    while ((c = getopt_long(argc, argv, "-:h", kOptions, nullptr)) != -1) {
         double number = 0;
         switch (c) {
+            case 1:
+                if (!addArchive(result, optarg)) return longPath(optarg);
+                break;
             case kRun: result.runOnce = true; break;
             case kFullscreen: base::settings.fullscreen = 1; break;
             case kResize: base::settings.resizeToFullscreen = 1; break;
@@ -199,12 +253,15 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 std::printf("korvanel %s\n", KORVANEL_VERSION);
                 result.exitNow = true;
                 return result;
-            default:
-                return badUsage("unknown option", argv[optind - 1]);
+            case ':': return missingValue(optopt);
+            default: return unknownOption(argv[optind - 1]);
         }
     }
-    base::setArchivePathFromArgs(argc - optind, argv + optind);
-    return checkRecording(result, recordOnly, argc - optind);
+    for (int i = optind; i < argc; ++i)  // after "--"
+        if (!addArchive(result, argv[i])) return longPath(argv[i]);
+    if (result.runOnce && result.archives.empty()) return usageError("--run needs an archive to play");
+    base::setArchivePath(result.archives.empty() ? std::string() : result.archives.front());
+    return checkRecording(result, recordOnly, int(result.archives.size()));
 }
 
 }  // namespace shell

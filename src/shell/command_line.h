@@ -1,13 +1,17 @@
 #pragma once
-// The command line: korvanel [OPTIONS] [ARCHIVE...]
+// The command line: korvanel [OPTIONS] [ARCHIVE...], options before or after the archives.
+#include <string>
+#include <vector>
+
 #include "platform/record_settings.h"
 
 namespace shell {
 
 struct CommandLine {
-    bool runOnce = false;  // --run: play once without the settings dialog, then exit
-    bool exitNow = false;  // --help or --version was answered
+    bool runOnce = false;  // --run: play without the settings dialog, then exit
+    bool exitNow = false;  // --help or --version was answered, or the usage was bad
     int exitCode = 0;      // for exitNow
+    std::vector<std::string> archives;  // one per argument, in order; the first is in archivePath
     bool record = false;   // --record FILE: play once headless into a video file
     platform::RecordSettings recording;
 };
