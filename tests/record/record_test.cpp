@@ -174,6 +174,17 @@ TEST(RecordingEnd, CtrlCLeavesAFileReadableToItsEnd) {
     }
 }
 
+// Ctrl-C reaches the terminal's whole foreground group; the part that runs (one that presents
+// for ever) must not take it for a crash: its helper is in a group of its own.
+TEST(RecordingEnd, CtrlCDuringAPartIsThePlayersToTake) {
+    const std::string path = record_test::scratchPath("ctrl-c-in-part.mkv");
+    const auto run = runKorvanel({"--record", path, "--size", "160x120",
+                                  std::string(KORVANEL_BINARY_DIR) + "/tests/shell/solid_frame.krv"}, path);
+    ASSERT_EQ(run.exitStatus, 130) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("part crashed"), std::string::npos) << run.stderrText;
+    EXPECT_TRUE(readMedia(path).opened);
+}
+
 TEST(RecordingEnd, APartThatCrashesIsLoggedAndTheRecordingGoesOnWithTheScript) {
     const std::string path = record_test::scratchPath("crash.mkv");
     const std::string driveC = fs::path(path).parent_path().string();

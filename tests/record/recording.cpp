@@ -42,8 +42,9 @@ std::string scratchPath(const std::string& name) {
 
 namespace {
 
-// Spawns the program with stderr on errFd; waits, sending SIGINT once interruptOnceExists
-// exists, and calls drain meanwhile.
+// Spawns the program with stderr on errFd, in a process group of its own as a shell runs a
+// command; waits, sending SIGINT to the whole group as Ctrl-C on a terminal does once
+// interruptOnceExists exists, and calls drain meanwhile.
 Run spawnAndWait(const std::vector<std::string>& args, int errFd, const std::string& interruptOnceExists,
                  void (*drain)(int fd, std::string& out), int drainFd) {
     const std::string program = std::string(KORVANEL_BINARY_DIR) + "/src/korvanel";
@@ -58,7 +59,12 @@ Run spawnAndWait(const std::vector<std::string>& args, int errFd, const std::str
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     Run run;
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     close(errFd);
     if (spawned != 0) return run;
@@ -70,10 +76,10 @@ Run spawnAndWait(const std::vector<std::string>& args, int errFd, const std::str
         if (waitpid(pid, &status, WNOHANG) == pid) break;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!interruptOnceExists.empty() && !interrupted && fs::exists(interruptOnceExists)) {
-            kill(pid, SIGINT);
+            kill(-pid, SIGINT);
             interrupted = true;
         }
-        if (elapsed > 240) kill(pid, SIGKILL);
+        if (elapsed > 240) kill(-pid, SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (drain) drain(drainFd, run.stderrText);

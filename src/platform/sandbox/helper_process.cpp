@@ -92,7 +92,10 @@ pid_t spawnHelper(std::string& error, int& report) {
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A process group of its own: Ctrl-C on the terminal is the player's to take (a recording
+    // finishes its file), never the part's; the helper dies with the player all the same.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
     char* argv[] = {const_cast<char*>(kHelperName), nullptr};
     char* envp[] = {nullptr};
