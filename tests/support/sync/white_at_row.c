@@ -1,7 +1,8 @@
 /* Draws as fast as it can: black frames until the music reaches WHITE_ORDER, WHITE_ROW, then
  * white ones. It asks where the music is before it draws, as a demo that syncs would. It
- * ends two seconds after it turned white, so the sound after the row can be looked at too,
- * or after twenty seconds without the music getting there. */
+ * ends after WHITE_PRESENTS white frames when that is given, else two seconds after it
+ * turned white, so the sound after the row can be looked at too; or after twenty seconds
+ * without the music getting there. */
 #include "korvanel_part.h"
 
 static void fill(const HostInfoBlock *info, uint16_t colour) {
@@ -18,10 +19,14 @@ void part_main(const StartFrame *frame, uint32_t *infoBlockCell) {
     int reached = kp_music_position(frame) >= target;
     /* Read after the first gate call, which brings the counter up to date. */
     const int32_t start = kp_ticks(frame);
-    int32_t whiteSince = reached ? start : 0;
+    int32_t whiteSince = reached ? start : 0, whitePresents = 0;
     for (;;) {
         fill(info, reached ? white : 0);
         kp_present(frame);
+        whitePresents += reached;
+#ifdef WHITE_PRESENTS
+        if (whitePresents == WHITE_PRESENTS) return;
+#endif
         const int32_t now = kp_ticks(frame);
         if (reached ? now - whiteSince > 2 * 70 : now - start > 20 * 70) return;
         if (!reached && kp_music_position(frame) >= target) {
