@@ -8,12 +8,15 @@ namespace {
 TimeSource timeSource = nullptr;
 }
 
-uint32_t timeGetTime() {
-    if (timeSource) return timeSource();
+int64_t monotonicNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
-    return uint32_t(ms);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+uint32_t timeGetTime() {
+    if (timeSource) return timeSource();
+    return uint32_t(uint64_t(monotonicNs()) / 1000000u);
 }
 
 void setTimeSource(TimeSource source) { timeSource = source; }

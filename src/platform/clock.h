@@ -6,6 +6,8 @@ namespace platform {
 
 uint32_t timeGetTime();
 
+int64_t monotonicNs();  // CLOCK_MONOTONIC in ns, which timeGetTime counts in ms; never replaced
+
 // Tests replace the source; nullptr restores the monotonic clock.
 using TimeSource = uint32_t (*)();
 void setTimeSource(TimeSource source);

@@ -2,6 +2,7 @@
 
 #include "display/present.h"
 #include "runtime/clock.h"
+#include "runtime/gate_hold.h"
 #include "base/part_memory.h"
 #include "runtime/part_start.h"
 #include "shell/pump.h"
@@ -26,6 +27,7 @@ uint32_t musicRequest(const sandbox::GateCall& call) {
 }  // namespace
 
 sandbox::GateAction gateWork(const sandbox::GateCall& call, sandbox::GateReply& reply) {
+    holdWhileUnchanged(call);
     shell::pumpMessages();
     if (abortPending()) return sandbox::GateAction::Abort;
     reply.eax = call.eax;
@@ -51,6 +53,7 @@ sandbox::GateAction gateWork(const sandbox::GateCall& call, sandbox::GateReply& 
             updateClock();
             break;
     }
+    noteGateReply();
     return sandbox::GateAction::Resume;
 }
 

@@ -1,16 +1,13 @@
 #include "sound/kit_state.h"
 
-#include <ctime>
+#include "platform/clock.h"
+#include "platform/word_wait.h"
 
 namespace sound::kit {
 
 State state;
 
-int64_t nowNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
+int64_t nowNs() { return platform::monotonicNs(); }
 
 void publishAnchor(int64_t timeNs, uint64_t frame, uint32_t count) {
     Anchor& a = state.anchor;
@@ -19,6 +16,8 @@ void publishAnchor(int64_t timeNs, uint64_t frame, uint32_t count) {
     a.frame.store(frame);
     a.count.store(count);
     a.seq.fetch_add(1);
+    // A part waiting on the position may see the new sound from now on.
+    platform::wakeWordWaiters(a.seq);
 }
 
 }  // namespace sound::kit

@@ -15,4 +15,6 @@ PartResult runPart(const PartEntry& entry, const Callbacks& callbacks) {
 
 uint32_t gateAddress(Gate gate) { return 0x1000u + 16u * gate; }
 
+void letPartSideSleep() {}
+
 }  // namespace sandbox

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <x86intrin.h>
 
 #include <chrono>
 #include <cstdio>
@@ -44,6 +45,24 @@ constexpr auto kSpin = std::chrono::microseconds(50);
 constexpr uint32_t kHelperSpinCounts = 100000;
 // Part stacks are Blocks, which start at kFirstBlock; the StartFrame needs 58 bytes below T.
 constexpr uint32_t kFrameBytes = 58;
+
+// Set by letPartSideSleep during a gate's work; the spin budget comes back with the reply.
+bool partSideSleeping = false;
+
+// Nanoseconds per time-stamp count, learnt against the steady clock over the process's first
+// parts; 0 until enough time has passed for a good figure.
+double nsPerTscCount() {
+    static const uint64_t firstCount = __rdtsc();
+    static const Clock::time_point firstTime = Clock::now();
+    static double rate = 0;
+    if (rate == 0) {
+        auto since = Clock::now() - firstTime;
+        uint64_t counts = __rdtsc() - firstCount;
+        if (since >= std::chrono::milliseconds(20) && counts > 0)
+            rate = double(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()) / double(counts);
+    }
+    return rate;
+}
 
 uint32_t* controlWord(uint32_t offset) {
     return reinterpret_cast<uint32_t*>(guest::ptr(SANDBOX_CB + offset, 4));
@@ -161,6 +180,16 @@ PartResult finalReport(uint32_t state, int status) {
     return crashed("exit without return");
 }
 
+// How long the part ran between the last gate's return and this call, by the helper's
+// time-stamp counts; the part can write them, which only misleads the heuristics it feeds.
+uint32_t partNs() {
+    double rate = nsPerTscCount();
+    if (rate == 0) return kPartTimeUnknown;
+    uint32_t counts = readWord(SANDBOX_CB_CALL_TSC) - readWord(SANDBOX_CB_RESUME_TSC);
+    double ns = double(counts) * rate;
+    return ns < double(kPartTimeUnknown) ? uint32_t(ns) : kPartTimeUnknown - 1;
+}
+
 bool validEntry(const PartEntry& entry) {
     return entry.stackTop >= guest::kFirstBlock + kFrameBytes &&
            uint64_t(entry.stackTop) <= uint64_t(guest::kBase) + guest::kSize;
@@ -175,6 +204,8 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
     writeWord(SANDBOX_CB_STACK_TOP, entry.stackTop);
     writeWord(SANDBOX_CB_SPIN_COUNTS, worthSpinning() ? kHelperSpinCounts : 0);
     writeWord(SANDBOX_CB_STATE, SANDBOX_RUNNING);
+    partSideSleeping = false;
+    nsPerTscCount();
 
     std::string error;
     pid_t pid = spawnHelper(error);
@@ -182,6 +213,7 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
 
     uint32_t seen = SANDBOX_RUNNING;
     bool spin = true;
+    bool resumed = false;  // a gate has given control back, so the part's time can be told
     Clock::time_point quitCheck = Clock::now() + kQuitPoll;
     for (;;) {
         bool slept = false;
@@ -205,6 +237,7 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
             endHelper(pid);
             return crashed("malformed request");
         }
+        if (resumed) call.partNs = partNs();
         GateReply reply{};
         if (callbacks.gate && callbacks.gate(call, reply) == GateAction::Abort) {
             endHelper(pid);
@@ -212,10 +245,15 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
         }
         writeWord(SANDBOX_CB_REPLY_EAX, reply.eax);
         writeWord(SANDBOX_CB_REPLY_EDX, reply.edx);
+        if (partSideSleeping) {
+            writeWord(SANDBOX_CB_SPIN_COUNTS, worthSpinning() ? kHelperSpinCounts : 0);
+            partSideSleeping = false;
+        }
         // A side just woken is often put on the other's processor; spinning then keeps the
         // helper off it, so spin only when neither side had to sleep.
         spin = !postReply() && !slept;
         seen = SANDBOX_REPLY;
+        resumed = true;
         quitCheck = Clock::now() + kQuitPoll;
     }
 }
@@ -228,5 +266,10 @@ PartResult runPart(const PartEntry& entry, const Callbacks& callbacks) {
 }
 
 uint32_t gateAddress(Gate gate) { return SANDBOX_RUNNER_PAGE + SANDBOX_GATE_OFFSET(uint32_t(gate)); }
+
+void letPartSideSleep() {
+    writeWord(SANDBOX_CB_SPIN_COUNTS, 0);
+    partSideSleeping = true;
+}
 
 }  // namespace sandbox

@@ -95,6 +95,8 @@ windows_fpu_control:
 	movl %edx, CB(SANDBOX_CB_EDX)
 	movl %esi, CB(SANDBOX_CB_ESI)
 	movl $\n, CB(SANDBOX_CB_GATE)
+	rdtsc
+	movl %eax, CB(SANDBOX_CB_CALL_TSC)
 	/* xchg is a full barrier: either the player sees the request before it sleeps, or
 	   its waiting flag is visible here. */
 	movl $SANDBOX_REQUEST, %eax
@@ -123,7 +125,9 @@ windows_fpu_control:
 	int $0x80
 	jmp 2b
 4:	movl $0, CB(SANDBOX_CB_HELPER_WAITING)
-3:	movl CB(SANDBOX_CB_PART_STACK_POINTER), %esp
+3:	rdtsc
+	movl %eax, CB(SANDBOX_CB_RESUME_TSC)
+	movl CB(SANDBOX_CB_PART_STACK_POINTER), %esp
 	popl %gs
 	popl %fs
 	popal

@@ -1,0 +1,77 @@
+#include "runtime/gate_hold.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/sandbox/guest_memory.h"
+#include "platform/word_wait.h"
+#include "runtime/clock.h"
+#include "runtime/gates.h"
+#include "sound/music.h"
+#include "sound/sound_kit.h"
+
+namespace runtime {
+
+namespace {
+
+// What the part saw at the last reply. The part may write the counter and the position
+// itself; a change it made counts as a change, so its call is not held.
+struct Shown {
+    bool valid = false;
+    uint32_t ms = 0;
+    int32_t ticks = 0;
+    uint8_t position[2] = {0, 0};
+    uint32_t renderStamp = 0;
+};
+Shown shown;
+
+bool onlyAsks(const sandbox::GateCall& call) {
+    switch (call.gate) {
+        case sandbox::kIdleGate1:
+        case sandbox::kIdleGate2:
+        case sandbox::kIdleGate3:
+        case sandbox::kIdleGate4: return true;
+        case sandbox::kMusicGate: return call.eax != kMusicPlayRequest;
+        default: return false;
+    }
+}
+
+Shown current() {
+    Shown now;
+    now.valid = true;
+    now.ms = platform::timeGetTime();
+    now.ticks = tickCounter();
+    now.position[0] = musicOrder();
+    now.position[1] = musicRow();
+    now.renderStamp = sound::soundRenderStamp().load();
+    return now;
+}
+
+bool same(const Shown& a, const Shown& b) {
+    return a.ms == b.ms && a.ticks == b.ticks && a.position[0] == b.position[0] &&
+           a.position[1] == b.position[1] && a.renderStamp == b.renderStamp;
+}
+
+int64_t nextMillisecondNs() { return (platform::monotonicNs() / 1000000 + 1) * 1000000; }
+
+int64_t nextMusicChangeNs() {
+    return sound::musicPlaying ? sound::soundNextChangeNs(sound::currentPlayHandle) : INT64_MAX;
+}
+
+}  // namespace
+
+void holdWhileUnchanged(const sandbox::GateCall& call) {
+    if (!shown.valid || !onlyAsks(call) || call.partNs >= kCallingAgainNs) return;
+    if (!same(current(), shown)) return;
+    // Bounded by the next millisecond of the real clock even when a test replaced the
+    // clock with one that stands still.
+    int64_t deadline = std::min(nextMillisecondNs(), nextMusicChangeNs());
+    sandbox::letPartSideSleep();
+    while (platform::monotonicNs() < deadline && same(current(), shown))
+        platform::waitForWordChange(sound::soundRenderStamp(), shown.renderStamp, deadline);
+}
+
+void noteGateReply() { shown = current(); }
+
+}  // namespace runtime
