@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 
 #include <linux/futex.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -22,6 +23,10 @@ uint32_t* futexWord(const std::atomic<uint32_t>& word) {
 
 void waitForWordChange(const std::atomic<uint32_t>& word, uint32_t seen, int64_t deadlineNs) {
     if (word.load() != seen || monotonicNs() >= deadlineNs) return;
+    // The kernel may wake a sleeper up to its timer slack late, 50 us by default: too much of
+    // the millisecond that a waiting part may be kept.
+    thread_local bool slackSet = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)slackSet;
     // FUTEX_WAIT_BITSET takes an absolute deadline on CLOCK_MONOTONIC.
     timespec at{time_t(deadlineNs / 1000000000), long(deadlineNs % 1000000000)};
     syscall(SYS_futex, futexWord(word), FUTEX_WAIT_BITSET_PRIVATE, seen, &at, nullptr,
