@@ -1,7 +1,7 @@
 // Writes the 256-colour image of the program's icon as a PNG for the desktop.
 #include <cstdio>
 
-#include "platform/win/icon_pixbuf.h"
+#include "platform/gtk/icon_pixbuf.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

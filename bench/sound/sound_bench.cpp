@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backends/backends.h"
+#include "platform/clock.h"
 #include "sound/kit_state.h"
 #include "sound/sound_kit.h"
 
@@ -81,6 +83,7 @@ void HeardOffset(benchmark::State& st) {
     std::string dir = mkdtemp(dirPattern);
     std::string fifo = dir + "/out.raw";
     mkfifo(fifo.c_str(), 0600);
+    platform::installBackend(platform::desktopBackend);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
     sound::kitConfig = sound::KitConfig{};
@@ -97,7 +100,7 @@ void HeardOffset(benchmark::State& st) {
         for (;;) {
             ssize_t n = read(fd, buf.data(), buf.size() * sizeof(float));
             if (n <= 0) break;
-            int64_t t = sound::kit::nowNs();
+            int64_t t = platform::nowNs();
             written.insert(written.end(), buf.data(), buf.data() + n / sizeof(float));
             bytes += uint64_t(n);
             chunks.push_back({t, bytes / (2 * sizeof(float))});
@@ -117,12 +120,12 @@ void HeardOffset(benchmark::State& st) {
         sound::soundStartBackground(70);
         sound::ModuleHandle m = sound::soundLoadModule(modulePath(file).c_str());
         sound::PlayHandle h = sound::soundPlayModule(m, 1);
-        int64_t end = sound::kit::nowNs() + int64_t(kPlaySeconds * 1e9);
-        while (sound::kit::nowNs() < end) {
+        int64_t end = platform::nowNs() + int64_t(kPlaySeconds * 1e9);
+        while (platform::nowNs() < end) {
             sound::PlayStatus s{};
             sound::soundGetStatus(h, &s);
             if (seen.empty() || seen.back().order != s.position || seen.back().row != s.row)
-                seen.push_back({sound::kit::nowNs(), s.position, s.row});
+                seen.push_back({platform::nowNs(), s.position, s.row});
             usleep(100);
         }
         sound::soundStopModule(h);
@@ -209,6 +212,7 @@ double threadCpuSeconds() {
 
 void RenderCost(benchmark::State& st) {
     const char* file = kModules[st.range(0)];
+    platform::installBackend(platform::desktopBackend);
     sound::kitConfig = sound::KitConfig{};
     sound::soundStartup();
     sound::soundSetOption(sound::kOptionForceNoSound, 1);
@@ -220,7 +224,7 @@ void RenderCost(benchmark::State& st) {
     double audioSeconds = 0;
     double cpuStart = threadCpuSeconds();
     for (auto _ : st) {
-        sound::kit::mix(out.data(), frames, sound::kit::nowNs());
+        sound::kit::mix(out.data(), frames, platform::nowNs());
         audioSeconds += double(frames) / sound::kit::state.rate;
     }
     st.counters["core_percent"] = 100.0 * (threadCpuSeconds() - cpuStart) / audioSeconds;

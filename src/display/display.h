@@ -30,7 +30,7 @@ extern uint16_t* dibBits;
 extern win::HBITMAP dibBitmap;
 extern drawdib::HDRAWDIB drawDibHandle;
 
-// A full-screen display can be had: SDL video has a display (headless: always).
+// A full-screen display can be had: the video backend started (headless: always).
 bool fullscreenAvailable();
 
 void createDisplayWindow();

@@ -1,9 +1,9 @@
 #include <cstring>
 
 #include "archive/archive.h"
-#include "display/backend.h"
 #include "display/display.h"
 #include "platform/win/messages.h"
+#include "platform/win/video_backend.h"
 #include "platform/win/windows.h"
 #include "base/debug_log.h"
 #include "base/settings.h"
@@ -174,10 +174,10 @@ int setWindowedMode(int32_t width, int32_t height, int32_t depth) {
 
 }  // namespace
 
-bool fullscreenAvailable() { return installBackend(); }
+bool fullscreenAvailable() { return win::startVideo(); }
 
 void createDisplayWindow() {
-    installBackend();
+    win::startVideo();
     if (base::settings.fullscreen) createFullscreen();
     else createWindowed();
 }

@@ -4,21 +4,21 @@
 
 namespace platform {
 
-namespace {
-TimeSource timeSource = nullptr;
-}
-
 int64_t monotonicNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-uint32_t timeGetTime() {
-    if (timeSource) return timeSource();
-    return uint32_t(uint64_t(monotonicNs()) / 1000000u);
-}
+namespace {
+const Clock monotonic{monotonicNs};
+const Clock* current = &monotonic;
+}  // namespace
 
-void setTimeSource(TimeSource source) { timeSource = source; }
+int64_t nowNs() { return current->nowNs(); }
+
+uint32_t timeGetTime() { return uint32_t(uint64_t(nowNs()) / 1000000u); }
+
+void setClock(const Clock* clock) { current = clock ? clock : &monotonic; }
 
 }  // namespace platform

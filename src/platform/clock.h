@@ -1,15 +1,22 @@
 #pragma once
-// The multimedia clock: a 32-bit wrapping millisecond count from CLOCK_MONOTONIC.
+// The one clock of the program: nanoseconds for the sound kit and the sandbox's waits, and
+// the multimedia clock's 32-bit wrapping milliseconds seen through the same source. The
+// backend (a recorder drives its own) or a test replaces the source as a whole.
 #include <cstdint>
 
 namespace platform {
 
-uint32_t timeGetTime();
+struct Clock {
+    int64_t (*nowNs)();  // monotonic nanoseconds
+};
 
-int64_t monotonicNs();  // CLOCK_MONOTONIC in ns, which timeGetTime counts in ms; never replaced
+int64_t nowNs();
+uint32_t timeGetTime();  // nowNs in milliseconds, wrapping
 
-// Tests replace the source; nullptr restores the monotonic clock.
-using TimeSource = uint32_t (*)();
-void setTimeSource(TimeSource source);
+void setClock(const Clock* clock);  // nullptr: CLOCK_MONOTONIC
+
+// CLOCK_MONOTONIC itself, never replaced: for waits the kernel times (futex timeouts), which
+// a clock that stands still would turn into waits without end.
+int64_t monotonicNs();
 
 }  // namespace platform

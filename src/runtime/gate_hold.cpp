@@ -53,10 +53,13 @@ bool same(const Shown& a, const Shown& b) {
            a.position[1] == b.position[1] && a.renderStamp == b.renderStamp;
 }
 
-int64_t nextMillisecondNs() { return (platform::monotonicNs() / 1000000 + 1) * 1000000; }
-
-int64_t nextMusicChangeNs() {
-    return sound::musicPlaying ? sound::soundNextChangeNs(sound::currentPlayHandle) : INT64_MAX;
+// How long until something can change, on the program's clock: its next millisecond or the
+// next row heard. At most a millisecond, even for a test's clock that stands still.
+int64_t nsUntilChange() {
+    int64_t now = platform::nowNs();
+    int64_t wait = (now / 1000000 + 1) * 1000000 - now;
+    if (sound::musicPlaying) wait = std::min(wait, sound::soundNextChangeNs(sound::currentPlayHandle) - now);
+    return std::min<int64_t>(wait, 1000000);
 }
 
 }  // namespace
@@ -64,9 +67,8 @@ int64_t nextMusicChangeNs() {
 void holdWhileUnchanged(const sandbox::GateCall& call) {
     if (!shown.valid || !onlyAsks(call) || call.partNs >= kCallingAgainNs) return;
     if (!same(current(), shown)) return;
-    // Bounded by the next millisecond of the real clock even when a test replaced the
-    // clock with one that stands still.
-    int64_t deadline = std::min(nextMillisecondNs(), nextMusicChangeNs());
+    // The wait itself is timed by the kernel, on its own monotonic clock.
+    int64_t deadline = platform::monotonicNs() + nsUntilChange();
     sandbox::letPartSideSleep();
     while (platform::monotonicNs() < deadline && same(current(), shown))
         platform::waitForWordChange(sound::soundRenderStamp(), shown.renderStamp, deadline);

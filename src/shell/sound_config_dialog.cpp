@@ -1,111 +1,24 @@
 #include "shell/sound_config_dialog.h"
 
-#include <string>
-
 #include "platform/win/dialogs.h"
-#include "platform/win/gtk_session.h"
-
-// GTK after our headers: GLib defines TRUE and FALSE as macros.
-#include <gtk/gtk.h>
+#include "platform/win/sound_setup.h"
 
 namespace shell {
 
-namespace {
-
-// A combo box of numbers; a current value that is not among the choices is offered too.
-GtkWidget* numberChoice(const std::vector<int32_t>& choices, int32_t current, const char* unit) {
-    GtkWidget* combo = gtk_combo_box_text_new();
-    std::vector<int32_t> values = choices;
-    bool found = false;
-    for (int32_t v : values) found |= v == current;
-    if (!found) values.push_back(current);
-    for (size_t i = 0; i < values.size(); ++i) {
-        std::string label = std::to_string(values[i]) + unit;
-        gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(combo), std::to_string(values[i]).c_str(), label.c_str());
-        if (values[i] == current) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), int(i));
-    }
-    return combo;
-}
-
-int32_t chosenNumber(GtkWidget* combo, int32_t fallback) {
-    const char* id = gtk_combo_box_get_active_id(GTK_COMBO_BOX(combo));
-    return id ? int32_t(std::stol(id)) : fallback;
-}
-
-void addRow(GtkGrid* grid, int row, const char* label, GtkWidget* control) {
-    GtkWidget* text = gtk_label_new(label);
-    gtk_label_set_xalign(GTK_LABEL(text), 0);
-    gtk_grid_attach(grid, text, 0, row, 1, 1);
-    gtk_widget_set_hexpand(control, TRUE);
-    gtk_grid_attach(grid, control, 1, row, 1, 1);
-}
-
-}  // namespace
-
 int editKitConfig(sound::KitConfig& config) {
-    if (win::dialogsHeadless()) return 0;
-    GtkWidget* dialog = gtk_dialog_new_with_buttons("Sound Setup", nullptr, GTK_DIALOG_MODAL, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, nullptr);
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-    gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
-    if (win::HWND owner = win::GetActiveWindow()) win::gtkSetOwner(dialog, owner);
-
-    GtkWidget* grid = gtk_grid_new();
-    gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
-    gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
-    gtk_container_set_border_width(GTK_CONTAINER(grid), 12);
-
-    GtkWidget* device = gtk_combo_box_text_new();
-    gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(device), "", "System default");
-    gtk_combo_box_set_active(GTK_COMBO_BOX(device), 0);
-    std::vector<std::string> devices = sound::listOutputDevices();
-    if (!config.outputDevice.empty()) {
-        bool listed = false;
-        for (const std::string& d : devices) listed |= d == config.outputDevice;
-        if (!listed) devices.push_back(config.outputDevice);
-    }
-    for (size_t i = 0; i < devices.size(); ++i) {
-        gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(device), devices[i].c_str(), devices[i].c_str());
-        if (devices[i] == config.outputDevice) gtk_combo_box_set_active(GTK_COMBO_BOX(device), int(i + 1));
-    }
-    addRow(GTK_GRID(grid), 0, "Output device", device);
-
-    GtkWidget* rate = numberChoice(sound::kSampleRateChoices, config.sampleRate, " Hz");
-    addRow(GTK_GRID(grid), 1, "Sample rate", rate);
-    GtkWidget* buffer = numberChoice(sound::kBufferFrameChoices, config.bufferFrames, " frames");
-    addRow(GTK_GRID(grid), 2, "Buffer size", buffer);
-
-    GtkWidget* filter = gtk_combo_box_text_new();
-    for (size_t i = 0; i < sound::kInterpolationChoices.size(); ++i) {
-        gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(filter),
-                                  std::to_string(sound::kInterpolationChoices[i]).c_str(),
-                                  sound::kInterpolationNames[i]);
-        if (sound::kInterpolationChoices[i] == config.interpolationFilter)
-            gtk_combo_box_set_active(GTK_COMBO_BOX(filter), int(i));
-    }
-    addRow(GTK_GRID(grid), 3, "Interpolation", filter);
-
-    GtkWidget* separation = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0, 200, 5);
-    gtk_range_set_value(GTK_RANGE(separation), config.stereoSeparation);
-    gtk_scale_set_value_pos(GTK_SCALE(separation), GTK_POS_RIGHT);
-    gtk_widget_set_size_request(separation, 160, -1);
-    addRow(GTK_GRID(grid), 4, "Stereo separation (%)", separation);
-
-    gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), grid);
-    gtk_widget_show_all(dialog);
-    win::gtkPresent(dialog);
-    bool confirmed = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
-    if (confirmed) {
-        const char* deviceId = gtk_combo_box_get_active_id(GTK_COMBO_BOX(device));
-        config.outputDevice = deviceId ? deviceId : "";
-        config.sampleRate = chosenNumber(rate, config.sampleRate);
-        config.bufferFrames = chosenNumber(buffer, config.bufferFrames);
-        config.interpolationFilter = chosenNumber(filter, config.interpolationFilter);
-        config.stereoSeparation = int32_t(gtk_range_get_value(GTK_RANGE(separation)) + 0.5);
-    }
-    gtk_widget_destroy(dialog);
-    win::gtkFlushEvents();
-    return confirmed ? 1 : 0;
+    win::SoundSetupChoices choices{sound::listOutputDevices(), sound::kSampleRateChoices,
+                                   sound::kBufferFrameChoices, {}};
+    for (size_t i = 0; i < sound::kInterpolationChoices.size(); ++i)
+        choices.interpolationFilters.emplace_back(sound::kInterpolationChoices[i], sound::kInterpolationNames[i]);
+    win::SoundSetupValues values{config.outputDevice, config.sampleRate, config.bufferFrames,
+                                 config.interpolationFilter, config.stereoSeparation};
+    if (!win::SoundSetupDialog(win::GetActiveWindow(), choices, values)) return 0;
+    config.outputDevice = values.outputDevice;
+    config.sampleRate = values.sampleRate;
+    config.bufferFrames = values.bufferFrames;
+    config.interpolationFilter = values.interpolationFilter;
+    config.stereoSeparation = values.stereoSeparation;
+    return 1;
 }
 
 }  // namespace shell

@@ -1,9 +1,7 @@
 #include "shell/startup.h"
 
 #include "display/display.h"
-#include "platform/options.h"
-#include "platform/win/message_box.h"
-#include "platform/win/message_box_gtk.h"
+#include "platform/backends/backends.h"
 #include "platform/win/resources.h"
 #include "runtime/clock.h"
 #include "runtime/run.h"
@@ -33,11 +31,11 @@ void playOneRun(runtime::RunOutcome* outcome) {
 // The Settings flags start cleared and may have been set by command-line options since,
 // so they are left as they are here.
 void startUp() {
+    platform::installBackend(platform::chosenBackend());
     base::ddrawAvailable = display::fullscreenAvailable();
     runtime::clockBase = 0;
     sound::setConfigEditor(editKitConfig);
     base::setErrorSink(showErrorBox);
-    if (!platform::options.headless) win::setMessageBoxBackend(win::gtkMessageBox);
     sound::soundStartup();
 }
 

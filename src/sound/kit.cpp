@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "base/debug_log.h"
+#include "platform/clock.h"
 #include "sound/kit_config.h"
 #include "sound/kit_state.h"
 
@@ -40,7 +41,7 @@ int soundInit() {
     state.renderedFrames = 0;
     state.heardFloor = 0;
     state.frozen = false;
-    kit::publishAnchor(kit::nowNs(), 0, 0);
+    kit::publishAnchor(platform::nowNs(), 0, 0);
     state.initialised = true;
     return 1;
 }
@@ -49,8 +50,7 @@ void soundClose() {
     if (!state.initialised) return;
     kit::closeOutput();
     kit::freeAllModules();
-    if (state.sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    state.sdlAudio = false;
+    platform::audioOutput().release();
     state.initialised = false;
     state.background = false;
     state.suspended = false;
@@ -90,7 +90,7 @@ void soundResume() {
     {
         // What the old device still held was never heard; the next sound is the next frame.
         std::lock_guard<std::mutex> lock(state.renderLock);
-        kit::publishAnchor(kit::nowNs(), state.renderedFrames + uint64_t(state.latencyFrames), 0);
+        kit::publishAnchor(platform::nowNs(), state.renderedFrames + uint64_t(state.latencyFrames), 0);
     }
     state.frozen = false;
     if (state.background) kit::runPlayer(true);

@@ -8,7 +8,7 @@
 namespace sound {
 
 struct KitConfig {
-    std::string outputDevice;        // SDL output device name; empty: the system default
+    std::string outputDevice;        // the audio output's device name; empty: the system default
     int32_t sampleRate = 44100;      // frames per second
     int32_t bufferFrames = 256;      // device buffer, at most kMaxBufferFrames
     int32_t interpolationFilter = 0; // taps: 0 the library default, 1 none, 2 linear, 4 cubic, 8 sinc
@@ -27,7 +27,7 @@ inline const std::vector<int32_t> kInterpolationChoices = {0, 1, 2, 4, 8};
 inline const std::vector<const char*> kInterpolationNames = {
     "Default", "None", "Linear", "Cubic", "Windowed sinc"};
 
-// Names of the output devices SDL can open now; the default device ("") is not listed.
+// Names of the output devices the audio output can open now; the default device ("") is not listed.
 std::vector<std::string> listOutputDevices();
 
 // The dialog that edits kitConfig belongs to the shell, which registers it here;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/clock.h"
 #include "sound/kit_state.h"
 
 namespace sound::kit {
@@ -29,7 +30,7 @@ AnchorView readAnchor() {
 uint64_t heardFrame() {
     if (state.frozen) return state.heardFloor;
     AnchorView a = readAnchor();
-    int64_t since = std::max<int64_t>(0, nowNs() - a.timeNs);
+    int64_t since = std::max<int64_t>(0, platform::nowNs() - a.timeNs);
     int64_t ahead = std::min<int64_t>(since * state.rate / 1000000000, int64_t(a.count));
     int64_t frame = int64_t(a.frame) + ahead - state.latencyFrames;
     if (frame > int64_t(state.heardFloor)) state.heardFloor = uint64_t(frame);

@@ -1,13 +1,10 @@
 #include "sound/kit_state.h"
 
-#include "platform/clock.h"
 #include "platform/word_wait.h"
 
 namespace sound::kit {
 
 State state;
-
-int64_t nowNs() { return platform::monotonicNs(); }
 
 void publishAnchor(int64_t timeNs, uint64_t frame, uint32_t count) {
     Anchor& a = state.anchor;

@@ -1,19 +1,16 @@
 #pragma once
-// The sound kit's process-wide state, shared by its files. The player thread (SDL's audio
-// callback or the silent-output thread) renders under renderLock; the program's thread takes
-// the same lock for every call that touches a module the player can reach. Positions go from
-// the player to the program only through atomics.
+// The sound kit's process-wide state, shared by its files. The player thread (the audio
+// output's: a device callback or the silent output's thread) renders under renderLock; the
+// program's thread takes the same lock for every call that touches a module the player can
+// reach. Positions go from the player to the program only through atomics.
 #include <libopenmpt/libopenmpt.h>
 
-#include <SDL.h>
-
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "platform/audio_output.h"
 #include "sound/kit_config.h"
 #include "sound/sound_kit.h"
 
@@ -30,7 +27,6 @@ namespace kit {
 constexpr int kMaxPlays = 16;
 constexpr int kHistorySize = 256;  // far more rows than fit in any device latency
 constexpr int32_t kSubChunkFrames = 32;  // position granularity of the history
-constexpr int32_t kMaxChunkFrames = 8192;
 
 // One (first frame heard → position) record. frame is written last and read twice, so a
 // reader sees a consistent pair or retries.
@@ -48,7 +44,7 @@ struct PlaySlot {
 };
 
 // Where the player stood at its last wake: the first frame it rendered then, how many, and
-// when (steady clock, ns). Guarded by a sequence count.
+// when (platform clock, ns). Guarded by a sequence count.
 struct Anchor {
     std::atomic<uint32_t> seq{0};
     std::atomic<int64_t> timeNs{0};
@@ -64,22 +60,15 @@ struct State {
 
     int forceNoSound = 0;      // option 13
     bool initialised = false;  // soundInit succeeded, soundClose not yet called
-    bool silent = false;       // the player is our own thread, not an SDL device
     bool background = false;   // soundStartBackground came, soundStopBackground not yet
     int backgroundRate = 70;
     bool suspended = false;
 
     KitConfig config;  // the copy taken at soundInit
     int32_t rate = 44100;
-    SDL_AudioDeviceID device = 0;
-    int32_t deviceFrames = 0;    // frames per callback the device gave us
-    int64_t latencyFrames = 0;   // frames between the start of a callback's buffer and the speaker
-    bool sdlAudio = false;       // we hold SDL's audio subsystem
-
-    std::thread silentThread;
-    std::mutex silentMutex;
-    std::condition_variable silentWake;
-    bool silentStop = false;
+    const platform::AudioOutput* output = nullptr;  // the one open, or last open
+    int32_t deviceFrames = 0;    // frames per render the device asks for; 0 when silent
+    int64_t latencyFrames = 0;   // frames between the start of a render's buffer and the speaker
 
     uint64_t renderedFrames = 0;  // player thread, under renderLock
     std::vector<float> scratch;   // one play's render, player thread
@@ -92,8 +81,6 @@ struct State {
 
 extern State state;
 
-int64_t nowNs();
-
 // Publishes the anchor: count frames rendered from frame at a wake at timeNs.
 void publishAnchor(int64_t timeNs, uint64_t frame, uint32_t count);
 
@@ -104,7 +91,7 @@ void mix(float* out, int32_t frames, int64_t timeNs);
 // The frame leaving the speaker now, on the player's frame count.
 uint64_t heardFrame();
 
-bool openOutput();   // device or silent player per option 13 and headless; paused
+bool openOutput();   // the backend's output, or the silent one for option 13; paused
 void closeOutput();
 void runPlayer(bool on);  // start or stop the player on the open output
 

@@ -1,6 +1,6 @@
 #pragma once
-// The sound kit: a module player over libopenmpt with SDL2 audio output (or silent
-// output at real-time pace). All calls come from the program's thread; the player
+// The sound kit: a module player over libopenmpt with the platform's audio output (or
+// silent output at real-time pace). All calls come from the program's thread; the player
 // thread is the kit's own.
 #include <atomic>
 #include <cstdint>

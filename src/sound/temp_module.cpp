@@ -1,16 +1,11 @@
 #include "sound/temp_module.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "platform/drive_c.h"
 #include "base/debug_log.h"
+#include "platform/drive_c.h"
+#include "platform/temp_files.h"
 
 namespace sound {
 
@@ -19,29 +14,16 @@ namespace {
 uint32_t nextNumber = 1;
 constexpr int kMaxAttempts = 100000;
 
-bool writeAll(int fd, const uint8_t* bytes, uint32_t count) {
-    while (count > 0) {
-        ssize_t n = ::write(fd, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        count -= uint32_t(n);
-    }
-    return true;
-}
-
-void reportFailure(const char* what, const std::string& path) {
-    int err = errno;
+void reportFailure(const char* what, const std::string& path, const std::string& error) {
     base::debugLog("Can't %s temporary module file.\n", what);
     std::fprintf(stderr, "korvanel: can't %s temporary module file %s: %s\n", what, path.c_str(),
-                 std::strerror(err));
+                 error.c_str());
 }
 
 }  // namespace
 
 std::string tempModuleDir() {
-    struct stat st{};
-    if (const char* tmp = std::getenv("TMP"); tmp && *tmp && ::stat(tmp, &st) == 0 && S_ISDIR(st.st_mode))
+    if (const char* tmp = std::getenv("TMP"); tmp && *tmp && platform::tempFiles().isDirectory(tmp))
         return tmp;
     return platform::driveCDir();
 }
@@ -49,31 +31,22 @@ std::string tempModuleDir() {
 std::string writeTempModule(const uint8_t* bytes, uint32_t count) {
     std::string dir = tempModuleDir();
     std::string path;
-    int fd = -1;
-    for (int attempt = 0; attempt < kMaxAttempts && fd < 0; ++attempt) {
+    platform::TempWrite written{platform::TempWrite::NameTaken, ""};
+    for (int attempt = 0; attempt < kMaxAttempts && written.result == platform::TempWrite::NameTaken; ++attempt) {
         path = dir + "/KRV" + std::to_string(nextNumber++);
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0 && errno != EEXIST) break;
+        written = platform::tempFiles().write(path, bytes, count);
     }
-    if (fd < 0) {
-        reportFailure("create", path);
-        return "";
+    switch (written.result) {
+        case platform::TempWrite::Written: return path;
+        case platform::TempWrite::WriteFailed: reportFailure("write", path, written.error); return "";
+        default: reportFailure("create", path, written.error); return "";
     }
-    bool ok = writeAll(fd, bytes, count);
-    if (!ok) reportFailure("write", path);
-    if (::close(fd) != 0 && ok) {
-        reportFailure("write", path);
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(path.c_str());
-        return "";
-    }
-    return path;
 }
 
 void discardTemp(std::string& name) {
-    if (!name.empty() && ::unlink(name.c_str()) != 0) reportFailure("delete", name);
+    if (!name.empty())
+        if (std::string error = platform::tempFiles().remove(name); !error.empty())
+            reportFailure("delete", name, error);
     name.clear();
 }
 

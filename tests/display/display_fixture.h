@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "display/host_info_block.h"
 #include "display/present.h"
+#include "platform/backends/backends.h"
 #include "platform/ddraw/ddraw_testing.h"
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
@@ -25,6 +26,7 @@ struct DisplayFixture : testing::Test {
     void SetUp() override {
         ASSERT_TRUE(guest::init());
         platform::options.headless = true;
+        platform::installBackend(platform::headlessBackend);
         ddraw::testing::reset();
         base::appActive = true;
         display::frameWidth = display::frameHeight = 0;

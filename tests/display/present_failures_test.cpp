@@ -2,6 +2,7 @@
 // what becomes of the frame.
 #include "display_fixture.h"
 #include "platform/drawdib/drawdib.h"
+#include "platform/headless/video.h"
 
 using display_test::DisplayFixture;
 using display_test::pattern;
@@ -79,7 +80,7 @@ TEST_F(DisplayFixture, SurfacesLostWithTheFullScreenComeBackOnTheNextPresent) {
     display::presentFrame();
     display::presentFrame();
     EXPECT_EQ(display::clearFrames, 0);
-    ddraw::loseSurfaces();
+    win::headless::takeFullscreenAway();
     ASSERT_TRUE(ddraw::testing::lost());
     newLog();
     display::presentFrame();

@@ -14,6 +14,7 @@ struct SdlWindow : DisplayFixture {
     void SetUp() override {
         DisplayFixture::SetUp();
         platform::options.headless = false;
+        platform::installBackend(platform::desktopBackend);
         start(false);
         ASSERT_NE(display::mainWindow, nullptr);
         ASSERT_NE(display::mainWindow->backend, nullptr) << "no SDL window";
@@ -110,6 +111,7 @@ struct SdlFullscreen : SdlWindow {
     void SetUp() override {
         DisplayFixture::SetUp();
         platform::options.headless = false;
+        platform::installBackend(platform::desktopBackend);
         start(true, "320x200x16");
         ASSERT_TRUE(display::displayReady);
         ASSERT_EQ(display::setDisplayMode(320, 200, 16), 1);
@@ -128,6 +130,18 @@ TEST_F(SdlFullscreen, LosingTheFocusLosesTheSurfacesUntilItComesBack) {
     EXPECT_EQ(newLog(), "Surface Lost\nRestoresurface failed!!\n");
     push(window(SDL_WINDOWEVENT_FOCUS_GAINED));
     drain();
+    display::presentFrame();
+    EXPECT_EQ(newLog(), "Surface Lost\nSurface succesfully restored!\n");
+    EXPECT_FALSE(ddraw::testing::lost());
+}
+
+// The focus came back before the next frame: what the surfaces held is gone all the same.
+TEST_F(SdlFullscreen, AFocusLostAndRegainedBetweenFramesStillLosesTheSurfaces) {
+    display::presentFrame();
+    push(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    push(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    drain();
+    newLog();
     display::presentFrame();
     EXPECT_EQ(newLog(), "Surface Lost\nSurface succesfully restored!\n");
     EXPECT_FALSE(ddraw::testing::lost());

@@ -16,6 +16,7 @@
 #include "display/display.h"
 #include "display/host_info_block.h"
 #include "display/present.h"
+#include "platform/backends/backends.h"
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/win/messages.h"
@@ -70,6 +71,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_TRUE(guest::init());
         platform::options.headless = false;
+        platform::installBackend(platform::desktopBackend);
         win::WNDCLASSA wc{};
         wc.lpfnWndProc = win::DefWindowProcA;
         wc.lpszClassName = "KORVANEL";

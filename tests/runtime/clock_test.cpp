@@ -9,12 +9,13 @@
 namespace {
 
 uint32_t fakeNow = 0;
-uint32_t fakeTime() { return fakeNow; }
+int64_t fakeTime() { return int64_t(fakeNow) * 1000000; }
+const platform::Clock fakeClock{fakeTime};
 
 struct ClockTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(guest::init());
-        platform::setTimeSource(fakeTime);
+        platform::setClock(&fakeClock);
         fakeNow = 0;
         runtime::clockBase = 0;
         runtime::clockRate = 70;
@@ -22,7 +23,7 @@ struct ClockTest : ::testing::Test {
         runtime::clockPaused = false;
         runtime::setTickCounter(0);
     }
-    void TearDown() override { platform::setTimeSource(nullptr); }
+    void TearDown() override { platform::setClock(nullptr); }
 };
 
 TEST_F(ClockTest, TicksFollowTheRate) {

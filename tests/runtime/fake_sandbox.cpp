@@ -1,20 +1,24 @@
 #include "fake_sandbox.h"
 
+#include "platform/backends/backends.h"
+
 namespace fake_sandbox {
+
 Part part;
 std::vector<sandbox::PartEntry> started;
-}  // namespace fake_sandbox
 
-namespace sandbox {
+namespace {
+sandbox::PartResult runFake(const sandbox::PartEntry& entry, const sandbox::Callbacks& callbacks) {
+    started.push_back(entry);
+    if (part) return part(entry, callbacks);
+    return sandbox::PartResult{sandbox::PartEnd::Returned, "", 0};
+}
+}  // namespace
 
-PartResult runPart(const PartEntry& entry, const Callbacks& callbacks) {
-    fake_sandbox::started.push_back(entry);
-    if (fake_sandbox::part) return fake_sandbox::part(entry, callbacks);
-    return PartResult{PartEnd::Returned, "", 0};
+void install() {
+    platform::Backend backend = platform::headlessBackend;
+    backend.runPart = runFake;
+    platform::installBackend(backend);
 }
 
-uint32_t gateAddress(Gate gate) { return 0x1000u + 16u * gate; }
-
-void letPartSideSleep() {}
-
-}  // namespace sandbox
+}  // namespace fake_sandbox

@@ -13,4 +13,7 @@ using Part = std::function<sandbox::PartResult(const sandbox::PartEntry&, const 
 extern Part part;                                // what the next runPart does; default: returns
 extern std::vector<sandbox::PartEntry> started;  // every entry runPart was given
 
+// Installs the headless backend with this stand-in as its part runner.
+void install();
+
 }  // namespace fake_sandbox

@@ -16,13 +16,14 @@ namespace {
 using testing_support::TestWindow;
 
 uint32_t fakeNow = 0;
-uint32_t fakeTime() { return fakeNow; }
+int64_t fakeTime() { return int64_t(fakeNow) * 1000000; }
+const platform::Clock fakeClock{fakeTime};
 
 struct PumpTest : ::testing::Test {
     testing_support::DebugLogCapture log;
     TestWindow window;
     void SetUp() override {
-        platform::setTimeSource(fakeTime);
+        platform::setClock(&fakeClock);
         fakeNow = 1000;
         runtime::aborted = false;
         runtime::partRunning = false;
@@ -33,7 +34,7 @@ struct PumpTest : ::testing::Test {
         platform::options = platform::Options{};
         base::startQuitLimits();
     }
-    void TearDown() override { platform::setTimeSource(nullptr); }
+    void TearDown() override { platform::setClock(nullptr); }
     static bool queued(win::UINT message) {
         static win::UINT wanted;
         wanted = message;

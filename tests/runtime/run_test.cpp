@@ -37,6 +37,7 @@ struct RunTest : ::testing::Test {
         base::arenaBase = base::allocBlock(uint32_t(base::arenaLimit));
         base::arenaReset();
         archive::entryCount = 10;
+        fake_sandbox::install();
         fake_sandbox::part = nullptr;
         fake_sandbox::started.clear();
     }

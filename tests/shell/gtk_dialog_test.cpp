@@ -2,9 +2,10 @@
 // through the same state as the headless ones, and the widgets show that state.
 #include <cstring>
 
+#include "platform/backends/backends.h"
 #include "platform/options.h"
 #include "platform/win/dialog_internal.h"
-#include "platform/win/gtk_session.h"
+#include "platform/gtk/session.h"
 #include "base/settings.h"
 #include "shell/settings_dialog.h"
 #include "xvfb_session.h"
@@ -43,6 +44,7 @@ gboolean nextClick(gpointer) {
 
 TEST_F(XvfbSession, GtkWidgetsFollowTheClicks) {
     platform::options.headless = false;
+    platform::installBackend(platform::desktopBackend);
     ASSERT_TRUE(win::gtkSessionReady());
     base::settings = base::Settings{};
     base::settings.runOnlyWhenActive = 1;

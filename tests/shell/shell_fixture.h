@@ -9,7 +9,8 @@
 
 #include "platform/drive_c.h"
 #include "platform/options.h"
-#include "platform/win/dialog_headless.h"
+#include "platform/backends/backends.h"
+#include "platform/headless/dialogs.h"
 #include "platform/win/dialogs.h"
 #include "base/settings.h"
 
@@ -20,6 +21,7 @@ struct ShellFixture : testing::Test {
 
     void SetUp() override {
         platform::options.headless = true;
+        platform::installBackend(platform::headlessBackend);
         win::headless::reset();
         base::settings = base::Settings{};
         base::ddrawAvailable = true;

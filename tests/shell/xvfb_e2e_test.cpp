@@ -1,6 +1,6 @@
 // The program as a user meets it, on an X server of the test's own: the GTK settings
 // dialog, "OK - Run Demo", the demo's frame in the SDL window, Esc, the dialog again, Cancel.
-#include "platform/win/gtk_session.h"
+#include "platform/gtk/session.h"
 #include "platform/win/resources.h"
 #include "shell/settings_dialog.h"
 #include "xvfb_session.h"

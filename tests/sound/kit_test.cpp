@@ -1,7 +1,7 @@
 // The sound kit: real-time silent play, looping, mixing, suspend and resume, close.
 #include <cmath>
 
-#include "platform/options.h"
+#include "platform/backends/backends.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -46,7 +46,7 @@ TEST_F(KitTest, SilentPlayAdvancesInRealTime) {
 
 TEST_F(KitTest, DeviceOutputThroughDummyDriverAdvances) {
     initKit(false);
-    EXPECT_FALSE(state.silent);
+    EXPECT_STREQ(state.output->name, "sdl");
     sound::soundStartBackground(70);
     sound::PlayHandle h = playFile(kModules[0].file);
     sleepSeconds(0.6);
@@ -60,16 +60,15 @@ TEST_F(KitTest, InitFailsWithoutDeviceAndSucceedsSilently) {
     EXPECT_EQ(sound::soundInit(), 0);
     sound::soundSetOption(sound::kOptionForceNoSound, 1);
     EXPECT_NE(sound::soundInit(), 0);
-    EXPECT_TRUE(state.silent);
+    EXPECT_STREQ(state.output->name, "silent");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST_F(KitTest, HeadlessPlaysSilentlyWithoutAsking) {
-    platform::options.headless = true;
+    platform::installBackend(platform::headlessBackend);
     initKit(false);
-    platform::options.headless = false;
-    EXPECT_TRUE(state.silent);
-    EXPECT_EQ(state.device, 0u);
+    EXPECT_STREQ(state.output->name, "silent");
+    EXPECT_EQ(state.deviceFrames, 0);
 }
 
 // The settings hold from the next soundInit on; the device buffer stays small.
@@ -129,7 +128,7 @@ TEST_F(KitTest, TwoPlaysAreMixed) {
     sound::PlayHandle b = playFile(files[1]);
     EXPECT_NE(a, b);
     std::vector<float> out(size_t(frames) * 2);
-    sound::kit::mix(out.data(), frames, sound::kit::nowNs());
+    sound::kit::mix(out.data(), frames, platform::nowNs());
     double worst = 0, energy = 0;
     for (size_t i = 0; i < out.size(); ++i) {
         worst = std::max(worst, double(std::fabs(out[i] - expected[i])));
@@ -144,7 +143,7 @@ TEST_F(KitTest, StereoSeparationZeroIsMono) {
     initKit();
     playFile(kModules[0].file);
     std::vector<float> out(8192 * 2);
-    sound::kit::mix(out.data(), 8192, sound::kit::nowNs());
+    sound::kit::mix(out.data(), 8192, platform::nowNs());
     double side = 0, mid = 0;
     for (size_t i = 0; i < out.size(); i += 2) {
         side += std::fabs(out[i] - out[i + 1]);

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backends/backends.h"
+#include "platform/clock.h"
 #include "platform/sandbox/guest_memory.h"
 #include "sound/kit_state.h"
 #include "sound/music.h"
@@ -89,6 +91,7 @@ struct KitFixture : testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(guest::init());
+        platform::installBackend(platform::desktopBackend);
         guest::store(guest::kMusicPosition, uint16_t(0));
         std::filesystem::create_directory(tmp);
         setenv("TMP", tmp.c_str(), 1);
@@ -127,7 +130,7 @@ struct KitFixture : testing::Test {
         std::vector<float> buf(1024 * 2);
         int64_t frames = int64_t(seconds * sound::kit::state.rate);
         for (int64_t done = 0; done < frames; done += 1024)
-            sound::kit::mix(buf.data(), 1024, sound::kit::nowNs());
+            sound::kit::mix(buf.data(), 1024, platform::nowNs());
     }
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "platform/backends/backends.h"
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/win/messages.h"
@@ -88,6 +89,7 @@ TEST_F(MessageQueue, QueueHoldsLooksWithoutTakingOrDispatching) {
 TEST(DisplayTeardown, DiscardsWhatTheRunLeftInTheQueue) {
     ASSERT_TRUE(guest::init());
     platform::options.headless = true;
+    platform::installBackend(platform::headlessBackend);
     win::WNDCLASSA wc{};
     wc.lpfnWndProc = win::DefWindowProcA;
     wc.lpszClassName = "KORVANEL";

@@ -68,7 +68,16 @@ struct Chain {
     std::vector<uint8_t> buffers[2];
     int front = 0;
     bool lost = false;
+    uint32_t lossesSeen = 0;  // the screen's count of full-screen losses when last looked at
 };
+
+// The chain is lost once the screen has lost the full screen since the chain last looked.
+bool isLost(Chain* chain) {
+    const uint32_t losses = win::screen().fullscreenLosses();
+    if (losses != chain->lossesSeen) chain->lost = true;
+    chain->lossesSeen = losses;
+    return chain->lost;
+}
 
 class Surface final : public IDirectDrawSurface {
 public:
@@ -144,6 +153,7 @@ public:
         chain->height = mode_.height;
         chain->bpp = mode_.bpp;
         chain->pitch = mode_.width * mode_.bpp / 8 + script.pitchPadding;
+        chain->lossesSeen = win::screen().fullscreenLosses();
         const size_t bytes = size_t(chain->pitch) * size_t(chain->height);
         bool flipping = (desc->dwFlags & DDSD_BACKBUFFERCOUNT) && desc->dwBackBufferCount >= 1 &&
                         (desc->ddsCaps.dwCaps & DDSCAPS_FLIP);
@@ -208,7 +218,7 @@ HRESULT Surface::Lock(RECT*, DDSURFACEDESC* desc, DWORD, HANDLE) {
     if (HRESULT r = scripted(Call::Lock)) return r;
     Chain* chain = owner_->chain_;
     if (!desc || desc->dwSize != kSurfaceDescSize) return DDERR_INVALIDPARAMS;
-    if (chain->lost) return DDERR_SURFACELOST;
+    if (isLost(chain)) return DDERR_SURFACELOST;
     int index = primary_ ? chain->front : 1 - chain->front;
     desc->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_LPSURFACE | DDSD_PIXELFORMAT;
     desc->dwWidth = DWORD(chain->width);
@@ -223,7 +233,7 @@ HRESULT Surface::Flip(IDirectDrawSurface*, DWORD) {
     if (HRESULT r = scripted(Call::Flip)) return r;
     Chain* chain = owner_->chain_;
     if (!primary_ || chain->buffers[1].empty()) return DDERR_NOTFOUND;
-    if (chain->lost) return DDERR_SURFACELOST;
+    if (isLost(chain)) return DDERR_SURFACELOST;
     chain->front = 1 - chain->front;
     owner_->showFront();
     owner_->dumpFront();
@@ -233,7 +243,7 @@ HRESULT Surface::Flip(IDirectDrawSurface*, DWORD) {
 HRESULT Surface::Restore() {
     if (HRESULT r = scripted(Call::Restore)) return r;
     Chain* chain = owner_->chain_;
-    if (!chain->lost) return DD_OK;
+    if (!isLost(chain)) return DD_OK;
     if (!owner_->exclusive_ || owner_->mode_.width != chain->width ||
         owner_->mode_.height != chain->height || !win::screen().ownsFullscreen(owner_->hwnd_))
         return DDERR_WRONGMODE;
@@ -283,10 +293,6 @@ HRESULT DirectDrawCreate(void*, IDirectDraw** out, void*) {
     return DD_OK;
 }
 
-void loseSurfaces() {
-    if (live && live->chain_) live->chain_->lost = true;
-}
-
 namespace testing {
 
 void failNext(Call call, HRESULT result, int times) {
@@ -319,7 +325,7 @@ View back() { return live && live->chain_ ? viewOf(1 - live->chain_->front) : Vi
 uint8_t* backPixels() { return const_cast<uint8_t*>(back().pixels); }
 int modeWidth() { return live ? live->mode_.width : 0; }
 int modeHeight() { return live ? live->mode_.height : 0; }
-bool lost() { return live && live->chain_ && live->chain_->lost; }
+bool lost() { return live && live->chain_ && isLost(live->chain_); }
 void reset() { script = Script{}; }
 
 }  // namespace testing

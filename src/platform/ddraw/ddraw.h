@@ -1,7 +1,7 @@
 #pragma once
 // The DirectDraw shape: exclusive full-screen display modes, a primary surface with one
 // back buffer in host memory that Flip swaps, lock, restore and the pixel format. Flip
-// hands the front buffer to the screen backend (an SDL2 texture, or nothing when headless).
+// hands the front buffer to the screen backend (win/screen.h).
 #include <cstdint>
 
 #include "platform/win/types.h"
@@ -124,10 +124,8 @@ protected:
 };
 
 // One DirectDraw object at a time; a second create fails until the first is released.
+// When the screen reports that the full screen was taken away (focus lost, minimised), the
+// surfaces are lost from the next call on until a Restore succeeds.
 HRESULT DirectDrawCreate(void* driverGuid, IDirectDraw** out, void* outer);
-
-// The full screen was taken away (focus lost, minimised): the surfaces are lost until a
-// Restore succeeds.
-void loseSurfaces();
 
 }  // namespace ddraw

@@ -33,13 +33,12 @@ std::vector<Mode> adapterModes() {
     std::vector<Mode> modes;
     for (const auto& size : classic)
         for (int bpp : {16, 32}) modes.push_back({size[0], size[1], bpp});
-    if (!platform::options.headless) {
-        int w = win::GetSystemMetrics(win::SM_CXSCREEN), h = win::GetSystemMetrics(win::SM_CYSCREEN);
-        bool listed = false;
-        for (const Mode& m : modes) listed = listed || (m.width == w && m.height == h);
-        if (!listed && w > 0 && h > 0)
-            for (int bpp : {16, 32}) modes.push_back({w, h, bpp});
-    }
+    // The desktop's own size as well; the headless desktop's is among the classic ones.
+    int w = win::GetSystemMetrics(win::SM_CXSCREEN), h = win::GetSystemMetrics(win::SM_CYSCREEN);
+    bool listed = false;
+    for (const Mode& m : modes) listed = listed || (m.width == w && m.height == h);
+    if (!listed && w > 0 && h > 0)
+        for (int bpp : {16, 32}) modes.push_back({w, h, bpp});
     return modes;
 }
 

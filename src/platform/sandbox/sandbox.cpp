@@ -9,10 +9,10 @@
 #include <unistd.h>
 #include <x86intrin.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/sandbox/control_block.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/helper_process.h"
@@ -28,10 +28,11 @@ static_assert(SANDBOX_GUARD_PAGE == guest::kGuardPage);
 static_assert(SANDBOX_CODE_SELECTOR == kCodeSelector && SANDBOX_DATA_SELECTOR == kDataSelector);
 
 namespace {
-using Clock = std::chrono::steady_clock;
+// Deadlines are futex timeouts, so they are kept in the kernel's own monotonic time.
+using platform::monotonicNs;
 
 // A quit request is looked for at least this often while the part runs without a gate call.
-constexpr auto kQuitPoll = std::chrono::milliseconds(40);
+constexpr int64_t kQuitPollNs = 40'000'000;
 // Parts that wait for the clock call gates in tight loops, so both sides spin a little
 // before they sleep; on a single processor spinning only keeps the other side off it.
 bool worthSpinning() {
@@ -41,7 +42,7 @@ bool worthSpinning() {
     }();
     return worth;
 }
-constexpr auto kSpin = std::chrono::microseconds(50);
+constexpr int64_t kSpinNs = 50'000;
 constexpr uint32_t kHelperSpinCounts = 100000;
 // Part stacks are Blocks, which start at kFirstBlock; the StartFrame needs 58 bytes below T.
 constexpr uint32_t kFrameBytes = 58;
@@ -49,17 +50,16 @@ constexpr uint32_t kFrameBytes = 58;
 // Set by letPartSideSleep during a gate's work; the spin budget comes back with the reply.
 bool partSideSleeping = false;
 
-// Nanoseconds per time-stamp count, learnt against the steady clock over the process's first
+// Nanoseconds per time-stamp count, learnt against the monotonic clock over the process's first
 // parts; 0 until enough time has passed for a good figure.
 double nsPerTscCount() {
     static const uint64_t firstCount = __rdtsc();
-    static const Clock::time_point firstTime = Clock::now();
+    static const int64_t firstNs = monotonicNs();
     static double rate = 0;
     if (rate == 0) {
-        auto since = Clock::now() - firstTime;
+        int64_t since = monotonicNs() - firstNs;
         uint64_t counts = __rdtsc() - firstCount;
-        if (since >= std::chrono::milliseconds(20) && counts > 0)
-            rate = double(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()) / double(counts);
+        if (since >= 20000000 && counts > 0) rate = double(since) / double(counts);
     }
     return rate;
 }
@@ -86,24 +86,23 @@ bool postReply() {
 
 // The state word once it differs from seen, or seen when the deadline passed first; slept
 // tells whether it had to sleep for it.
-uint32_t awaitState(uint32_t seen, Clock::time_point deadline, bool spin, bool& slept) {
+uint32_t awaitState(uint32_t seen, int64_t deadlineNs, bool spin, bool& slept) {
     slept = false;
-    Clock::time_point spinEnd = Clock::now() + (spin && worthSpinning() ? kSpin : Clock::duration::zero());
+    int64_t spinEnd = monotonicNs() + (spin && worthSpinning() ? kSpinNs : 0);
     do {
         uint32_t state = readWord(SANDBOX_CB_STATE);
         if (state != seen) return state;
         __builtin_ia32_pause();
-    } while (Clock::now() < spinEnd);
+    } while (monotonicNs() < spinEnd);
     // A part may clear the waiting flag; then only the deadline wakes us, which is still safe.
     __atomic_store_n(controlWord(SANDBOX_CB_PLAYER_WAITING), 1u, __ATOMIC_SEQ_CST);
     uint32_t state;
     for (;;) {
         state = __atomic_load_n(controlWord(SANDBOX_CB_STATE), __ATOMIC_SEQ_CST);
         if (state != seen) break;
-        auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero()) break;
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-        timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
+        int64_t left = deadlineNs - monotonicNs();
+        if (left <= 0) break;
+        timespec timeout{time_t(left / 1000000000), long(left % 1000000000)};
         slept = true;
         syscall(SYS_futex, controlWord(SANDBOX_CB_STATE), FUTEX_WAIT, seen, &timeout, nullptr, 0);
     }
@@ -214,7 +213,7 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
     uint32_t seen = SANDBOX_RUNNING;
     bool spin = true;
     bool resumed = false;  // a gate has given control back, so the part's time can be told
-    Clock::time_point quitCheck = Clock::now() + kQuitPoll;
+    int64_t quitCheck = monotonicNs() + kQuitPollNs;
     for (;;) {
         bool slept = false;
         uint32_t state = awaitState(seen, quitCheck, spin, slept);
@@ -225,7 +224,7 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
                 endHelper(pid);
                 return PartResult{PartEnd::Aborted, {}, 0};
             }
-            quitCheck = Clock::now() + kQuitPoll;
+            quitCheck = monotonicNs() + kQuitPollNs;
             continue;
         }
         if (state == SANDBOX_RETURNED || state == SANDBOX_CRASHED || state == SANDBOX_SETUP_FAILED)
@@ -254,16 +253,22 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
         spin = !postReply() && !slept;
         seen = SANDBOX_REPLY;
         resumed = true;
-        quitCheck = Clock::now() + kQuitPoll;
+        quitCheck = monotonicNs() + kQuitPollNs;
     }
 }
-}  // namespace
 
-PartResult runPart(const PartEntry& entry, const Callbacks& callbacks) {
+PartResult runInHelper(const PartEntry& entry, const Callbacks& callbacks) {
     PartResult result = runHelper(entry, callbacks);
     guest::scrubFreePages();
     return result;
 }
+
+PartRunner runner = runInHelper;
+}  // namespace
+
+void setPartRunner(PartRunner r) { runner = r ? r : runInHelper; }
+
+PartResult runPart(const PartEntry& entry, const Callbacks& callbacks) { return runner(entry, callbacks); }
 
 uint32_t gateAddress(Gate gate) { return SANDBOX_RUNNER_PAGE + SANDBOX_GATE_OFFSET(uint32_t(gate)); }
 

@@ -65,9 +65,14 @@ struct PartResult {
     uint32_t eip;  // Crashed: where, 0 when not known
 };
 
-// Runs the part in a fresh helper and returns once it has ended and been reaped. Afterwards
-// every page of the window outside a Block reads as zero again.
+// Runs the part with the installed runner: by default in a fresh helper, returning once it
+// has ended and been reaped. Afterwards every page of the window outside a Block reads as
+// zero again.
 PartResult runPart(const PartEntry& entry, const Callbacks& callbacks);
+
+// What runs parts; a backend or a test installs another (nullptr: the helper process).
+using PartRunner = PartResult (*)(const PartEntry& entry, const Callbacks& callbacks);
+void setPartRunner(PartRunner runner);
 
 uint32_t gateAddress(Gate gate);  // the flat address the StartFrame gives for a gate
 

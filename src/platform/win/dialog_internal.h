@@ -39,9 +39,6 @@ struct DialogImpl {
     void (*controlChanged)(Dialog&, DialogControl&);  // a check state was set from code
 };
 
-extern const DialogImpl headlessDialogs;
-extern const DialogImpl gtkDialogs;
-
 // The dialog a handle names, among those shown now; null otherwise.
 Dialog* dialogFromHandle(HWND hwnd);
 DialogControl* findControl(Dialog& dialog, int id);

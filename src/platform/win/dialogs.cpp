@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/win/dialog_backend.h"
 #include "platform/win/dialog_internal.h"
-#include "platform/win/gtk_session.h"
 
 namespace win {
 
@@ -99,7 +99,7 @@ intptr_t DialogBoxParamA(HINSTANCE, const char* templateName, HWND owner, DLGPRO
     dialog.window.caption = tmpl->caption ? tmpl->caption : "";
     dialog.window.style = tmpl->style;
     for (int i = 0; i < tmpl->itemCount; ++i) dialog.controls.push_back({&tmpl->items[i]});
-    dialog.impl = dialogsHeadless() ? &headlessDialogs : &gtkDialogs;
+    dialog.impl = dialogBackend().dialogs;
     const DialogImpl& impl = *dialog.impl;
     if (!impl.create(dialog)) return -1;
     shown.push_back(&dialog);

@@ -2,7 +2,7 @@
 // Modal dialogs from the program's templates, with the button calls of Windows. The
 // dialog procedure gets WM_INITDIALOG and WM_COMMAND (control id in the low 16 bits,
 // the notification in the high 16) as on Windows; Esc and the close box come as id 2,
-// Enter as the default push button's id. Shown with GTK 3, or headless (dialog_headless.h).
+// Enter as the default push button's id. Shown by the dialog backend (dialog_backend.h).
 #include "platform/win/types.h"
 
 namespace win {

@@ -4,12 +4,11 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/win/dialog_backend.h"
 #include "platform/win/file_dialog_internal.h"
-#include "platform/win/gtk_session.h"
 
 namespace win {
 
@@ -74,13 +73,6 @@ std::string resolve(const OPENFILENAMEA& ofn, const std::string& typed) {
     return !mustExist || isFile(typed) ? typed : std::string();
 }
 
-void notice(const FileRequest& request, const std::string& text) {
-    if (dialogsHeadless())
-        std::fprintf(stderr, "korvanel: %s\n", text.c_str());
-    else
-        gtkFileNotice(request, text);
-}
-
 }  // namespace
 
 bool filterMatches(const std::string& patterns, const std::string& name) {
@@ -99,18 +91,18 @@ bool filterMatches(const std::string& patterns, const std::string& name) {
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
     FileRequest request = makeRequest(*ofn);
-    bool headless = dialogsHeadless();
+    const DialogBackend& dialogs = dialogBackend();
     for (;;) {
         std::string typed;
-        if (!(headless ? headlessOpenFile(request, typed) : gtkOpenFile(request, typed))) return FALSE;
+        if (!dialogs.openFile(request, typed)) return FALSE;
         std::string path = resolve(*ofn, typed);
         if (path.empty()) {
-            notice(request, typed + "\nFile not found. Check the file name and try again.");
+            dialogs.fileNotice(request, typed + "\nFile not found. Check the file name and try again.");
             continue;
         }
         if (path.size() >= ofn->nMaxFile) {
-            notice(request, "The path is longer than " + std::to_string(ofn->nMaxFile - 1) +
-                                " characters and can't be used:\n" + path);
+            dialogs.fileNotice(request, "The path is longer than " + std::to_string(ofn->nMaxFile - 1) +
+                                         " characters and can't be used:\n" + path);
             return FALSE;
         }
         std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);

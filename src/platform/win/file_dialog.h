@@ -1,6 +1,6 @@
 #pragma once
-// GetOpenFileNameA: the open-file dialog of Windows over GtkFileChooserDialog (headless:
-// the answers a test scripts, see dialog_headless.h). The filter patterns match in any
+// GetOpenFileNameA: the open-file dialog of Windows, shown by the dialog backend
+// (dialog_backend.h). The filter patterns match in any
 // letter case, since the archives' names on Linux may be in either.
 #include "platform/win/types.h"
 

@@ -19,11 +19,5 @@ struct FileRequest {
 // True when the pattern list ("*.KRV;*.X") matches the name, in any letter case.
 bool filterMatches(const std::string& patterns, const std::string& name);
 
-// The user's answer: a file name as typed or picked. False: cancelled or not shown.
-bool headlessOpenFile(const FileRequest& request, std::string& typed);
-bool gtkOpenFile(const FileRequest& request, std::string& typed);
-
-// Tells the user why an answer was refused (GTK: a box on the chooser; headless: stderr).
-void gtkFileNotice(const FileRequest& request, const std::string& text);
 
 }  // namespace win

@@ -1,24 +1,11 @@
 #include "platform/win/message_box.h"
 
-#include <cstdio>
-#include <string>
-
-#include "platform/options.h"
+#include "platform/win/dialog_backend.h"
 
 namespace win {
 
-namespace {
-MessageBoxFn desktopBox = nullptr;
-}
-
-void setMessageBoxBackend(MessageBoxFn fn) { desktopBox = fn; }
-
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
-    if (desktopBox && !platform::options.headless) return desktopBox(owner, text, caption, type);
-    std::string line = std::string(caption ? caption : "") + ": " + (text ? text : "");
-    while (!line.empty() && line.back() == '\n') line.pop_back();
-    std::fprintf(stderr, "%s\n", line.c_str());
-    return IDOK;
+    return dialogBackend().messageBox(owner, text, caption, type);
 }
 
 }  // namespace win

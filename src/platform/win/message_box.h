@@ -1,6 +1,6 @@
 #pragma once
-// MessageBoxA: modal, with a caption, a text and an OK button. Headless it prints
-// "<caption>: <text>" to stderr; on a desktop the dialog backend shows a real box.
+// MessageBoxA: modal, with a caption, a text and an OK button, shown by the dialog backend
+// (dialog_backend.h); headless it prints "<caption>: <text>" to stderr.
 #include "platform/win/types.h"
 
 namespace win {
@@ -9,9 +9,5 @@ constexpr UINT MB_OK = 0x0;
 constexpr int IDOK = 1;
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
-
-// The desktop's message box; without one (headless, or none installed) stderr is used.
-using MessageBoxFn = int (*)(HWND owner, const char* text, const char* caption, UINT type);
-void setMessageBoxBackend(MessageBoxFn fn);
 
 }  // namespace win

@@ -1,6 +1,8 @@
 #pragma once
 // What a real screen does with the pictures of the GDI, DrawDib and DirectDraw stand-ins.
-// The default is headless: a fixed desktop, nothing shown, full screen always ours.
+// The video backend installs it (video_backend.h).
+#include <cstdint>
+
 #include "platform/win/types.h"
 
 namespace win {
@@ -16,9 +18,12 @@ struct ScreenBackend {
                         int bpp, bool is555);
     void (*leaveFullscreen)(HWND hwnd);
     bool (*ownsFullscreen)(HWND hwnd);  // surfaces can be restored now
+    // How often the full screen was taken away (focus lost, minimised); surfaces made
+    // before the count last changed are lost.
+    uint32_t (*fullscreenLosses)();
 };
 
-void setScreenBackend(const ScreenBackend* backend);  // nullptr: headless
+void setScreenBackend(const ScreenBackend* backend);
 const ScreenBackend& screen();
 
 }  // namespace win

@@ -1,7 +1,6 @@
 #pragma once
 // Window classes and windows. A window here is a record with its class's procedure; the
-// picture it shows belongs to a window backend (SDL2, or headless for tests) that the
-// display subsystem installs.
+// picture it shows belongs to the window backend of the video backend (video_backend.h).
 #include <string>
 
 #include "platform/win/types.h"
@@ -59,7 +58,7 @@ struct WindowBackend {
     void (*changed)(HWND);  // shown, moved, resized, topmost
     uintptr_t (*nativeHandle)(HWND);  // X11 window id, so dialogs can be owned by it; may be null
 };
-void setWindowBackend(const WindowBackend* backend);
+void setWindowBackend(const WindowBackend* backend);  // nullptr: windows nothing shows
 uintptr_t nativeWindowOf(HWND hwnd);  // 0 when there is none or the backend can't tell
 
 BOOL RegisterClassA(const WNDCLASSA* wc);  // FALSE when the class exists already

@@ -1,4 +1,4 @@
-#include "platform/win/sdl_keys.h"
+#include "platform/sdl/keys.h"
 
 namespace win::sdl {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/win/dialog_internal.h"
-#include "platform/win/gtk_session.h"
+#include "platform/gtk/backend.h"
+#include "platform/gtk/session.h"
 
 // GTK after our headers: GLib defines TRUE and FALSE as macros.
 #include <gtk/gtk.h>

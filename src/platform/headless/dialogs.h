@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/dialog_backend.h"
 #include "platform/win/file_dialog_internal.h"
 
 namespace win::headless {
+
+// The dialogs of headless runs: scripted as below. The message box and the notices of the
+// open-file dialog go to stderr.
+extern const DialogBackend dialogs;
 
 void click(int controlId);  // a mouse click: automatic buttons change state, then WM_COMMAND
 void pressEscape();         // WM_COMMAND with id 2
@@ -22,10 +27,16 @@ void inspect(std::function<void(HWND dialog)> step);
 // Cancel. A name that is refused (not found) takes the next answer; none left is Cancel.
 void answerFileDialog(std::optional<std::string> typed);
 
+// Answers of Sound Setup, in order: OK with these values, or nullopt for Cancel. None left
+// is Cancel.
+void answerSoundSetup(std::optional<SoundSetupValues> values);
+
 void reset();  // forgets every step and answer, and the records below
 
 std::vector<int> dialogsShown();  // template ids, in the order the dialogs came up
 int closedForLackOfSteps();       // dialogs that ran out of steps and were closed
 std::vector<FileRequest> fileDialogsShown();  // what each open-file dialog was asked
+// What each Sound Setup was offered, and the values it started with.
+std::vector<std::pair<SoundSetupChoices, SoundSetupValues>> soundSetupsShown();
 
 }  // namespace win::headless

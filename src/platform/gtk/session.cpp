@@ -1,10 +1,9 @@
-#include "platform/win/gtk_session.h"
+#include "platform/gtk/session.h"
 
 #include <cstdio>
 
-#include "platform/options.h"
 #include "platform/win/dialog_internal.h"
-#include "platform/win/icon_pixbuf.h"
+#include "platform/gtk/icon_pixbuf.h"
 
 // GTK after our headers: GLib defines TRUE and FALSE as macros.
 #include <gtk/gtk.h>
@@ -36,8 +35,6 @@ bool gtkSessionReady() {
     }
     return state == State::Ready;
 }
-
-bool dialogsHeadless() { return platform::options.headless || !gtkSessionReady(); }
 
 void gtkFlushEvents() {
     if (state != State::Ready) return;

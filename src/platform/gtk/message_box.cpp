@@ -1,8 +1,7 @@
-#include "platform/win/message_box_gtk.h"
+#include "platform/gtk/message_box.h"
 
-#include <cstdio>
-
-#include "platform/win/gtk_session.h"
+#include "platform/gtk/backend.h"
+#include "platform/gtk/session.h"
 #include "platform/win/message_box.h"
 
 // GTK after our headers: GLib defines TRUE and FALSE as macros.
@@ -28,10 +27,6 @@ void gtkShowMessage(HWND owner, const std::string& caption, const std::string& t
 int gtkMessageBox(HWND owner, const char* text, const char* caption, UINT) {
     std::string body = text ? text : "";
     while (!body.empty() && body.back() == '\n') body.pop_back();
-    if (dialogsHeadless()) {
-        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", body.c_str());
-        return IDOK;
-    }
     gtkShowMessage(owner, caption ? caption : "", body, true);
     return IDOK;
 }

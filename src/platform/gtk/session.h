@@ -12,9 +12,6 @@ bool gtkSessionReady();
 // after the user's last click in GTK (X ignores a focus request older than the last change).
 void gtkPresent(void* window);
 
-// The dialogs run headless: asked for (--headless), or GTK has no display.
-bool dialogsHeadless();
-
 // Lets GTK finish what it has queued, so a closed window is gone from the screen.
 void gtkFlushEvents();
 

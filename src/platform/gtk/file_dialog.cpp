@@ -1,9 +1,9 @@
 
 #include <cstdlib>
 
-#include "platform/win/file_dialog_internal.h"
-#include "platform/win/gtk_session.h"
-#include "platform/win/message_box_gtk.h"
+#include "platform/gtk/backend.h"
+#include "platform/gtk/message_box.h"
+#include "platform/gtk/session.h"
 
 // GTK after our headers: GLib defines TRUE and FALSE as macros.
 #include <gtk/gtk.h>

@@ -1,10 +1,12 @@
-#include "platform/win/dialog_headless.h"
+#include "platform/headless/dialogs.h"
 
 #include <cstdio>
 #include <deque>
+#include <string>
 
 #include "platform/win/dialog_internal.h"
 #include "platform/win/file_dialog_internal.h"
+#include "platform/win/message_box.h"
 
 namespace win {
 
@@ -22,6 +24,8 @@ std::deque<Step> steps;
 std::deque<std::optional<std::string>> fileAnswers;
 std::vector<int> shownIds;
 std::vector<FileRequest> fileRequests;
+std::deque<std::optional<SoundSetupValues>> soundAnswers;
+std::vector<std::pair<SoundSetupChoices, SoundSetupValues>> soundSetups;
 int ranDry = 0;
 
 bool create(Dialog& dialog) {
@@ -61,11 +65,9 @@ void runModal(Dialog& dialog) {
 void destroy(Dialog&) {}
 void controlChanged(Dialog&, DialogControl&) {}
 
-}  // namespace
+const DialogImpl templateDialogs{create, focusFirstTabStop, runModal, destroy, controlChanged};
 
-const DialogImpl headlessDialogs{create, focusFirstTabStop, runModal, destroy, controlChanged};
-
-bool headlessOpenFile(const FileRequest& request, std::string& typed) {
+bool openFile(const FileRequest& request, std::string& typed) {
     fileRequests.push_back(request);
     if (fileAnswers.empty()) return false;
     std::optional<std::string> answer = fileAnswers.front();
@@ -75,7 +77,30 @@ bool headlessOpenFile(const FileRequest& request, std::string& typed) {
     return true;
 }
 
+void fileNotice(const FileRequest&, const std::string& text) { std::fprintf(stderr, "korvanel: %s\n", text.c_str()); }
+
+int messageBox(HWND, const char* text, const char* caption, UINT) {
+    std::string line = std::string(caption ? caption : "") + ": " + (text ? text : "");
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return IDOK;
+}
+
+bool soundSetup(HWND, const SoundSetupChoices& choices, SoundSetupValues& values) {
+    soundSetups.emplace_back(choices, values);
+    if (soundAnswers.empty()) return false;
+    std::optional<SoundSetupValues> answer = soundAnswers.front();
+    soundAnswers.pop_front();
+    if (!answer) return false;
+    values = *answer;
+    return true;
+}
+
+}  // namespace
+
 namespace headless {
+
+const DialogBackend dialogs{nullptr, &templateDialogs, openFile, fileNotice, messageBox, soundSetup};
 
 void click(int controlId) { steps.push_back({StepKind::Click, controlId, {}}); }
 void pressEscape() { steps.push_back({StepKind::Command, IDCANCEL, {}}); }
@@ -85,12 +110,15 @@ void inspect(std::function<void(HWND)> step) {
     steps.push_back({StepKind::Inspect, 0, std::move(step)});
 }
 void answerFileDialog(std::optional<std::string> typed) { fileAnswers.push_back(std::move(typed)); }
+void answerSoundSetup(std::optional<SoundSetupValues> values) { soundAnswers.push_back(std::move(values)); }
 
 void reset() {
     steps.clear();
     fileAnswers.clear();
     shownIds.clear();
     fileRequests.clear();
+    soundAnswers.clear();
+    soundSetups.clear();
     ranDry = 0;
 }
 
@@ -98,6 +126,7 @@ std::vector<int> dialogsShown() { return shownIds; }
 int closedForLackOfSteps() { return ranDry; }
 
 std::vector<FileRequest> fileDialogsShown() { return fileRequests; }
+std::vector<std::pair<SoundSetupChoices, SoundSetupValues>> soundSetupsShown() { return soundSetups; }
 
 }  // namespace headless
 

@@ -1,4 +1,4 @@
-#include "platform/win/icon_pixbuf.h"
+#include "platform/gtk/icon_pixbuf.h"
 
 namespace win {
 

@@ -1,0 +1,20 @@
+#include "platform/audio_output.h"
+
+#include "platform/installed.h"
+
+namespace platform {
+
+namespace {
+const AudioOutput* output = nullptr;
+const AudioOutput* silent = nullptr;
+}  // namespace
+
+void setAudioOutputs(const AudioOutput* o, const AudioOutput* s) {
+    output = o;
+    silent = s;
+}
+
+const AudioOutput& audioOutput() { return installed(output, "audio output"); }
+const AudioOutput& silentAudioOutput() { return installed(silent, "silent audio output"); }
+
+}  // namespace platform

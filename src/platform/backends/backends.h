@@ -1,0 +1,34 @@
+#pragma once
+// The bootstrap table of backends. A row names the driver of every stand-in, and
+// installBackend puts them all in place together. --headless chooses headless; a desktop
+// whose video or dialogs can't start (no display) falls back on headless's for those.
+#include <string>
+
+#include "platform/audio_output.h"
+#include "platform/clock.h"
+#include "platform/sandbox/sandbox.h"
+#include "platform/temp_files.h"
+#include "platform/win/dialog_backend.h"
+#include "platform/win/video_backend.h"
+
+namespace platform {
+
+struct Backend {
+    const char* name;
+    const win::VideoBackend* video;      // windows, screen, events
+    const win::DialogBackend* dialogs;   // dialogs, file dialog, message box, Sound Setup
+    const AudioOutput* audio;
+    const TempFiles* tempFiles;   // null: the file system's
+    const Clock* clock;           // null: CLOCK_MONOTONIC
+    sandbox::PartRunner runPart;  // null: a helper process per part
+};
+
+extern const Backend desktopBackend;   // SDL2 video and audio, GTK 3 dialogs
+extern const Backend headlessBackend;  // nothing shown, scripted dialogs, silent output
+
+const Backend* findBackend(const std::string& name);  // null when no row has the name
+const Backend& chosenBackend();                       // headless with --headless, else desktop
+
+void installBackend(const Backend& backend);
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+#pragma once
+// The silent output: a thread of its own that renders and discards at real-time pace on the
+// platform clock. Headless runs use it, and option 13 on any backend.
+#include "platform/audio_output.h"
+
+namespace platform::headless {
+
+extern const AudioOutput silentAudio;
+
+}  // namespace platform::headless

@@ -1,0 +1,95 @@
+// SDL events as the messages of our windows.
+#include "platform/sdl/keys.h"
+#include "platform/sdl/video.h"
+#include "platform/sdl/view.h"
+#include "platform/win/messages.h"
+
+namespace win::sdl {
+
+namespace {
+
+constexpr LPARAM kHtClient = 1;
+constexpr LPARAM kWmMouseMove = 0x0200;
+
+void windowEvent(const SDL_WindowEvent& e) {
+    HWND hwnd = windowOf(e.windowID);
+    View* v = viewOf(hwnd);
+    if (!v) return;
+    switch (e.event) {
+        case SDL_WINDOWEVENT_CLOSE: PostMessageA(hwnd, WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            v->focusLost = false;
+            PostMessageA(hwnd, WM_ACTIVATEAPP, 1, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            v->focusLost = true;
+            if (v->fullscreen) countFullscreenLoss();
+            PostMessageA(hwnd, WM_ACTIVATEAPP, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            v->minimized = true;
+            if (v->fullscreen) countFullscreenLoss();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            v->minimized = false;
+            render(v);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: render(v); break;
+        default: break;
+    }
+}
+
+void keyEvent(const SDL_KeyboardEvent& e) {
+    HWND hwnd = windowOf(e.windowID);
+    WPARAM vk = virtualKey(e.keysym.sym);
+    if (!hwnd || !vk) return;
+    const bool down = e.type == SDL_KEYDOWN;
+    const bool system = (e.keysym.mod & KMOD_ALT) || vk == 0x79;  // Alt held, or F10
+    LPARAM lp = 1 | (LPARAM(e.keysym.scancode & 0xFF) << 16);
+    if (!down) lp |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+    else if (e.repeat) lp |= LPARAM(1) << 30;
+    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    PostMessageA(hwnd, message, vk, lp);
+}
+
+void translate(const SDL_Event& e, HWND& pointerOver) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: keyEvent(e.key); break;
+        case SDL_WINDOWEVENT: windowEvent(e.window); break;
+        case SDL_MOUSEMOTION: pointerOver = windowOf(e.motion.windowID); break;
+        case SDL_QUIT:
+            for (const auto& entry : windowsById()) PostMessageA(entry.second, WM_CLOSE, 0, 0);
+            break;
+        default: break;
+    }
+}
+
+void pump(int timeoutMs) {
+    SDL_Event e;
+    // Waits in slices: the queue's callers loop until they have what they wait for.
+    int have = timeoutMs == 0 ? SDL_PollEvent(&e)
+                              : SDL_WaitEventTimeout(&e, timeoutMs < 0 ? 100 : timeoutMs);
+    HWND pointerOver = nullptr;
+    while (have) {
+        translate(e, pointerOver);
+        have = SDL_PollEvent(&e);
+    }
+    // One WM_SETCURSOR per pump is all a burst of pointer moves needs.
+    if (pointerOver)
+        PostMessageA(pointerOver, WM_SETCURSOR, WPARAM(pointerOver), kHtClient | (kWmMouseMove << 16));
+    bool hide = false;
+    for (const auto& entry : windowsById()) {
+        View* v = viewOf(entry.second);
+        hide = hide || (v && v->fullscreen && cursorHidden());
+    }
+    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+}
+
+}  // namespace
+
+const EventSource events{pump};
+
+}  // namespace win::sdl

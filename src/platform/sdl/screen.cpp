@@ -1,0 +1,99 @@
+// The SDL screen: DIB pictures and full-screen surfaces as streaming textures.
+#include <algorithm>
+
+#include "platform/sdl/video.h"
+#include "platform/sdl/view.h"
+
+namespace win::sdl {
+
+namespace {
+
+uint32_t losses = 0;
+
+void upload(HWND hwnd, const void* pixels, int w, int h, int pitch, Uint32 format, bool bottomUp) {
+    View* v = viewOf(hwnd);
+    if (!v || !v->renderer || !pixels || w <= 0 || h <= 0) return;
+    if (!v->picture || v->pictureW != w || v->pictureH != h || v->pictureFormat != format) {
+        if (v->picture) SDL_DestroyTexture(v->picture);
+        v->picture = SDL_CreateTexture(v->renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+        v->pictureW = w;
+        v->pictureH = h;
+        v->pictureFormat = format;
+    }
+    if (!v->picture) return;
+    SDL_UpdateTexture(v->picture, nullptr, pixels, pitch);
+    v->bottomUp = bottomUp;
+    render(v);
+}
+
+void desktop(int* w, int* h, int* wMm, int* hMm) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) {
+        mode.w = 1024;
+        mode.h = 768;
+    }
+    float hdpi = 0, vdpi = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &hdpi, &vdpi) != 0 || hdpi <= 1 || vdpi <= 1) hdpi = vdpi = 96;
+    *w = mode.w;
+    *h = mode.h;
+    *wMm = std::max(1, int(mode.w * 25.4 / hdpi + 0.5));
+    *hMm = std::max(1, int(mode.h * 25.4 / vdpi + 0.5));
+}
+
+void showDib(HWND hwnd, const void* bits, int w, int h) {
+    upload(hwnd, bits, w, h, w * 2, SDL_PIXELFORMAT_RGB555, true);
+}
+
+void enterFullscreen(HWND hwnd) {
+    View* v = viewOf(hwnd);
+    if (!v) return;
+    v->fullscreen = true;
+    // Covering the desktop first makes it full screen even where no window manager
+    // acts on the full-screen request.
+    int w = 0, h = 0, wMm = 0, hMm = 0;
+    desktop(&w, &h, &wMm, &hMm);
+    SDL_SetWindowBordered(v->window, SDL_FALSE);
+    SDL_SetWindowPosition(v->window, 0, 0);
+    SDL_SetWindowSize(v->window, w, h);
+    SDL_SetWindowFullscreen(v->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    render(v);
+}
+
+void setVirtualMode(HWND hwnd, int, int, int) {
+    View* v = viewOf(hwnd);
+    if (!v || !v->picture) return;
+    SDL_DestroyTexture(v->picture);
+    v->picture = nullptr;
+    render(v);
+}
+
+void showSurface(HWND hwnd, const void* pixels, int w, int h, int pitch, int bpp, bool is555) {
+    const Uint32 format = bpp == 32 ? SDL_PIXELFORMAT_RGB888
+                                    : is555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+    upload(hwnd, pixels, w, h, pitch, format, false);
+}
+
+void leaveFullscreen(HWND hwnd) {
+    View* v = viewOf(hwnd);
+    if (!v || !v->fullscreen) return;
+    SDL_SetWindowFullscreen(v->window, 0);
+    v->fullscreen = false;
+    SDL_SetWindowPosition(v->window, hwnd->x, hwnd->y);
+    applyGeometry(hwnd, v);
+}
+
+bool ownsFullscreen(HWND hwnd) {
+    View* v = viewOf(hwnd);
+    return v && v->fullscreen && !v->minimized && !v->focusLost;
+}
+
+uint32_t fullscreenLosses() { return losses; }
+
+}  // namespace
+
+void countFullscreenLoss() { ++losses; }
+
+const ScreenBackend screen{desktop,         showDib,        enterFullscreen, setVirtualMode, showSurface,
+                           leaveFullscreen, ownsFullscreen, fullscreenLosses};
+
+}  // namespace win::sdl

@@ -1,0 +1,16 @@
+#pragma once
+// The SDL2 drivers of the window stand-ins: windows, the screen (DIB pictures, the virtual
+// full-screen display scaled with its aspect kept) and the event source.
+#include "platform/win/video_backend.h"
+
+namespace win::sdl {
+
+// Starts SDL video; false (with a message on stderr) when there is no display.
+bool startVideo();
+
+extern const WindowBackend windows;
+extern const ScreenBackend screen;
+extern const EventSource events;
+extern const VideoBackend video;
+
+}  // namespace win::sdl

@@ -1,0 +1,39 @@
+#pragma once
+// What the SDL drivers keep for each of our windows, shared by the window, screen and
+// event drivers.
+#include <SDL.h>
+
+#include <map>
+
+#include "platform/win/windows.h"
+
+namespace win::sdl {
+
+struct View {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* picture = nullptr;  // the DIB, or the surface in front
+    int pictureW = 0, pictureH = 0;
+    Uint32 pictureFormat = 0;
+    bool bottomUp = false;
+    SDL_Texture* sharp = nullptr;  // the picture at a whole-pixel multiple of its size
+    int sharpW = 0, sharpH = 0;
+    bool fullscreen = false;
+    bool shown = false, activated = false;
+    bool minimized = false, focusLost = false;
+};
+
+// Our windows by SDL window id.
+std::map<Uint32, HWND>& windowsById();
+
+View* viewOf(HWND hwnd);
+HWND windowOf(Uint32 id);  // the only window when the id is unknown
+
+// The outer size is the client area here; a windowed run may ask for it larger.
+void applyGeometry(HWND hwnd, View* v);
+void render(View* v);  // the picture, scaled to the window, and presented
+
+// The full screen was taken away from a full-screen window (focus lost, minimised).
+void countFullscreenLoss();
+
+}  // namespace win::sdl

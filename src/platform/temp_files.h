@@ -1,0 +1,25 @@
+#pragma once
+// Temporary files, as the sound kit needs them for the modules it loads: created
+// exclusively, owner-only and never through a symbolic link. The backend or a test may
+// install another implementation.
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct TempWrite {
+    enum Result { Written, NameTaken, CreateFailed, WriteFailed } result;
+    std::string error;  // why, for CreateFailed and WriteFailed
+};
+
+struct TempFiles {
+    bool (*isDirectory)(const std::string& path);
+    // A file that didn't fail to write is left complete; one that did is removed again.
+    TempWrite (*write)(const std::string& path, const uint8_t* bytes, uint32_t count);
+    std::string (*remove)(const std::string& path);  // "" when it went, else why not
+};
+
+const TempFiles& tempFiles();
+void setTempFiles(const TempFiles* files);  // nullptr: the file system's
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+// The table of backends: a row puts every stand-in in place at once, and a desktop without
+// a display falls back on the headless drivers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/backends/backends.h"
+#include "platform/options.h"
+#include "platform/win/gdi.h"
+#include "platform/win/message_box.h"
+#include "platform/win/messages.h"
+#include "platform/win/video_backend.h"
+#include "platform/win/windows.h"
+
+namespace {
+
+TEST(BackendTable, NamesItsRowsAndChoosesHeadlessWhenAsked) {
+    ASSERT_NE(platform::findBackend("desktop"), nullptr);
+    ASSERT_NE(platform::findBackend("headless"), nullptr);
+    EXPECT_EQ(platform::findBackend("desktop"), &platform::desktopBackend);
+    EXPECT_EQ(platform::findBackend("headless"), &platform::headlessBackend);
+    EXPECT_EQ(platform::findBackend("recorder"), nullptr);
+    platform::options.headless = true;
+    EXPECT_EQ(&platform::chosenBackend(), &platform::headlessBackend);
+    platform::options.headless = false;
+    EXPECT_EQ(&platform::chosenBackend(), &platform::desktopBackend);
+}
+
+std::vector<std::string> used;
+
+int64_t fixedNow() { return 5'000'000'123; }
+const platform::Clock fixedClock{fixedNow};
+
+const platform::TempFiles recordingFiles{
+    [](const std::string&) { return true; },
+    [](const std::string& path, const uint8_t*, uint32_t) {
+        used.push_back("write " + path);
+        return platform::TempWrite{platform::TempWrite::Written, ""};
+    },
+    [](const std::string& path) {
+        used.push_back("remove " + path);
+        return std::string();
+    }};
+
+sandbox::PartResult recordingRunner(const sandbox::PartEntry& entry, const sandbox::Callbacks&) {
+    used.push_back("part " + std::to_string(entry.entry));
+    return {sandbox::PartEnd::Returned, "", 0};
+}
+
+TEST(BackendTable, ARowReplacesEveryStandInAtOnceAndTheNextRowPutsThemBack) {
+    platform::Backend row = platform::headlessBackend;
+    row.clock = &fixedClock;
+    row.tempFiles = &recordingFiles;
+    row.runPart = recordingRunner;
+    platform::installBackend(row);
+    EXPECT_EQ(platform::nowNs(), 5'000'000'123);
+    EXPECT_EQ(platform::timeGetTime(), 5000u);
+    platform::tempFiles().write("/nowhere/KRV1", nullptr, 0);
+    platform::tempFiles().remove("/nowhere/KRV1");
+    sandbox::runPart({0x1234, 0}, {});
+    EXPECT_EQ(used, (std::vector<std::string>{"write /nowhere/KRV1", "remove /nowhere/KRV1", "part 4660"}));
+    EXPECT_STREQ(platform::audioOutput().name, "silent");
+
+    platform::installBackend(platform::headlessBackend);
+    EXPECT_NE(platform::nowNs(), 5'000'000'123);
+    EXPECT_TRUE(platform::tempFiles().isDirectory("/"));
+    EXPECT_FALSE(platform::tempFiles().isDirectory("/nonexistent/korvanel"));
+    used.clear();
+    // The helper process refuses a stack below every Block without starting anything.
+    EXPECT_EQ(sandbox::runPart({0x1234, 0}, {}).what, "invalid part stack");
+    EXPECT_TRUE(used.empty());
+}
+
+std::vector<win::MSG> drain() {
+    std::vector<win::MSG> got;
+    win::MSG m{};
+    while (win::PeekMessageA(&m, nullptr, 0, 0, win::PM_REMOVE)) got.push_back(m);
+    return got;
+}
+
+TEST(DesktopBackend, WithoutADisplayItShowsNothingAsHeadlessDoes) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    platform::installBackend(platform::desktopBackend);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(win::startVideo());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("korvanel: no display ("), std::string::npos);
+    EXPECT_EQ(win::GetSystemMetrics(win::SM_CXSCREEN), 1024);
+    win::WNDCLASSA wc{};
+    wc.lpfnWndProc = win::DefWindowProcA;
+    wc.lpszClassName = "KORVANEL";
+    win::RegisterClassA(&wc);
+    win::HWND w = win::CreateWindowExA(0, "KORVANEL", "t", 0, 0, 0, 320, 200, nullptr, nullptr, nullptr, nullptr);
+    win::ShowWindow(w, win::SW_SHOW);
+    std::vector<win::MSG> got = drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, win::WM_ACTIVATEAPP);
+    EXPECT_EQ(got[0].wParam, 1u);
+    win::DestroyWindow(w);
+}
+
+TEST(DesktopBackend, WithoutADisplayItsDialogsAreTheHeadlessOnes) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    platform::installBackend(platform::desktopBackend);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(win::MessageBoxA(nullptr, "It went wrong.\n", "Korvanel Error", win::MB_OK), win::IDOK);
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("korvanel: GTK cannot open a display"), std::string::npos) << told;
+    EXPECT_NE(told.find("Korvanel Error: It went wrong.\n"), std::string::npos) << told;
+}
+
+}  // namespace
