@@ -13,6 +13,8 @@
 
 namespace runtime {
 
+bool holdSpinningParts = true;
+
 namespace {
 
 // What the part saw at the last reply. The part may write the counter and the position
@@ -65,7 +67,7 @@ int64_t nsUntilChange() {
 }  // namespace
 
 void holdWhileUnchanged(const sandbox::GateCall& call) {
-    if (!shown.valid || !onlyAsks(call) || call.partNs >= kCallingAgainNs) return;
+    if (!holdSpinningParts || !shown.valid || !onlyAsks(call) || call.partNs >= kCallingAgainNs) return;
     if (!same(current(), shown)) return;
     // The wait itself is timed by the kernel, on its own monotonic clock.
     int64_t deadline = platform::monotonicNs() + nsUntilChange();

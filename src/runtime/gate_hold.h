@@ -10,6 +10,9 @@ namespace runtime {
 // again; a part that does real work between calls is never held.
 constexpr uint32_t kCallingAgainNs = 2000;
 
+// Cleared, no call is held: for measuring against the parts' view without it.
+extern bool holdSpinningParts;
+
 // Before the gate's work: waits while the call is such a call and nothing has changed.
 void holdWhileUnchanged(const sandbox::GateCall& call);
 

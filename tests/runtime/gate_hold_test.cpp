@@ -11,6 +11,7 @@
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/clock.h"
+#include "runtime/gate_hold.h"
 #include "runtime/gates.h"
 #include "sound/music.h"
 #include "sound_fixture.h"
@@ -52,23 +53,16 @@ int64_t percentile(std::vector<int64_t> v, double p) {
     return v[size_t(p * double(v.size() - 1))];
 }
 
-class GateHold : public sound_test::KitFixture, public testing::WithParamInterface<SpinningPart> {};
+// How late a spinning part saw each new tick and each new row, in ns.
+struct Delays {
+    std::vector<int64_t> ticks, rows;
+};
 
-TEST_P(GateHold, TicksAndRowsReachASpinningPartWithinAMillisecond) {
-    initKit();
-    base::appActive = true;  // else the pump waits for the program to become active
-    std::vector<uint8_t> module = sound_test::moduleBytes("high-score.mod");
-    ASSERT_FALSE(module.empty());
-    uint32_t bytes = guest::allocPages(uint32_t(module.size()));
-    std::memcpy(guest::ptr(bytes, uint32_t(module.size())), module.data(), module.size());
-    sound::playModuleBytes(bytes, uint32_t(module.size()));
-    ASSERT_TRUE(sound::musicPlaying);
-
+// Runs part for 1.5 s against the real gates and measures what it saw.
+Delays spin(const SpinningPart& part) {
     uint32_t block = guest::allocPages(guest::kPageSize);
     uint32_t stack = guest::allocPages(64000);
-    const SpinningPart& part = GetParam();
     std::memcpy(guest::ptr(block, uint32_t(part.end - part.begin)), part.begin, size_t(part.end - part.begin));
-
     std::vector<Reply> replies;
     const int64_t endNs = platform::monotonicNs() + 1500 * 1000000LL;
     sandbox::Callbacks callbacks{
@@ -83,27 +77,51 @@ TEST_P(GateHold, TicksAndRowsReachASpinningPartWithinAMillisecond) {
         [] { return false; }};
     sandbox::PartResult result = sandbox::runPart({block, stack + 63900}, callbacks);
     EXPECT_EQ(result.end, sandbox::PartEnd::Aborted) << result.what;
+    guest::freePages(block);
+    guest::freePages(stack);
 
-    std::vector<int64_t> tickDelays, rowDelays;
+    Delays delays;
     for (size_t i = 2; i < replies.size(); ++i) {
         const Reply &before = replies[i - 1], &now = replies[i];
-        if (now.clockTicks == before.clockTicks + 1) tickDelays.push_back(sinceTickBegan(now.clockTicks, now.atNs));
+        if (now.clockTicks == before.clockTicks + 1)
+            delays.ticks.push_back(sinceTickBegan(now.clockTicks, now.atNs));
         if (now.position == before.position) continue;
         // The change came during this call's wait, or was due before the call came.
         int64_t due = now.rowDueNs <= now.atNs ? now.rowDueNs : before.rowDueNs;
-        if (due > before.atNs && due <= now.atNs) rowDelays.push_back(now.atNs - due);
+        if (due > before.atNs && due <= now.atNs) delays.rows.push_back(now.atNs - due);
     }
-    ASSERT_GE(tickDelays.size(), 150u);
-    ASSERT_GE(rowDelays.size(), 5u);
-    // A spinning part is answered within a millisecond of a change, and a held call ends on
-    // the change itself, not at the next millisecond after it. Rows are few, and the silent
-    // player can be late on a loaded machine, so for them the typical case only.
-    EXPECT_LT(percentile(tickDelays, 0.9), 1000000) << "ns after the tick began";
-    EXPECT_LT(percentile(tickDelays, 0.5), 400000) << "ns after the tick began";
-    EXPECT_LT(percentile(rowDelays, 0.5), 400000) << "ns after the row was heard";
-    guest::freePages(block);
-    guest::freePages(stack);
+    return delays;
+}
+
+class GateHold : public sound_test::KitFixture, public testing::WithParamInterface<SpinningPart> {};
+
+// Measured against the same part answered at once, on the same machine at the same time, so
+// that a loaded machine's lateness counts on both sides.
+TEST_P(GateHold, TicksAndRowsReachASpinningPartWithinAMillisecondOfAnUnheldOne) {
+    initKit();
+    base::appActive = true;  // else the pump waits for the program to become active
+    std::vector<uint8_t> module = sound_test::moduleBytes("high-score.mod");
+    ASSERT_FALSE(module.empty());
+    uint32_t bytes = guest::allocPages(uint32_t(module.size()));
+    std::memcpy(guest::ptr(bytes, uint32_t(module.size())), module.data(), module.size());
+    sound::playModuleBytes(bytes, uint32_t(module.size()));
+    ASSERT_TRUE(sound::musicPlaying);
+
+    Delays held = spin(GetParam());
+    runtime::holdSpinningParts = false;
+    Delays unheld = spin(GetParam());
+    runtime::holdSpinningParts = true;
     guest::freePages(bytes);
+
+    for (const Delays* d : {&held, &unheld}) {
+        ASSERT_GE(d->ticks.size(), 150u);
+        ASSERT_GE(d->rows.size(), 5u);
+    }
+    // Within a millisecond of the unheld part; and a held call ends on the change itself, not
+    // at the next millisecond after it. Rows are few, so for them the typical case only.
+    EXPECT_LT(percentile(held.ticks, 0.9), percentile(unheld.ticks, 0.9) + 1000000) << "ns after the tick began";
+    EXPECT_LT(percentile(held.ticks, 0.5), percentile(unheld.ticks, 0.5) + 400000) << "ns after the tick began";
+    EXPECT_LT(percentile(held.rows, 0.5), percentile(unheld.rows, 0.5) + 400000) << "ns after the row was heard";
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, GateHold, testing::ValuesIn(kParts),
