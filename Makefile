@@ -11,6 +11,8 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/hardening/lsan.supp:print_suppressions=0
 FUZZ_BUILD ?= build-fuzz
+# make install PREFIX=/usr DESTDIR=/tmp/stage puts the files under /tmp/stage/usr.
+PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
 .PHONY: all deps configure build run test test-asan bench fuzz install clean
@@ -56,7 +58,7 @@ bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 install: build
-	cmake --install $(BUILD)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

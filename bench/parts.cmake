@@ -15,7 +15,8 @@ function(bench_native32 name kernel)
   set(program ${CMAKE_CURRENT_BINARY_DIR}/${name})
   add_custom_command(OUTPUT ${program}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND gcc ${KORVANEL_PART_CFLAGS} ${N_CFLAGS} -DKERNEL=${kernel}
+    COMMAND gcc ${KORVANEL_PART_CFLAGS} ${KORVANEL_PART_EXTRA_CFLAGS} -I${KORVANEL_PART_SDK} ${N_CFLAGS}
+            -DKERNEL=${kernel}
             -c ${bench_parts_dir}/native32_kernel.c -o ${dir}/kernel.o
     COMMAND gcc -m32 -O2 -Wall -Werror -c ${bench_parts_dir}/native32_main.c -o ${dir}/main.o
     COMMAND gcc -m32 -static -o ${program} ${dir}/kernel.o ${dir}/main.o

@@ -12,6 +12,7 @@ libsdl2-dev libopenmpt-dev libgtk-3-dev libpng-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 clang llvm libclang-rt-14-dev
 xvfb xdotool x11-apps x11-utils imagemagick
+man-db
 "
 
 missing=""

@@ -12,8 +12,10 @@
 
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
-#include "runtime/gates.h"
 #include "base/settings.h"
+#include "runtime/gates.h"
+#include "runtime/hooks.h"
+#include "shell/pump.h"
 
 extern "C" const uint8_t bench_part_return[], bench_part_return_end[];
 extern "C" const uint8_t bench_part_idle_loop[], bench_part_idle_loop_end[];
@@ -76,6 +78,7 @@ BENCHMARK(IdleGateRoundTrip)->Unit(benchmark::kMicrosecond);
 // that changes something between its calls, so that the player answers at once.
 void IdleGateRoundTripWithPump(benchmark::State& state) {
     base::appActive = true;  // else the pump waits for the program to become active
+    runtime::setHooks({shell::pumpMessages});  // as start-up installs it
     idleGateRoundTrip(state, runtime::gateWork, bench_part_counting_loop, bench_part_counting_loop_end);
 }
 BENCHMARK(IdleGateRoundTripWithPump)->Unit(benchmark::kMicrosecond);
@@ -98,6 +101,7 @@ double childrenCpuSeconds() {
 void SpinningPartOnIdleGate(benchmark::State& state) {
     guest::init();
     base::appActive = true;
+    runtime::setHooks({shell::pumpMessages});
     Part part(bench_part_idle_loop, bench_part_idle_loop_end);
     double calls = 0, seconds = 0, playerCpu = 0, helperCpu = 0;
     for (auto _ : state) {

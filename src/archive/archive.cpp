@@ -117,7 +117,7 @@ void reportBadData(const char* format, ...) {
     va_end(args);
     base::debugLog("%s", line);
     base::debugLogFlush();
-    std::fprintf(stderr, "korvanel: %s", line);
+    std::fprintf(stderr, "%s: %s", base::programName, line);
 }
 
 int32_t arenaLimitFor(const char* title) {

@@ -3,6 +3,7 @@
 #include "archive/archive.h"
 #include "platform/sandbox/guest_memory.h"
 #include "base/debug_log.h"
+#include "base/error.h"
 
 namespace archive {
 
@@ -35,7 +36,8 @@ Block takeBlock(int32_t index, int32_t unpackedSize) {
     Block block = base::allocBlock(uint32_t(unpackedSize));
     if (!block) {
         base::debugLog("Couldn't allocate memory for decompression!\n");
-        std::fprintf(stderr, "korvanel: entry %i skipped: no memory for its %i bytes\n", index, unpackedSize);
+        std::fprintf(stderr, "%s: entry %i skipped: no memory for its %i bytes\n", base::programName, index,
+                     unpackedSize);
     }
     return block;
 }

@@ -4,8 +4,10 @@
 
 namespace base {
 
+const char* programName = "korvanel";
+
 namespace {
-void toStderr(const char* text) { std::fprintf(stderr, "korvanel: %s", text); }
+void toStderr(const char* text) { std::fprintf(stderr, "%s: %s", programName, text); }
 ErrorSink errorSink = toStderr;
 }  // namespace
 

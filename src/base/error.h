@@ -4,6 +4,9 @@
 
 namespace base {
 
+// The name that starts the lines this code writes to stderr; krvtool sets its own.
+extern const char* programName;
+
 using ErrorSink = void (*)(const char* text);
 void setErrorSink(ErrorSink sink);  // nullptr: stderr
 

@@ -5,24 +5,19 @@
 
 #include "archive/archive.h"
 #include "archive/unpack.h"
+#include "base/debug_log.h"
 #include "display/display.h"
 #include "display/present.h"
-#include "runtime/item_stack.h"
-#include "runtime/run.h"
-#include "base/debug_log.h"
 
 namespace display {
 
+PixelFormat pictureFormat{};
+
 namespace {
 
-struct PictureSize {
-    int32_t width, height;
-};
-
 PictureSize readSize(base::Block block) {
-    const uint8_t* h = guest::ptr(block + 8, 4);
-    if (!h) return {0, 0};
-    return {int32_t(h[0] << 8 | h[1]), int32_t(h[2] << 8 | h[3])};
+    const uint8_t* h = guest::ptr(block, 12);
+    return h ? readPictureSize(h) : PictureSize{0, 0};
 }
 
 // A colour of 8 bits, top-aligned, as a field of `bits` bits at `shift`; a format byte
@@ -43,29 +38,25 @@ void convertPixels(uint16_t* pixels, size_t count, const PixelFormat& f) {
     }
 }
 
-void loadPictureItem(int32_t entry) {
+base::Block loadPicture(int32_t entry) {
     base::debugLog("Loading picture file: %i", entry);
     base::debugLog("\n");
     base::debugLogFlush();
     base::Block block = archive::unpackEntry(entry, archive::UnpackOrder::Data);
-    if (!block) return;
+    if (!block) return 0;
     const uint32_t size = uint32_t(std::max(archive::directory[entry].unpackedSize, 0));
-    const PictureSize p = readSize(block);
-    const int32_t count = int32_t(uint32_t(p.width) * uint32_t(p.height));
-    if (count > 0) {
-        const uint32_t room = size > kPictureHeaderSize ? (size - kPictureHeaderSize) / 2 : 0;
-        const uint32_t n = std::min(uint32_t(count), room);
-        if (n < uint32_t(count))
-            base::debugLog("Picture %i holds %u of its %i pixels.\n", entry, n, count);
+    const PicturePixels px = picturePixels(readSize(block), size);
+    if (px.count > 0) {
+        const uint32_t n = px.held;
+        if (n < uint32_t(px.count))
+            base::debugLog("Picture %i holds %u of its %i pixels.\n", entry, n, px.count);
         auto* pixels = reinterpret_cast<uint16_t*>(guest::ptr(block + kPictureHeaderSize, n * 2));
-        if (pixels) convertPixels(pixels, n, runtime::pictureFormat);
+        if (pixels) convertPixels(pixels, n, pictureFormat);
     }
-    if (!runtime::pushItem(runtime::ItemRecord{runtime::kItemPicture, block, 0, 0}))
-        base::freeBlock(block);
+    return block;
 }
 
-void showPicture() {
-    const base::Block block = runtime::itemStack[runtime::itemCount].block;
+void showPicture(base::Block block) {
     const PictureSize p = readSize(block);
     switchFrame(p.width, p.height, "Initialising screen...\n");
 

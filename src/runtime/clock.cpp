@@ -1,10 +1,10 @@
 #include "runtime/clock.h"
 
+#include "base/debug_log.h"
 #include "platform/clock.h"
 #include "platform/sandbox/guest_memory.h"
+#include "runtime/hooks.h"
 #include "runtime/run.h"
-#include "base/debug_log.h"
-#include "shell/pump.h"
 #include "sound/music.h"
 
 namespace runtime {
@@ -81,7 +81,7 @@ void waitForMusic(int32_t order, int32_t row) {
     for (;;) {
         if (aborted) return;
         updateClock();
-        shell::pumpMessages();
+        pumpMessages();
         if (currentMusicPosition() >= target) return;
     }
 }

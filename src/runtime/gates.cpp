@@ -1,11 +1,11 @@
 #include "runtime/gates.h"
 
+#include "base/part_memory.h"
 #include "display/present.h"
 #include "runtime/clock.h"
 #include "runtime/gate_hold.h"
-#include "base/part_memory.h"
+#include "runtime/hooks.h"
 #include "runtime/part_start.h"
-#include "shell/pump.h"
 #include "sound/music.h"
 
 namespace runtime {
@@ -15,6 +15,7 @@ uint32_t lastAllocation = 0;
 namespace {
 uint32_t musicRequest(const sandbox::GateCall& call) {
     if (call.eax == kMusicPlayRequest) {
+        clockRate = 140;  // until the next run sets 70 again
         sound::playModuleBytes(call.esi, call.ecx);
         return call.eax;
     }
@@ -28,7 +29,7 @@ uint32_t musicRequest(const sandbox::GateCall& call) {
 
 sandbox::GateAction gateWork(const sandbox::GateCall& call, sandbox::GateReply& reply) {
     holdWhileUnchanged(call);
-    shell::pumpMessages();
+    pumpMessages();
     if (abortPending()) return sandbox::GateAction::Abort;
     reply.eax = call.eax;
     reply.edx = call.edx;

@@ -29,7 +29,12 @@ void popItem() {
     --itemCount;
     const ItemRecord& record = itemStack[itemCount];
     if (record.kind == kItemExecutable) runPart(record);
-    else if (record.kind == kItemPicture) display::showPicture();
+    else if (record.kind == kItemPicture) display::showPicture(record.block);
+}
+
+void loadPictureItem(int32_t entry) {
+    const base::Block block = display::loadPicture(entry);
+    if (block && !pushItem(ItemRecord{kItemPicture, block, 0, 0})) base::freeBlock(block);
 }
 
 }  // namespace runtime

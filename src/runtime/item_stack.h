@@ -25,4 +25,6 @@ extern int32_t itemCount;
 bool pushItem(const ItemRecord& record);
 void popItem();
 
+void loadPictureItem(int32_t entry);  // script operation 4: the converted picture, pushed
+
 }  // namespace runtime

@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
+#include "base/debug_log.h"
+#include "base/part_memory.h"
+#include "base/quit_limits.h"
 #include "display/display.h"
 #include "display/host_info_block.h"
 #include "platform/sandbox/sandbox.h"
 #include "platform/win/messages.h"
 #include "runtime/gates.h"
-#include "base/part_memory.h"
+#include "runtime/hooks.h"
 #include "runtime/run.h"
-#include "base/debug_log.h"
-#include "shell/pump.h"
-#include "base/quit_limits.h"
 
 namespace runtime {
 
@@ -34,7 +34,7 @@ bool isQuitRequest(const win::MSG& m) {
 bool quitRequested() {
     base::checkQuitLimits(display::mainWindow);
     if (!win::QueueHolds(display::mainWindow, isQuitRequest)) return false;
-    shell::pumpMessages();
+    pumpMessages();
     return leavePart;
 }
 

@@ -1,26 +1,25 @@
 #include "runtime/run.h"
 
 #include "archive/archive.h"
+#include "base/debug_log.h"
+#include "base/error.h"
+#include "base/part_memory.h"
+#include "base/quit_limits.h"
+#include "base/settings.h"
 #include "display/display.h"
 #include "display/host_info_block.h"
 #include "display/pictures.h"
 #include "platform/sandbox/guest_memory.h"
 #include "runtime/clock.h"
+#include "runtime/hooks.h"
 #include "runtime/images.h"
 #include "runtime/item_stack.h"
-#include "base/part_memory.h"
-#include "base/debug_log.h"
-#include "base/error.h"
-#include "shell/pump.h"
-#include "base/quit_limits.h"
-#include "base/settings.h"
 #include "sound/music.h"
 
 namespace runtime {
 
 int32_t scriptPos = 0;
 bool aborted = false;
-display::PixelFormat pictureFormat{};
 
 namespace {
 bool startSound() {
@@ -68,7 +67,7 @@ bool performOperation(int32_t length) {
             if (entryInRange(operand(1))) sound::loadMusicItem(operand(1));
             break;
         case 4:
-            if (entryInRange(operand(1))) display::loadPictureItem(operand(1));
+            if (entryInRange(operand(1))) loadPictureItem(operand(1));
             break;
         case 5: waitForMusic(operand(1), operand(2)); break;
         default: return true;
@@ -84,7 +83,7 @@ void runScript() {
     while (scriptPos < length && scriptPos >= 0) {
         if (aborted) break;
         if (!performOperation(length)) break;
-        if (!aborted) shell::pumpMessages();
+        if (!aborted) pumpMessages();
     }
 }
 
@@ -106,7 +105,7 @@ RunOutcome runDemo() {
     display::createDisplayWindow();
     display::switchFrame(800, 600, "Checking hires 800*600.\n");
     clockRate = 70;
-    pictureFormat = display::currentPixelFormat();
+    display::pictureFormat = display::currentPixelFormat();
     display::switchFrame(640, 480, "Checking hires 640*480.\n");
     display::switchFrame(320, 200, "Initialising screen...\n");
     aborted = false;

@@ -2,8 +2,6 @@
 // One run: open the archive, set up memory, display and sound, interpret the Script.
 #include <cstdint>
 
-#include "display/host_info_block.h"
-
 namespace runtime {
 
 enum class RunOutcome {
@@ -14,7 +12,6 @@ enum class RunOutcome {
 
 extern int32_t scriptPos;
 extern bool aborted;
-extern display::PixelFormat pictureFormat;  // from the 800 x 600 probe, for picture conversion
 
 RunOutcome runDemo();  // the dialog loop ignores the outcome; --run maps it to an exit code
 

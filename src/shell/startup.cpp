@@ -1,14 +1,16 @@
 #include "shell/startup.h"
 
+#include "base/debug_log.h"
+#include "base/error.h"
+#include "base/settings.h"
 #include "display/display.h"
 #include "platform/backends/backends.h"
 #include "platform/win/resources.h"
 #include "runtime/clock.h"
+#include "runtime/hooks.h"
 #include "runtime/run.h"
-#include "base/debug_log.h"
-#include "base/error.h"
 #include "shell/error_box.h"
-#include "base/settings.h"
+#include "shell/pump.h"
 #include "shell/settings_dialog.h"
 #include "shell/sound_config_dialog.h"
 #include "shell/window_class.h"
@@ -34,6 +36,7 @@ void startUp() {
     platform::installBackend(platform::chosenBackend());
     base::ddrawAvailable = display::fullscreenAvailable();
     runtime::clockBase = 0;
+    runtime::setHooks({pumpMessages});
     sound::setConfigEditor(editKitConfig);
     base::setErrorSink(showErrorBox);
     sound::soundStartup();

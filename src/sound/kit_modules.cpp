@@ -2,10 +2,12 @@
 // that touch a module the player may be rendering take the render lock.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "base/debug_log.h"
 #include "sound/kit_state.h"
+#include "sound/module_load.h"
 
 namespace sound {
 
@@ -44,17 +46,12 @@ ModuleHandle soundLoadModule(const char* fileName) {
         base::debugLog("Can't read module file.\n");
         return nullptr;
     }
-    int error = 0;
-    const char* message = nullptr;
-    openmpt_module* mod = openmpt_module_create_from_memory2(
-        bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_store,
-        nullptr, &error, &message, nullptr);
+    std::string why;
+    openmpt_module* mod = parseModule(bytes.data(), bytes.size(), why);
     if (!mod) {
-        base::debugLog("Can't load module: %s\n", message ? message : "unknown format");
-        openmpt_free_string(message);
+        base::debugLog("Can't load module: %s\n", why.c_str());
         return nullptr;
     }
-    openmpt_free_string(message);
     openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
                                     state.config.interpolationFilter);
     openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT,

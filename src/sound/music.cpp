@@ -7,10 +7,9 @@
 
 #include "archive/archive.h"
 #include "archive/unpack.h"
-#include "platform/sandbox/guest_memory.h"
-#include "runtime/clock.h"
-#include "base/part_memory.h"
 #include "base/debug_log.h"
+#include "base/part_memory.h"
+#include "platform/sandbox/guest_memory.h"
 #include "sound/temp_module.h"
 
 namespace sound {
@@ -55,7 +54,6 @@ void loadMusicItem(int32_t entry) {
 }
 
 void playModuleBytes(uint32_t guestAddress, uint32_t count) {
-    runtime::clockRate = 140;
     const uint8_t* bytes = guest::ptr(guestAddress, count);
     if (!bytes) {
         base::debugLog("Music bytes outside part memory: %08x, %u bytes.\n", guestAddress, count);

@@ -2,14 +2,13 @@
 // list the archive, unpack its entries.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "archive_builder.h"
 #include "archive_fixture.h"
+#include "support/command.h"
 
 namespace {
 
@@ -18,27 +17,17 @@ using archive_test::bytesOf;
 using archive_test::writeFile;
 using Bytes = std::vector<uint8_t>;
 
-struct Result {
-    int status;
-    std::string out;
-};
+using Result = testing_support::CommandResult;
 
 // Runs krvtool with stderr joined to stdout.
 Result krvtool(const std::string& args) {
-    std::string command = std::string(KORVANEL_BINARY_DIR) + "/tools/krvtool/krvtool " + args + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    Result r{-1, {}};
-    std::array<char, 4096> chunk;
-    while (size_t n = std::fread(chunk.data(), 1, chunk.size(), p)) r.out.append(chunk.data(), n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::runCommand(std::string(KORVANEL_BINARY_DIR) + "/tools/krvtool/krvtool " + args);
 }
 
 struct Krvtool : testing::Test {
     testing_support::DebugLogCapture scratch;  // only for its fresh directory
     fs::path dir = scratch.dir;
-    std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
+    std::string q(const fs::path& p) { return testing_support::shellWord(p); }
 };
 
 TEST_F(Krvtool, PackListAndUnpackAnArchive) {

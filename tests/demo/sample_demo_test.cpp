@@ -121,7 +121,7 @@ TEST_F(SampleDemo, PlaysFromStartToEnd) {
 
     // Every item loaded, run or shown, and every wait, in the order of the script.
     const std::string log = readFile(dir / "c" / "debug.txt");
-    const std::vector<std::string> expected = expectedLog(readFile(kBuild + "/demo/sample.manifest"));
+    const std::vector<std::string> expected = expectedLog(readFile(std::string(KORVANEL_SOURCE_DIR) + "/demo/sample.manifest"));
     ASSERT_GE(expected.size(), 20u);
     size_t at = 0;
     for (const std::string& text : expected) {

@@ -109,11 +109,11 @@ TEST_F(PictureFixture, APictureIsConvertedPushedAndShownAtItsOwnSize) {
     start(false);
     display::setDisplayMode(320, 200, 16);
     display::probePixelFormat();
-    runtime::pictureFormat = display::currentPixelFormat();  // 5-5-5 in a window
+    display::pictureFormat = display::currentPixelFormat();  // 5-5-5 in a window
     picture("p", 320, 200, primaries);
     archiveOf("title Pictures\nentry 1 raw p.pic\npicture 1\n");
     newLog();
-    display::loadPictureItem(1);
+    runtime::loadPictureItem(1);
     EXPECT_EQ(newLog().rfind("Loading picture file: 1\n", 0), 0u);
     ASSERT_EQ(runtime::itemCount, 1);
     const runtime::ItemRecord item = runtime::itemStack[0];
@@ -143,12 +143,12 @@ TEST_F(PictureFixture, TwoPicturesAreShownLastLoadedFirst) {
     display::setDisplayMode(800, 600, 16);  // no such mode: the frame stays 0 x 0
     display::setDisplayMode(320, 200, 16);
     display::probePixelFormat();
-    runtime::pictureFormat = display::currentPixelFormat();
+    display::pictureFormat = display::currentPixelFormat();
     picture("small", 320, 200, grey);
     picture("large", 640, 480, grey);
     archiveOf("title Two\nentry 1 raw small.pic\nentry 2 raw large.pic\npicture 1\npicture 2\n");
-    display::loadPictureItem(1);
-    display::loadPictureItem(2);
+    runtime::loadPictureItem(1);
+    runtime::loadPictureItem(2);
     runtime::popItem();
     EXPECT_EQ(display::frameWidth, 640);
     int32_t pitch = 0;
@@ -165,7 +165,7 @@ TEST_F(PictureFixture, AHeaderAskingForMorePixelsThanTheEntryHoldsShowsWhatIsThe
     start(false);
     display::setDisplayMode(320, 200, 16);
     display::probePixelFormat();
-    runtime::pictureFormat = display::currentPixelFormat();
+    display::pictureFormat = display::currentPixelFormat();
     // 320 x 200 in the header, but only 16 pixels of 0xFFFF after it.
     std::vector<uint8_t> bytes(32 + 32, 0xFF);
     std::fill(bytes.begin(), bytes.begin() + 32, 0);
@@ -174,7 +174,7 @@ TEST_F(PictureFixture, AHeaderAskingForMorePixelsThanTheEntryHoldsShowsWhatIsThe
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     archiveOf("title Short\nentry 1 raw short.pic\npicture 1\n");
     newLog();
-    display::loadPictureItem(1);
+    runtime::loadPictureItem(1);
     EXPECT_NE(newLog().find("Picture 1 holds 16 of its 64000 pixels.\n"), std::string::npos);
     runtime::popItem();
     const uint16_t* frame = framePixels();
@@ -190,7 +190,7 @@ TEST_F(PictureFixture, AnEmptyPictureConvertsNothing) {
     std::ofstream(dir() + "/empty.pic", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     archiveOf("title Empty\nentry 1 raw empty.pic\npicture 1\n");
-    display::loadPictureItem(1);
+    runtime::loadPictureItem(1);
     ASSERT_EQ(runtime::itemCount, 1);
     const uint8_t* p = guest::ptr(runtime::itemStack[0].block + 32, 8);
     EXPECT_EQ(p[0], 0xAB);
@@ -205,10 +205,8 @@ TEST_F(DisplayFixture, APictureLargerThanAFrameThatCouldNotBeSetIsCut) {
     uint8_t* p = guest::ptr(block, 32 + 640 * 480 * 2);
     p[8] = 0x02, p[9] = 0x80, p[10] = 0x01, p[11] = 0xE0;
     std::fill(p + 32, p + 32 + 640 * 480 * 2, 0x11);
-    runtime::itemStack[0] = {runtime::kItemPicture, block, 0, 0};
-    runtime::itemCount = 0;
     newLog();
-    display::showPicture();
+    display::showPicture(block);
     EXPECT_EQ(display::frameWidth, 320);
     EXPECT_NE(newLog().find("Picture of 640x480 shown in part.\n"), std::string::npos);
     EXPECT_EQ(framePixels()[199 * 320 + 319], 0x1111);

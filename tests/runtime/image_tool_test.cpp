@@ -1,6 +1,5 @@
 // krvtool image: what it makes of a linked part, and what it refuses.
 #include <elf.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "runtime/images.h"
+#include "support/command.h"
 
 namespace {
 
@@ -20,20 +20,9 @@ std::vector<uint8_t> readFile(const std::string& path) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
 }
 
-struct Tool {
-    int status;
-    std::string stderrText;
-};
-
-Tool makeImage(const std::string& elf, const std::string& img) {
-    std::string cmd = std::string(KORVANEL_BINARY_DIR "/tools/krvtool/krvtool image ") + TEST_FIXTURE_DIR "/" +
-                      elf + " -o " + img + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[256];
-    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
-    int status = p ? pclose(p) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+testing_support::CommandResult makeImage(const std::string& elf, const std::string& img) {
+    return testing_support::runCommand(std::string(KORVANEL_BINARY_DIR "/tools/krvtool/krvtool image ") +
+                                       TEST_FIXTURE_DIR "/" + elf + " -o " + img);
 }
 
 // A symbol's value from the ELF's symbol table.
@@ -59,8 +48,8 @@ uint32_t word32(const std::vector<uint8_t>& b, uint32_t at) {
 
 TEST(ImageTool, LinkedPartBecomesALoadableImage) {
     std::string img = std::string(TEST_FIXTURE_DIR) + "/good.img";
-    Tool t = makeImage("elf_good.elf", img);
-    ASSERT_EQ(t.status, 0) << t.stderrText;
+    auto t = makeImage("elf_good.elf", img);
+    ASSERT_EQ(t.status, 0) << t.out;
     std::vector<uint8_t> elf = readFile(std::string(TEST_FIXTURE_DIR) + "/elf_good.elf");
     std::vector<uint8_t> bytes = readFile(img);
     ASSERT_GE(bytes.size(), 6u);
@@ -102,13 +91,17 @@ TEST(ImageTool, RefusesWhatTheLoaderCantFixUp) {
         {"elf_bad_selector.elf", "only __kp_data_selector is allowed"},
         {"elf_got_relative.elf", "is not supported"},
         {"no_such.elf", "can't open"},
+        {"elf_no_q.elf", "no relocations: it was linked without -q"},
+        {"elf_pie.elf", "position-independent executable (PIE)"},
+        {"elf_object.o", "an object file, not a linked part"},
     };
     for (const Case& c : cases) {
         std::string img = std::string(TEST_FIXTURE_DIR) + "/refused.img";
         std::remove(img.c_str());
-        Tool t = makeImage(c.elf, img);
+        auto t = makeImage(c.elf, img);
         EXPECT_EQ(t.status, 1) << c.elf;
-        EXPECT_NE(t.stderrText.find(c.message), std::string::npos) << t.stderrText;
+        EXPECT_NE(t.out.find(c.message), std::string::npos) << t.out;
+        EXPECT_EQ(t.out.rfind("krvtool: ", 0), 0u) << t.out;
         EXPECT_TRUE(readFile(img).empty()) << c.elf;
     }
 }

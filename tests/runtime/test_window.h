@@ -1,12 +1,15 @@
 #pragma once
 // mainWindow for tests: a window of the class "KORVANEL" with the real window procedure,
-// and an event source that delivers scripted messages whenever the pump waits.
+// the shell's pump installed for the runtime as at start-up, and an event source that
+// delivers scripted messages whenever the pump waits.
 #include <deque>
 
 #include "display/display.h"
 #include "platform/win/messages.h"
 #include "platform/win/windows.h"
 #include "base/settings.h"
+#include "runtime/hooks.h"
+#include "shell/pump.h"
 #include "shell/window_proc.h"
 
 namespace testing_support {
@@ -50,8 +53,10 @@ struct TestWindow {
         display::mainWindow = win::CreateWindowExA(0, "KORVANEL", "test", 0, 0, 0, 320, 200,
                                                    nullptr, nullptr, nullptr, nullptr);
         base::appActive = true;
+        runtime::setHooks({shell::pumpMessages});
     }
     ~TestWindow() {
+        runtime::setHooks({});
         win::DestroyWindow(display::mainWindow);
         display::mainWindow = nullptr;
         win::setEventSource(nullptr);

@@ -2,9 +2,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "display/display.h"
-#include "platform/win/windows.h"
 #include "base/debug_log.h"
+#include "base/settings.h"
+#include "display/display.h"
+#include "platform/win/messages.h"
+#include "platform/win/windows.h"
+#include "runtime/hooks.h"
+#include "runtime/run.h"
 #include "shell/settings_dialog.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
@@ -112,6 +116,15 @@ TEST_F(DialogLoop, StartUpKeepsFlagsFromTheCommandLine) {
     EXPECT_TRUE(doubleChecked);
     EXPECT_TRUE(onTopChecked);
     EXPECT_TRUE(base::ddrawAvailable);  // headless, a full-screen display is always there
+}
+
+TEST_F(DialogLoop, StartUpGivesTheRuntimeThePump) {
+    shell::startUp();
+    runtime::aborted = false;
+    base::appActive = true;  // else the pump waits for activation
+    win::PostQuitMessage(0);
+    runtime::pumpMessages();  // the shell's pump takes the quit message and aborts the run
+    EXPECT_TRUE(runtime::aborted);
 }
 
 TEST_F(DialogLoop, RunOnceHasTheWindowClassAndMapsTheOutcome) {

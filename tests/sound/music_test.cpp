@@ -26,7 +26,6 @@ struct MusicTest : KitFixture {
         archive::closeArchive();
         if (base::arenaBase) base::freeBlock(base::arenaBase);
         base::arenaBase = 0;
-        runtime::clockRate = 70;
     }
     // An archive whose entries 1 and 2 hold the first two test modules.
     void openMusicArchive() {
@@ -103,7 +102,6 @@ TEST_F(MusicTest, GateLoadReplacesWhatPlays) {
     sound::PlayHandle item = sound::currentPlayHandle;
     uint32_t block = inGuest(moduleBytes(kModules[3].file));
     sound::playModuleBytes(block, uint32_t(moduleBytes(kModules[3].file).size()));
-    EXPECT_EQ(runtime::clockRate, 140);
     EXPECT_TRUE(sound::musicPlaying);
     EXPECT_NE(sound::currentPlayHandle, item);
     EXPECT_FALSE(plays(item));
@@ -130,9 +128,7 @@ TEST_F(MusicTest, GateLoadOutsideTheGuestWindowIsRefused) {
     } cases[] = {{0x10, 100}, {guest::kBase - 4, 100}, {guest::kBase + guest::kSize - 10, 100},
                  {0xFFFFFFF0u, 0x20}, {guest::kFirstBlock, 0xFFFFFFFFu}};
     for (const Case& c : cases) {
-        runtime::clockRate = 70;
         sound::playModuleBytes(c.address, c.count);
-        EXPECT_EQ(runtime::clockRate, 140);
         EXPECT_EQ(sound::currentPlayHandle, item) << std::hex << c.address;
         EXPECT_TRUE(plays(item));
     }

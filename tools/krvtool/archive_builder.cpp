@@ -10,6 +10,7 @@
 
 #include "archive/archive.h"
 #include "archive/unpack.h"
+#include "messages.h"
 #include "pack_stages.h"
 #include "base/part_memory.h"
 
@@ -32,7 +33,7 @@ bool hexBytes(const std::string& digits, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-void warn(const std::string& text) { std::fprintf(stderr, "krvtool pack: warning: %s\n", text.c_str()); }
+void warn(const std::string& text) { ::warn("%s", text.c_str()); }
 
 struct Stored {
     std::vector<uint8_t> bytes;
@@ -78,20 +79,10 @@ int32_t arenaFor(const std::vector<uint8_t>& titleBytes) {
     return archive::arenaLimitFor(title.c_str());
 }
 
-void warnAboutScript(const Manifest& m, const std::map<int32_t, archive::DirectoryEntry>& entries) {
+// The script's operations are checked on the finished archive (archive_check.h).
+void warnAboutScriptSize(const Manifest& m) {
     if (m.script.size() > size_t(archive::kMaxScript))
         warn("the script has " + std::to_string(m.script.size()) + " bytes; the player reads the first 1024");
-    for (size_t i = 0; i < m.script.size();) {
-        uint8_t op = m.script[i];
-        if (op < 1 || op > 5) break;
-        if ((op == 1 || op == 3 || op == 4) && i + 1 < m.script.size()) {
-            int32_t entry = int8_t(m.script[i + 1]);
-            if (entry <= 0 || !entries.count(entry))
-                warn("the script at byte " + std::to_string(i) + " names entry " + std::to_string(entry) +
-                     ", which the archive does not hold");
-        }
-        i += op == 2 ? 1 : op == 5 ? 3 : 2;
-    }
 }
 
 }  // namespace
@@ -156,7 +147,7 @@ bool buildArchive(const Manifest& m, std::vector<uint8_t>& file, std::string& er
     };
     for (const ManifestEntry& e : m.entries) apply(e);
     if (m.scriptEntry) apply(*m.scriptEntry);
-    warnAboutScript(m, entries);
+    warnAboutScriptSize(m);
 
     if (!m.directoryFirst) {
         directoryAt = file.size();

@@ -12,9 +12,14 @@
 
 #include "archive_builder.h"
 #include "commands.h"
+#include "elf_image.h"
+#include "messages.h"
 #include "runtime/images.h"
 
 namespace {
+
+const std::string kLinkAdvice =
+    "link it with ld -m elf_i386 -q -T part.ld (or let krvtool part compile and link it)";
 
 // The absolute symbol a part names to get the host's data selector (16-bit fixup).
 const char kDataSelectorSymbol[] = "__kp_data_selector";
@@ -30,8 +35,10 @@ struct Elf {
     std::vector<Elf32_Shdr> sections;
 };
 
+const char* elfPath = "";  // for the messages
+
 bool fail(const std::string& what) {
-    std::fprintf(stderr, "krvtool image: %s\n", what.c_str());
+    ::fail("%s: %s", elfPath, what.c_str());
     return false;
 }
 
@@ -43,14 +50,18 @@ bool readAt(const Elf& elf, uint64_t offset, T& out) {
 }
 
 bool readElf(const char* path, Elf& elf) {
-    if (!readWholeFile(path, elf.bytes)) return fail(std::string("can't open ") + path);
+    if (!readWholeFile(path, elf.bytes)) return fail("can't open it");
     if (elf.bytes.size() < sizeof(Elf32_Ehdr) || std::memcmp(elf.bytes.data(), ELFMAG, SELFMAG) != 0)
-        return fail(std::string(path) + " is not an ELF file");
+        return fail("not an ELF file");
     elf.header = reinterpret_cast<const Elf32_Ehdr*>(elf.bytes.data());
     const Elf32_Ehdr& h = *elf.header;
     if (h.e_ident[EI_CLASS] != ELFCLASS32 || h.e_ident[EI_DATA] != ELFDATA2LSB || h.e_machine != EM_386)
-        return fail(std::string(path) + " is not a 32-bit x86 ELF file");
-    if (h.e_type != ET_EXEC) return fail(std::string(path) + " is not linked (link it with ld -q)");
+        return fail("not a 32-bit x86 ELF file (compile parts with -m32)");
+    if (h.e_type == ET_REL) return fail("an object file, not a linked part: " + kLinkAdvice);
+    if (h.e_type == ET_DYN)
+        return fail("a position-independent executable (PIE) or shared object: a part is linked at "
+                    "address 0 without -pie, from code compiled with -fno-pic; " + kLinkAdvice);
+    if (h.e_type != ET_EXEC) return fail("not a linked executable: " + kLinkAdvice);
     if (h.e_shentsize != sizeof(Elf32_Shdr)) return fail("unexpected section header size");
     for (uint32_t i = 0; i < h.e_shnum; ++i) {
         Elf32_Shdr s;
@@ -172,6 +183,13 @@ bool buildImage(const Elf& elf, std::vector<uint8_t>& image) {
     if (!memorySize) return fail("no loadable sections");
     std::vector<uint8_t> program(programSize, 0);
     std::vector<Fixup> fixups;
+    // Without ld -q the absolute addresses stay those of address 0, with nothing to say where
+    // they are: the part would crash wherever the player loads it.
+    bool relocations = false;
+    for (const Elf32_Shdr& s : elf.sections) relocations = relocations || s.sh_type == SHT_REL;
+    if (!relocations)
+        return fail("no relocations: it was linked without -q (--emit-relocs), so its absolute addresses "
+                    "can't be moved to where the player loads it; " + kLinkAdvice);
     for (const Elf32_Shdr& s : elf.sections) {
         if (s.sh_type == SHT_RELA) return fail("RELA relocations are not supported");
         if (s.sh_type == SHT_REL) {
@@ -212,6 +230,12 @@ bool buildImage(const Elf& elf, std::vector<uint8_t>& image) {
 
 }  // namespace
 
+bool makeImage(const char* path, std::vector<uint8_t>& image, const char* shownAs) {
+    elfPath = shownAs ? shownAs : path;
+    Elf elf;
+    return readElf(path, elf) && buildImage(elf, image);
+}
+
 int imageCommand(int argc, char** argv) {
     const char* in = nullptr;
     const char* out = nullptr;
@@ -222,15 +246,10 @@ int imageCommand(int argc, char** argv) {
         else bad = true;
     }
     if (bad || !in || !out) {
-        std::fprintf(stderr, "Usage: krvtool image IN.elf -o OUT.img\n");
-        return 2;
+        return usageError("image");
     }
-    Elf elf;
     std::vector<uint8_t> image;
-    if (!readElf(in, elf) || !buildImage(elf, image)) return 1;
-    if (!writeWholeFile(out, image)) {
-        std::fprintf(stderr, "krvtool image: can't write %s\n", out);
-        return 1;
-    }
+    if (!makeImage(in, image)) return 1;
+    if (!writeWholeFile(out, image)) return ::fail("can't write '%s'", out);
     return 0;
 }

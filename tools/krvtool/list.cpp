@@ -9,8 +9,7 @@
 
 int listCommand(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "Usage: krvtool list ARCHIVE\n");
-        return 2;
+        return usageError("list");
     }
     if (!archive::openArchive(argv[1])) return 1;
     std::printf("title: \"%s\"\n", archive::windowTitle);

@@ -3,36 +3,61 @@
 #include <cstring>
 
 #include "commands.h"
+#include "base/error.h"
+
+const Command kCommands[] = {
+    {"new", newCommand, "new DIR", "write a starter demo that builds with CMake"},
+    {"part", partCommand, "part SOURCE... -o NAME.img [-- CFLAGS...]", "compile and link a code part"},
+    {"image", imageCommand, "image IN.elf -o OUT.img", "executable image from a 32-bit ELF linked with ld -q"},
+    {"picture", pictureCommand, "picture IN.png -o OUT.pic", "picture entry from a PNG"},
+    {"pack", packCommand, "pack MANIFEST -o OUT.krv", "build an archive from a manifest, then check it"},
+    {"check", checkCommand, "check ARCHIVE", "what the player would skip in an archive, and why"},
+    {"list", listCommand, "list ARCHIVE", "title, arena, directory and script"},
+    {"unpack", unpackCommand, "unpack ARCHIVE INDEX [-o FILE]", "an entry's unpacked bytes"},
+};
+const int kCommandCount = int(sizeof kCommands / sizeof kCommands[0]);
+
+const Command* findCommand(const char* name) {
+    for (const Command& c : kCommands)
+        if (!std::strcmp(name, c.name)) return &c;
+    return nullptr;
+}
+
+int usageError(const char* command) {
+    const Command* c = findCommand(command);
+    std::fprintf(stderr, "krvtool: usage: krvtool %s\n", c ? c->usage : "COMMAND ...");
+    return 2;
+}
 
 namespace {
 
-struct Command {
-    const char* name;
-    int (*run)(int, char**);
-    const char* usage;
-};
-
-const Command kCommands[] = {
-    {"pack", packCommand, "pack MANIFEST -o OUT.krv      build an archive from a manifest"},
-    {"list", listCommand, "list ARCHIVE                  title, arena, directory and script"},
-    {"unpack", unpackCommand, "unpack ARCHIVE INDEX [-o FILE] an entry's unpacked bytes"},
-    {"image", imageCommand, "image IN.elf -o OUT.img       executable image from a 32-bit ELF"},
-    {"picture", pictureCommand, "picture IN.png -o OUT.pic     picture entry from a PNG"},
-};
+bool isHelp(const char* arg) { return !std::strcmp(arg, "-h") || !std::strcmp(arg, "--help"); }
 
 int usage(FILE* out) {
-    std::fprintf(out, "Usage: krvtool COMMAND ...\n");
-    for (const Command& c : kCommands) std::fprintf(out, "  krvtool %s\n", c.usage);
+    std::fprintf(out, "Usage: krvtool COMMAND ...   (krvtool COMMAND --help for one command)\n");
+    for (const Command& c : kCommands) std::fprintf(out, "  krvtool %-42s %s\n", c.usage, c.summary);
+    std::fprintf(out, "The manual: man krvtool\n");
     return out == stdout ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::programName = "krvtool";
     if (argc < 2) return usage(stderr);
-    if (!std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help")) return usage(stdout);
-    for (const Command& c : kCommands)
-        if (!std::strcmp(argv[1], c.name)) return c.run(argc - 1, argv + 1);
-    std::fprintf(stderr, "krvtool: unknown command '%s'\n", argv[1]);
-    return usage(stderr);
+    if (isHelp(argv[1])) return usage(stdout);
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("krvtool %s\n", KORVANEL_VERSION);
+        return 0;
+    }
+    const Command* c = findCommand(argv[1]);
+    if (!c) {
+        std::fprintf(stderr, "krvtool: unknown command '%s'\n", argv[1]);
+        return usage(stderr);
+    }
+    if (argc == 3 && isHelp(argv[2])) {
+        std::printf("Usage: krvtool %s\n%s.\nThe manual: man krvtool\n", c->usage, c->summary);
+        return 0;
+    }
+    return c->run(argc - 1, argv + 1);
 }

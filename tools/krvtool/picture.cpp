@@ -8,13 +8,11 @@
 
 #include "archive_builder.h"
 #include "commands.h"
+#include "messages.h"
 
 namespace {
 
-int fail(const char* what, const char* path) {
-    std::fprintf(stderr, "krvtool picture: %s '%s'\n", what, path);
-    return 1;
-}
+int fail(const char* what, const char* path) { return ::fail("%s '%s'", what, path); }
 
 }  // namespace
 
@@ -27,8 +25,7 @@ int pictureCommand(int argc, char** argv) {
         else inPath = outPath = nullptr, i = argc;
     }
     if (!inPath || !outPath) {
-        std::fprintf(stderr, "Usage: krvtool picture IN.png -o OUT.pic\n");
-        return 2;
+        return usageError("picture");
     }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -37,6 +34,12 @@ int pictureCommand(int argc, char** argv) {
         png_image_free(&image);
         return fail("width and height must be 1 to 65535 in", inPath);
     }
+    // Parts draw 320 x 200 frames, and the player shows everything else resized.
+    if (image.width != 320 || image.height != 200)
+        warn("'%s' is %u x %u, not 320 x 200: in a window the player scales it to the window's "
+             "320 x 200; full screen it is centred in the smallest display mode that holds it, or "
+             "stretched to the screen with \"Resize to fullscreen\"",
+             inPath, unsigned(image.width), unsigned(image.height));
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {

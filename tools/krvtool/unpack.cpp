@@ -5,22 +5,19 @@
 
 #include "archive/archive.h"
 #include "archive/unpack.h"
+#include "arena_session.h"
 #include "commands.h"
+#include "messages.h"
 #include "platform/sandbox/guest_memory.h"
-#include "base/part_memory.h"
 
 namespace {
 
 int writeOut(const char* path, const uint8_t* bytes, size_t size) {
     FILE* out = path ? std::fopen(path, "wb") : stdout;
-    if (!out) {
-        std::fprintf(stderr, "krvtool unpack: can't write '%s'\n", path);
-        return 1;
-    }
+    if (!out) return fail("can't write '%s'", path);
     bool ok = std::fwrite(bytes, 1, size, out) == size;
     ok = (path ? std::fclose(out) : std::fflush(out)) == 0 && ok;
-    if (!ok) std::fprintf(stderr, "krvtool unpack: writing failed\n");
-    return ok ? 0 : 1;
+    return ok ? 0 : fail("writing '%s' failed", path ? path : "standard output");
 }
 
 }  // namespace
@@ -43,8 +40,7 @@ int unpackCommand(int argc, char** argv) {
     char* end = nullptr;
     long index = indexText ? std::strtol(indexText, &end, 0) : 0;
     if (bad || !indexText || *end || index < INT32_MIN || index > INT32_MAX) {
-        std::fprintf(stderr, "Usage: krvtool unpack ARCHIVE INDEX [-o FILE]\n");
-        return 2;
+        return usageError("unpack");
     }
     if (!archive::openArchive(archivePath)) return 1;
     if (index == 0) {
@@ -52,13 +48,10 @@ int unpackCommand(int argc, char** argv) {
         archive::closeArchive();
         return rc;
     }
-    if (!guest::init()) return 1;
-    base::arenaBase = base::allocBlock(uint32_t(base::arenaLimit));
-    if (!base::arenaBase) {
-        std::fprintf(stderr, "krvtool unpack: no room for the part arena\n");
+    if (!reserveArena()) {
+        archive::closeArchive();
         return 1;
     }
-    base::arenaReset();
     base::Block block = archive::unpackEntry(int32_t(index), archive::UnpackOrder::Data);
     int rc = 1;
     if (block) {
@@ -66,10 +59,9 @@ int unpackCommand(int argc, char** argv) {
         rc = writeOut(outPath, guest::ptr(block, size), size);
         base::freeBlock(block);
     } else {
-        std::fprintf(stderr, "krvtool unpack: entry %ld can't be unpacked\n", index);
+        fail("entry %ld can't be unpacked", index);
     }
-    base::freeBlock(base::arenaBase);
-    base::arenaBase = 0;
+    releaseArena();
     archive::closeArchive();
     return rc;
 }

@@ -91,6 +91,7 @@ static inline uint32_t kp_music(const StartFrame *f, uint32_t code, const void *
 /* "QMX3": order position * 256 + row + 1 while music plays, else 0. */
 static inline uint32_t kp_music_position(const StartFrame *f) { return kp_music(f, KP_QMX3, 0, 0); }
 
+/* "QMX1": stops the music that plays and starts the module of count bytes at bytes. */
 static inline void kp_play_module(const StartFrame *f, const void *bytes, uint32_t count) {
     kp_music(f, KP_QMX1, bytes, count);
 }
@@ -119,6 +120,9 @@ static inline uint16_t kp_data_selector(void) {
     return s;
 }
 
+/* The tick counter: 70 ticks a second, 140 from the moment a part loads music through the
+   music gate (kp_play_module) until the next run. It advances only while the part is in a
+   gate call, and never restarts on its own: take differences, or write it. */
 static inline int32_t kp_ticks(const StartFrame *f) { return *f->tickCounter; }
 
 /* Waits until the tick counter reaches target, calling the idle gate. */

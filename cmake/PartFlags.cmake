@@ -1,0 +1,9 @@
+# How a code part is compiled and linked, defined once: krvtool part is built with these
+# lists, the CMake functions build parts through krvtool part, and the pkg-config file for
+# parts repeats them.
+set(KORVANEL_PART_CFLAGS -m32 -march=i686 -ffreestanding -fno-pic -fno-pie -nostdlib
+    -fno-stack-protector -fno-asynchronous-unwind-tables -fno-builtin
+    -fno-tree-loop-distribute-patterns -O2 -Wall)
+set(KORVANEL_PART_LDFLAGS -m elf_i386 -q --no-warn-rwx-segments)
+# Below the install prefix: part.ld and libkorvanel_part.a (the header goes to include/).
+set(KORVANEL_PART_SDK_LIBDIR lib/korvanel/part)

@@ -1,0 +1,109 @@
+# The layer check on small trees that break one rule each:
+#   cmake -DCHECKER=<check_layers.cmake> -DWORK=<scratch dir> -P check_layers_cases.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(failures)
+
+# layer_case(<name> <expected error, or PASS> <path> <text> ...): writes the files under
+# WORK/<name>/src (known.cmake beside it, as the KNOWN lists) and runs the check on them.
+function(layer_case name expected)
+  set(root ${WORK}/${name})
+  file(REMOVE_RECURSE ${root})
+  set(known "")
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args path text)
+    if(path STREQUAL "known.cmake")
+      set(known -DKNOWN=${root}/known.cmake)
+      file(WRITE ${root}/known.cmake "${text}\n")
+    else()
+      file(WRITE ${root}/src/${path} "${text}\n")
+    endif()
+  endwhile()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${root}/src ${known} -P ${CHECKER}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX REPLACE "[ \t\n]+" " " err "${err}")
+  if(expected STREQUAL "PASS")
+    if(NOT rc EQUAL 0)
+      list(APPEND failures "${name}: should pass, but: ${err}")
+    endif()
+  elseif(rc EQUAL 0)
+    list(APPEND failures "${name}: passed, should fail with \"${expected}\"")
+  else()
+    string(FIND "${err}" "${expected}" at)
+    if(at LESS 0)
+      list(APPEND failures "${name}: should fail with \"${expected}\", but: ${err}")
+    endif()
+  endif()
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+# Down the layers, includes of the own folder in either form, the kernel in the sandbox.
+set(sound_tree
+  shell/startup.cpp [[#include "runtime/run.h"
+#include "sound/music.h"
+#include "startup.h"]]
+  shell/startup.h "#pragma once"
+  runtime/run.h [[#include "display/display.h"]]
+  runtime/run.cpp [[#include "runtime/run.h"
+#include "run.h"
+#include "sound/music.h"
+#include <cstdint>]]
+  display/display.h [[#include "archive/archive.h"
+#include "platform/win/windows.h"]]
+  sound/music.h [[#include "archive/archive.h"]]
+  archive/archive.h [[#include "base/debug_log.h"]]
+  base/debug_log.h [[#include "platform/drive_c.h"]]
+  platform/drive_c.h [[#include <sys/stat.h>]]
+  platform/win/windows.h [[#include "platform/clock.h"]]
+  platform/clock.h "#pragma once"
+  platform/sandbox/sandbox.cpp [[#include <linux/filter.h>
+#include "platform/win/windows.h"]])
+
+layer_case(sound_tree PASS ${sound_tree})
+layer_case(upward_include "runtime/run.cpp includes \"shell/startup.h\": runtime may include only the layers below it"
+  ${sound_tree} runtime/run.cpp [[#include "shell/startup.h"]])
+layer_case(between_peers "display may include only the layers below it"
+  ${sound_tree} display/pictures.cpp [[#include "sound/music.h"]])
+layer_case(folder_outside_the_order "the folder tools has no place in the layer order"
+  ${sound_tree} tools/pack.cpp "int main();")
+layer_case(platform_cycle "go round in a cycle: platform/win, platform/ddraw"
+  ${sound_tree} platform/ddraw/ddraw.h [[#include "platform/win/windows.h"]]
+  platform/win/window.cpp [[#include "platform/ddraw/ddraw.h"]])
+
+# Platform headers in portable folders, in every spelling the preprocessor takes.
+foreach(header "SDL.h" "SDL2/SDL_audio.h" "gtk/gtk.h" "gdk/gdkx.h" "gdk-pixbuf/gdk-pixbuf.h"
+               "sys/mman.h" "linux/futex.h" "unistd.h" "fcntl.h")
+  string(MAKE_C_IDENTIFIER "${header}" id)
+  layer_case(sound_includes_${id} "sound/kit.cpp includes <${header}>"
+    ${sound_tree} sound/kit.cpp "  #  include <${header}>")
+endforeach()
+layer_case(ddraw_includes_gtk "platform/ddraw/modes.cpp includes <gtk/gtk.h>"
+  ${sound_tree} platform/ddraw/modes.cpp "#include <gtk/gtk.h>")
+layer_case(win_includes_a_driver "platform/win/screen.cpp includes the driver's \"platform/sdl/window.h\""
+  ${sound_tree} platform/sdl/window.h "#include <SDL.h>"
+  platform/win/screen.cpp [[#include "platform/sdl/window.h"]])
+layer_case(drivers_and_their_table PASS
+  ${sound_tree} platform/sdl/window.h "#include <SDL.h>"
+  platform/headless/window.h "#include <sys/mman.h>"
+  platform/backends.cpp [[#include "platform/sdl/window.h"
+#include "platform/headless/window.h"]])
+layer_case(unistd_is_not_unistd_extra PASS
+  ${sound_tree} sound/kit.cpp "#include <unistd_extra.h>")
+
+# The known offenders: they pass while they offend, and fail once they do not.
+set(offender_known "set(KNOWN_PLATFORM_INCLUDES sound/kit.cpp)")
+layer_case(known_offender PASS
+  ${sound_tree} sound/kit.cpp "#include <SDL.h>" known.cmake "${offender_known}")
+layer_case(known_offender_that_moved "sound/kit.cpp is on KNOWN_PLATFORM_INCLUDES but includes no platform header any more"
+  ${sound_tree} sound/kit.cpp "#include \"sound/music.h\"" known.cmake "${offender_known}")
+layer_case(known_offender_that_went "sound/kit.cpp is on KNOWN_PLATFORM_INCLUDES but includes no platform header any more"
+  ${sound_tree} known.cmake "${offender_known}")
+layer_case(known_offender_beside_a_new_one "sound/output.cpp includes <SDL.h>"
+  ${sound_tree} sound/kit.cpp "#include <SDL.h>" sound/output.cpp "#include <SDL.h>"
+  known.cmake "${offender_known}")
+
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "The layer check is wrong:\n  ${text}")
+endif()

@@ -1,0 +1,9 @@
+#pragma once
+// krvtool's messages on stderr: every line starts with "krvtool:", so that a build log shows
+// which program spoke.
+#include <cstdio>
+
+// "krvtool: TEXT"; gives 1, the exit status of a failed command.
+int fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "krvtool: warning: TEXT"
+void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
