@@ -29,7 +29,8 @@ bool writeAll(int fd, const uint8_t* bytes, uint32_t count) {
 
 TempWrite write(const std::string& path, const uint8_t* bytes, uint32_t count) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return {errno == EEXIST ? TempWrite::NameTaken : TempWrite::CreateFailed, std::strerror(errno)};
+    if (fd < 0)
+        return {errno == EEXIST ? TempWrite::NameTaken : TempWrite::CreateFailed, std::strerror(errno)};
     bool ok = writeAll(fd, bytes, count);
     int err = errno;
     if (::close(fd) != 0 && ok) {
@@ -41,7 +42,9 @@ TempWrite write(const std::string& path, const uint8_t* bytes, uint32_t count) {
     return {TempWrite::WriteFailed, std::strerror(err)};
 }
 
-std::string remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? "" : std::strerror(errno); }
+std::string remove(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 ? "" : std::strerror(errno);
+}
 
 const TempFiles fileSystem{isDirectory, write, remove};
 const TempFiles* current = &fileSystem;

@@ -3,8 +3,9 @@
 # 1. An include between folders points down shell -> runtime -> {display, sound} -> archive
 #    -> base -> platform; inside the platform layer its folders include each other without
 #    a cycle.
-# 2. A portable folder (every layer above the platform, and the platform's Windows-shaped
-#    win/, ddraw/, drawdib/) includes no SDL, GTK or kernel header and no driver's header.
+# 2. A portable folder (every layer above the platform, the platform's Windows-shaped
+#    win/, ddraw/, drawdib/, and headless/, the twins that run anywhere) includes no SDL,
+#    GTK or kernel header and no other driver's header.
 # KNOWN names the files that still break rule 2; a listed file that no longer does fails
 # too, so the list only shrinks.
 
@@ -18,7 +19,7 @@ set(layer_rank_archive 2)
 set(layer_rank_base 1)
 set(layer_rank_platform 0)
 set(platform_includes "^(SDL|gtk/|gdk/|gdk-pixbuf/|sys/|linux/|unistd\\.h$|fcntl\\.h$)")
-set(portable_platform_folders "^platform/(win|ddraw|drawdib)(/|$)")
+set(portable_platform_folders "^platform/(win|ddraw|drawdib|headless)(/|$)")
 set(driver_folders "^platform/(sdl|gtk|headless)/")
 
 if(NOT SRC OR NOT IS_DIRECTORY "${SRC}")

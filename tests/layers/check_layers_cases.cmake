@@ -85,9 +85,17 @@ layer_case(win_includes_a_driver "platform/win/screen.cpp includes the driver's 
   platform/win/screen.cpp [[#include "platform/sdl/window.h"]])
 layer_case(drivers_and_their_table PASS
   ${sound_tree} platform/sdl/window.h "#include <SDL.h>"
-  platform/headless/window.h "#include <sys/mman.h>"
+  platform/gtk/dialog.h "#include <gtk/gtk.h>"
+  platform/headless/window.h [[#include "platform/headless/screen.h"]]
+  platform/headless/screen.h "#include <vector>"
   platform/backends.cpp [[#include "platform/sdl/window.h"
+#include "platform/gtk/dialog.h"
 #include "platform/headless/window.h"]])
+layer_case(headless_includes_sdl "platform/headless/window.h includes <SDL.h>"
+  ${sound_tree} platform/headless/window.h "#include <SDL.h>")
+layer_case(headless_includes_a_real_driver "platform/headless/window.h includes the driver's \"platform/sdl/window.h\""
+  ${sound_tree} platform/sdl/window.h "#include <SDL.h>"
+  platform/headless/window.h [[#include "platform/sdl/window.h"]])
 layer_case(unistd_is_not_unistd_extra PASS
   ${sound_tree} sound/kit.cpp "#include <unistd_extra.h>")
 

@@ -1,5 +1,3 @@
 # The portable files that still include a platform header. Each is to move behind a
 # platform stand-in; take a file off the list when it has, and put none on it.
-set(KNOWN_PLATFORM_INCLUDES
-  platform/win/file_dialog.cpp  # stat() for the file dialog's existence check
-)
+set(KNOWN_PLATFORM_INCLUDES)

@@ -22,6 +22,9 @@ TEST(BackendTable, NamesItsRowsAndChoosesHeadlessWhenAsked) {
     EXPECT_EQ(platform::findBackend("desktop"), &platform::desktopBackend);
     EXPECT_EQ(platform::findBackend("headless"), &platform::headlessBackend);
     EXPECT_EQ(platform::findBackend("recorder"), nullptr);
+    EXPECT_EQ(platform::findAudioOutput("sdl"), platform::desktopBackend.audio);
+    EXPECT_EQ(platform::findAudioOutput("silent"), platform::headlessBackend.audio);
+    EXPECT_EQ(platform::findAudioOutput("pulse"), nullptr);
     platform::options.headless = true;
     EXPECT_EQ(&platform::chosenBackend(), &platform::headlessBackend);
     platform::options.headless = false;

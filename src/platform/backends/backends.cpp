@@ -10,18 +10,30 @@
 
 namespace platform {
 
-const Backend desktopBackend{"desktop", &win::sdl::video, &win::gtkDialogBackend, &sdl::audio,
-                             nullptr,   nullptr,          nullptr};
-const Backend headlessBackend{"headless", &win::headless::video, &win::headless::dialogs, &headless::silentAudio,
-                              nullptr,    nullptr,               nullptr};
+// Temporary files, the clock and the part runner are the same real ones in both rows.
+const Backend desktopBackend{.name = "desktop",
+                             .video = &win::sdl::video,
+                             .dialogs = &win::gtkDialogBackend,
+                             .audio = &sdl::audio};
+const Backend headlessBackend{.name = "headless",
+                              .video = &win::headless::video,
+                              .dialogs = &win::headless::dialogs,
+                              .audio = &headless::silentAudio};
 
 namespace {
 const Backend* const table[] = {&desktopBackend, &headlessBackend};
-}
+const AudioOutput* const audioOutputs[] = {&sdl::audio, &headless::silentAudio};
+}  // namespace
 
 const Backend* findBackend(const std::string& name) {
     for (const Backend* backend : table)
         if (name == backend->name) return backend;
+    return nullptr;
+}
+
+const AudioOutput* findAudioOutput(const std::string& name) {
+    for (const AudioOutput* output : audioOutputs)
+        if (name == output->name) return output;
     return nullptr;
 }
 

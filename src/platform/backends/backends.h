@@ -29,6 +29,9 @@ extern const Backend headlessBackend;  // nothing shown, scripted dialogs, silen
 const Backend* findBackend(const std::string& name);  // null when no row has the name
 const Backend& chosenBackend();                       // headless with --headless, else desktop
 
+// Every audio output by name ("sdl", "silent"), for a row that lets the user choose one.
+const AudioOutput* findAudioOutput(const std::string& name);
+
 void installBackend(const Backend& backend);
 
 }  // namespace platform

@@ -77,7 +77,9 @@ bool openFile(const FileRequest& request, std::string& typed) {
     return true;
 }
 
-void fileNotice(const FileRequest&, const std::string& text) { std::fprintf(stderr, "korvanel: %s\n", text.c_str()); }
+void fileNotice(const FileRequest&, const std::string& text) {
+    std::fprintf(stderr, "korvanel: %s\n", text.c_str());
+}
 
 int messageBox(HWND, const char* text, const char* caption, UINT) {
     std::string line = std::string(caption ? caption : "") + ": " + (text ? text : "");

@@ -2,7 +2,6 @@
 
 #include <fnmatch.h>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,8 +14,8 @@ namespace win {
 namespace {
 
 bool isFile(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
 }
 
 size_t nameStart(const std::string& path) {
