@@ -20,6 +20,7 @@
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/win/windows.h"
+#include "support/desktop_on_x.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -45,17 +46,8 @@ testing_support::XvfbServer* server() {
         testing_support::XvfbServer* s = &xvfb;
         std::string error;
         if (!s->start(1280, 1024, &error)) return static_cast<testing_support::XvfbServer*>(nullptr);
-        setenv("DISPLAY", s->display.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        guest::init();
-        platform::options.headless = false;
-        platform::installBackend(platform::desktopBackend);
-        win::WNDCLASSA wc{};
-        wc.lpfnWndProc = win::DefWindowProcA;
-        wc.lpszClassName = "KORVANEL";
-        win::RegisterClassA(&wc);
-        return s;
+        return testing_support::startDesktopOn(s->display) ? s : nullptr;
     }();
     return x;
 }
