@@ -30,8 +30,18 @@ configure: deps $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/src/korvanel $(if $(KRV),"$(KRV)",$(BUILD)/demo/sample.krv)
+# `make run` builds only what it runs (the player, its part helper, krvtool and the sample
+# demo) and fetches nothing; `make test` builds and fetches the rest. KRV is a path from
+# where the user stands, also with `make -C`.
+RUN_TARGETS := korvanel korvanel-part krvtool sample_demo
+USER_DIR := $(or $(PWD),$(CURDIR))
+
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
+	@krv="$(KRV)"; \
+	case "$$krv" in "") krv="$(BUILD)/demo/sample.krv" ;; /*) ;; *) krv="$(USER_DIR)/$$krv" ;; esac; \
+	echo "$(BUILD)/src/korvanel $$krv"; \
+	"$(BUILD)/src/korvanel" "$$krv"
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

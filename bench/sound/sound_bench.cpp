@@ -224,7 +224,7 @@ void RenderCost(benchmark::State& st) {
     double audioSeconds = 0;
     double cpuStart = threadCpuSeconds();
     for (auto _ : st) {
-        sound::kit::mix(out.data(), frames, platform::nowNs());
+        sound::kit::mix(out.data(), frames, platform::nowNs(), 0);
         audioSeconds += double(frames) / sound::kit::state.rate;
     }
     st.counters["core_percent"] = 100.0 * (threadCpuSeconds() - cpuStart) / audioSeconds;

@@ -1,7 +1,10 @@
 #include "archive/archive.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "base/part_memory.h"
 #include "base/debug_log.h"
@@ -28,44 +31,59 @@ int32_t readLe32(const uint8_t* p) {
 
 bool seekTo(int32_t offset) { return offset >= 0 && std::fseek(archiveStream, offset, SEEK_SET) == 0; }
 
-bool openFailed() {
-    base::showError(kOpenFailed);
+// The box keeps the line of old first; which file and why come beneath it. The log
+// keeps the line alone.
+bool openFailed(const char* path, const std::string& why) {
+    std::string text = kOpenFailed;
+    if (*path) text += std::string(path) + "\n";
+    text += why + "\n";
+    base::showError(text.c_str());
     base::debugLog("%s", kOpenFailed);
     base::debugLogFlush();
     return false;
 }
 
+// Why the file can't be read, in the user's words.
+std::string unreadable(const char* path, int error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return "It is a folder, not an archive file.";
+    switch (error) {
+        case ENOENT: return "There is no such file.";
+        case ENOTDIR: return "A part of the path is not a folder.";
+        case EACCES: return "You have no permission to read it.";
+    }
+    return std::string("It can't be read: ") + std::strerror(error) + ".";
+}
+
 // An archive that gives nothing to play is refused as if the file could not be opened,
 // so the user sees the same box instead of an empty run.
-bool refuse() {
+bool refuse(const char* path, const std::string& why) {
     std::fclose(archiveStream);
     archiveStream = nullptr;
     entryCount = 0;
     scriptLength = 0;
-    return openFailed();
+    base::debugLog("Not a KRV archive: %s.\n", why.c_str());
+    return openFailed(path, "It is not a .KRV archive: " + why + ".");
 }
 
-bool readDirectory() {
+// Reads the directory; on failure, why not (a phrase, for the log and the box).
+std::string readDirectory() {
     int32_t directoryOffset = readLe32(header.bytes + kDirectoryOffsetField);
     uint8_t countBytes[4];
-    if (!seekTo(directoryOffset) || std::fread(countBytes, 1, 4, archiveStream) != 4) {
-        reportBadData("No directory at offset %i.\n", directoryOffset);
-        return false;
-    }
+    if (!seekTo(directoryOffset) || std::fread(countBytes, 1, 4, archiveStream) != 4)
+        return "its directory at offset " + std::to_string(directoryOffset) + " lies past the end of the file";
     int32_t count = readLe32(countBytes);
-    if (count < 1) {
-        reportBadData("Directory holds %i entries; it needs at least the script.\n", count);
-        return false;
-    }
+    if (count < 1)
+        return "its directory holds " + std::to_string(count) + " entries; it needs at least the script";
     if (count > kMaxEntries) {
         reportBadData("Directory holds %i entries; only the first %i are used.\n", count, kMaxEntries);
         count = kMaxEntries;
     }
     uint8_t table[kMaxEntries * kEntrySize];
     size_t got = std::fread(table, kEntrySize, size_t(count), archiveStream);
+    if (got == 0) return "its directory is cut short: 0 of " + std::to_string(count) + " entries";
     if (got < size_t(count)) {
         reportBadData("Directory is cut short: %i of %i entries.\n", int32_t(got), count);
-        if (got == 0) return false;
         count = int32_t(got);
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -73,7 +91,7 @@ bool readDirectory() {
         directory[i] = {readLe32(e), readLe32(e + 4), readLe32(e + 8)};
     }
     entryCount = count;
-    return true;
+    return "";
 }
 
 void takeTitle() {
@@ -128,14 +146,24 @@ bool openArchive(const char* path) {
     closeArchive();
     entryCount = 0;
     scriptLength = 0;
+    if (!*path)
+        return openFailed(path, "No archive is chosen. Choose one with \"Load .KRV file\", drop one on the "
+                                "settings dialog, or name it on the command line: korvanel DEMO.KRV");
     archiveStream = std::fopen(path, "rb");
-    if (!archiveStream) return openFailed();
+    if (!archiveStream) return openFailed(path, unreadable(path, errno));
     size_t got = std::fread(header.bytes, 1, kHeaderSize, archiveStream);
     if (got < size_t(kHeaderSize)) {
-        reportBadData("Archive header is cut short: %i of %i bytes.\n", int32_t(got), kHeaderSize);
-        return refuse();
+        if (std::ferror(archiveStream)) {
+            int error = errno;
+            std::fclose(archiveStream);
+            archiveStream = nullptr;
+            return openFailed(path, unreadable(path, error));
+        }
+        return refuse(path, "its header is cut short: " + std::to_string(got) + " of " +
+                                std::to_string(kHeaderSize) + " bytes");
     }
-    if (!readDirectory()) return refuse();
+    std::string why = readDirectory();
+    if (!why.empty()) return refuse(path, why);
     takeTitle();
     readScript();
     return true;

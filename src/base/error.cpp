@@ -1,13 +1,22 @@
 #include "base/error.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace base {
 
 const char* programName = "korvanel";
 
 namespace {
-void toStderr(const char* text) { std::fprintf(stderr, "%s: %s", programName, text); }
+// Every line of a text of several starts with the name, as a terminal's reader expects.
+void toStderr(const char* text) {
+    for (const char* line = text; *line;) {
+        const char* end = std::strchr(line, '\n');
+        int length = end ? int(end - line) : int(std::strlen(line));
+        std::fprintf(stderr, "%s: %.*s\n", programName, length, line);
+        line += length + (end ? 1 : 0);
+    }
+}
 ErrorSink errorSink = toStderr;
 }  // namespace
 

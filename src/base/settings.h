@@ -1,6 +1,7 @@
 #pragma once
 // The six Settings flags and the other process-wide values of the shell.
 #include <cstdint>
+#include <string>
 
 namespace base {
 
@@ -18,8 +19,10 @@ extern char archivePath[256];  // at most 255 characters and a terminator
 extern bool ddrawAvailable;    // a full-screen display can be had
 extern bool appActive;         // written only by windowProc
 
-// archivePath from command-line words: joined with single blanks, every double-quote
-// dropped, cut to 255 characters.
-void setArchivePathFromArgs(int count, const char* const* words);
+constexpr size_t kMaxArchivePath = sizeof archivePath - 1;
+
+// Puts a path into archivePath as it is; false, archivePath unchanged, when it is longer
+// than kMaxArchivePath (a path cut short would name another file).
+bool setArchivePath(const std::string& path);
 
 }  // namespace base

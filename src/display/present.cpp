@@ -2,6 +2,7 @@
 
 #include "display/display.h"
 #include "display/host_info_block.h"
+#include "display/present_log.h"
 #include "display/present_paths.h"
 #include "base/debug_log.h"
 #include "base/quit_limits.h"
@@ -124,7 +125,11 @@ bool presentWindowed() {
 
 void presentFrame() {
     bool shown = base::settings.fullscreen ? presentFullscreen() : presentWindowed();
-    if (shown) base::noteFramePresented(display::mainWindow);
+    if (!shown) return;
+    uint16_t firstPixel = 0;
+    guest::load(currentFrameBuffer(), firstPixel);
+    logPresent(firstPixel);
+    base::noteFramePresented(display::mainWindow);
 }
 
 }  // namespace display

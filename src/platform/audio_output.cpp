@@ -14,7 +14,10 @@ void setAudioOutputs(const AudioOutput* o, const AudioOutput* s) {
     silent = s;
 }
 
-const AudioOutput& audioOutput() { return installed(output, "audio output"); }
+const AudioOutput& audioOutput() {
+    const AudioOutput& o = installed(output, "audio output");
+    return o.choose ? o.choose() : o;
+}
 const AudioOutput& silentAudioOutput() { return installed(silent, "silent audio output"); }
 
 }  // namespace platform

@@ -9,8 +9,10 @@
 namespace platform {
 
 // Fills frames (interleaved stereo float); wakeNs is the platform clock at the wake that
-// asked for them, or when a silent output's buffer was due.
-using AudioRender = void (*)(float* out, int32_t frames, int64_t wakeNs);
+// asked for them, or when a silent output's buffer was due. aheadFrames is what the output
+// still holds in front of this buffer, so its first frame reaches the speaker aheadFrames
+// after wakeNs: measured for every buffer where the sound system tells it, else assumed.
+using AudioRender = void (*)(float* out, int32_t frames, int64_t wakeNs, int64_t aheadFrames);
 
 struct AudioRequest {
     std::string device;  // empty: the system default
@@ -22,10 +24,13 @@ struct AudioRequest {
 struct AudioOpened {
     int32_t rate = 0;           // what the device gave
     int32_t bufferFrames = 0;   // frames per render the device asks for; 0 when silent
-    int64_t latencyFrames = 0;  // from the start of a render's buffer to the speaker
+    int64_t latencyFrames = 0;  // the aheadFrames to expect before the first render tells
     // Why it failed, or why the named device gave way to the default ("" when it didn't).
     std::string error, deviceMissing;
     bool outputStarted = true;  // false: the sound system itself could not start
+    // Renders for a recording rather than a listener, so no render is too short to be worth
+    // its cost: the kit then keeps each row's start to the frame.
+    bool offline = false;
 };
 
 struct AudioOutput {
@@ -37,6 +42,9 @@ struct AudioOutput {
     void (*close)();  // pauses first; the sound system stays up for the next open
     void (*release)();  // lets go of the sound system after the last close
     std::vector<std::string> (*devices)();  // names open() takes; the default is not listed
+    bool (*available)() = nullptr;  // the sound system is there to open; null: always
+    // An output that stands for a choice among others: audioOutput() gives what it chose.
+    const AudioOutput& (*choose)() = nullptr;
 };
 
 // The backend's output, and the silent one that option 13 asks for on any backend.

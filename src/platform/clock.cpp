@@ -11,13 +11,15 @@ int64_t monotonicNs() {
 }
 
 namespace {
-const Clock monotonic{monotonicNs};
+const Clock monotonic{monotonicNs, nullptr};
 const Clock* current = &monotonic;
 }  // namespace
 
 int64_t nowNs() { return current->nowNs(); }
 
-uint32_t timeGetTime() { return uint32_t(uint64_t(nowNs()) / 1000000u); }
+uint32_t timeGetTime() {
+    return current->milliseconds ? current->milliseconds() : uint32_t(uint64_t(nowNs()) / 1000000u);
+}
 
 void setClock(const Clock* clock) { current = clock ? clock : &monotonic; }
 

@@ -8,6 +8,9 @@ namespace platform {
 
 struct Clock {
     int64_t (*nowNs)();  // monotonic nanoseconds
+    // The multimedia clock; null: nowNs in milliseconds. A recording's moves on a step each
+    // time it is read, while nowNs only reads.
+    uint32_t (*milliseconds)();
 };
 
 int64_t nowNs();

@@ -16,6 +16,8 @@ struct Options {
     Aspect aspect = Aspect::FourThree;
     int windowScale = 1;            // windowed: the window is this many times the DIB
     bool pixelFormat555 = false;    // full-screen: the virtual display is RGB555, not RGB565
+    std::string audioOutput;        // "pulse", "alsa" or "sdl"; empty: the first that is there
+    std::string presentLogPath;     // a line per presented frame: when, and its first pixel
     std::string headlessModes;      // headless mode list, "320x200x16,640x480x16"; empty: the classic list
 };
 

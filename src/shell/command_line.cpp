@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/drive_c.h"
 #include "platform/options.h"
@@ -37,16 +38,29 @@ const char kUsage[] =
     "  --window-scale N         windowed: make the window N times larger (1 to 8)\n"
     "  --pixel-format 565|555   full-screen virtual display layout (default 565)\n"
     "  --modes WxHxD,...        headless: the display modes the adapter reports\n"
+    "  --audio-output pulse|alsa|sdl\n"
+    "                           the sound output (default: PulseAudio when a server answers,\n"
+    "                           else ALSA, else SDL's)\n"
+    "  --present-log FILE       write when each frame was presented (for sync measurements)\n"
+    "  --record FILE            play once, headless, into a video: FILE.mkv lossless (FFV1, FLAC)\n"
+    "                           or FILE.mp4 (H.264, AAC); --max-seconds counts recorded time\n"
+    "  --fps N                  recording: video frames per second (default 60)\n"
+    "  --size WxH|native        recording: picture size (default 1440x1080, shaped by --aspect)\n"
     "  -h, --help               this text\n"
     "  --version                the version\n"
     "\n"
+    "Each ARCHIVE is one file; options may come before or after them, and \"--\" ends\n"
+    "the options. With several archives --run plays them one after another, and the\n"
+    "settings dialog loads the next one each time a run has ended.\n"
+    "\n"
     "Exit status with --run: 0 the run ended, 1 the archive could not be opened,\n"
-    "2 bad usage, 3 the run could not start.\n";
+    "2 bad usage, 3 the run could not start (no display: use --headless); with several\n"
+    "archives, the highest of their statuses; with --record also 130 for Ctrl-C.\n";
 
 enum Option {
     kRun = 256, kFullscreen, kResize, kOnlyActive, kDouble, kOnTop, kDebugLog, kDriveC,
     kHeadless, kDumpFrames, kMaxFrames, kMaxSeconds, kAspect, kWindowScale, kPixelFormat,
-    kModes, kVersion,
+    kModes, kAudioOutput, kPresentLog, kVersion, kRecord, kFps, kSize,
 };
 
 const option kOptions[] = {
@@ -66,10 +80,29 @@ const option kOptions[] = {
     {"window-scale", required_argument, nullptr, kWindowScale},
     {"pixel-format", required_argument, nullptr, kPixelFormat},
     {"modes", required_argument, nullptr, kModes},
+    {"audio-output", required_argument, nullptr, kAudioOutput},
+    {"present-log", required_argument, nullptr, kPresentLog},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
+    {"record", required_argument, nullptr, kRecord},
+    {"fps", required_argument, nullptr, kFps},
+    {"size", required_argument, nullptr, kSize},
     {nullptr, 0, nullptr, 0},
 };
+
+// What an option's value is, for the message when it is missing.
+const std::pair<int, const char*> kValueNames[] = {
+    {kDriveC, "a directory"},       {kDumpFrames, "a directory"},
+    {kMaxFrames, "a frame count"},  {kMaxSeconds, "a number of seconds"},
+    {kAspect, "4:3, square or stretch"}, {kWindowScale, "a number from 1 to 8"},
+    {kPixelFormat, "565 or 555"},   {kModes, "a mode list, WxHxD,..."},
+};
+
+std::string optionName(int code) {
+    for (const option& o : kOptions)
+        if (o.name && o.val == code) return std::string("--") + o.name;
+    return std::string("-") + char(code);
+}
 
 bool parseNumber(const char* text, double low, double high, double& out) {
     char* end = nullptr;
@@ -79,12 +112,66 @@ bool parseNumber(const char* text, double low, double high, double& out) {
     return true;
 }
 
-CommandLine badUsage(const char* what, const char* value) {
-    std::fprintf(stderr, "korvanel: %s: '%s'\nTry 'korvanel --help'.\n", what, value ? value : "");
+CommandLine refused(const std::string& why) {
+    std::fprintf(stderr, "korvanel: %s\n", why.c_str());
     CommandLine result;
     result.exitNow = true;
     result.exitCode = 2;
     return result;
+}
+
+// A recording plays once, headless, and counts --max-seconds in recorded time itself.
+CommandLine checkRecording(CommandLine result, bool recordOnly, int archives) {
+    if (!result.record) {
+        if (recordOnly) return refused("--fps and --size are for --record");
+        return result;
+    }
+    if (archives == 0) return refused("--record needs an archive to play");
+    std::string why = platform::checkRecordSettings(result.recording);
+    if (!why.empty()) return refused(why);
+    result.runOnce = true;
+    platform::options.headless = true;
+    result.recording.maxSeconds = platform::options.maxSeconds;
+    result.recording.aspect = platform::options.aspect;
+    platform::options.maxSeconds = -1;
+    return result;
+}
+
+CommandLine usageError(const std::string& message) { return refused(message + "\nTry 'korvanel --help'."); }
+
+CommandLine badUsage(const char* what, const char* value) {
+    return usageError(std::string(what) + ": '" + (value ? value : "") + "'");
+}
+
+CommandLine missingValue(int code) {
+    const char* what = "a value";
+    for (const auto& [option, name] : kValueNames)
+        if (option == code) what = name;
+    return usageError(optionName(code) + " needs " + what);
+}
+
+// getopt gives '?' for a word it can't take; optopt says which, when it knows.
+CommandLine unknownOption(const char* word) {
+    if (optopt >= kRun) return usageError(optionName(optopt) + " takes no value");
+    if (optopt > 0) return badUsage("unknown option", ("-" + std::string(1, char(optopt))).c_str());
+    return badUsage("unknown option", word);
+}
+
+// One archive per word, as the shell split and unquoted them; a double quote that is
+// still there is dropped, as on the one-string command line of Windows.
+bool addArchive(CommandLine& result, const char* word) {
+    std::string path;
+    for (const char* p = word; *p; ++p)
+        if (*p != '"') path += *p;
+    if (path.size() > base::kMaxArchivePath) return false;
+    result.archives.push_back(path);
+    return true;
+}
+
+CommandLine longPath(const char* word) {
+    return badUsage(("the path is longer than " + std::to_string(base::kMaxArchivePath) +
+                     " characters and can't be used").c_str(),
+                    word);
 }
 
 }  // namespace
@@ -94,9 +181,15 @@ CommandLine parseCommandLine(int argc, char** argv) {
     optind = 0;  // 0 also resets getopt's inner state, so the line can be parsed again
     opterr = 0;
     int c;
-    while ((c = getopt_long(argc, argv, "+h", kOptions, nullptr)) != -1) {
+    bool recordOnly = false;  // --fps or --size came
+    // "-": archives come back in their place among the options, whatever POSIXLY_CORRECT
+    // says; ":": a missing value is told apart from an unknown option.
+    while ((c = getopt_long(argc, argv, "-:h", kOptions, nullptr)) != -1) {
         double number = 0;
         switch (c) {
+            case 1:
+                if (!addArchive(result, optarg)) return longPath(optarg);
+                break;
             case kRun: result.runOnce = true; break;
             case kFullscreen: base::settings.fullscreen = 1; break;
             case kResize: base::settings.resizeToFullscreen = 1; break;
@@ -132,6 +225,26 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 else return badUsage("unknown pixel format", optarg);
                 break;
             case kModes: platform::options.headlessModes = optarg; break;
+            case kAudioOutput:
+                if (std::strcmp(optarg, "pulse") && std::strcmp(optarg, "alsa") && std::strcmp(optarg, "sdl"))
+                    return badUsage("unknown sound output", optarg);
+                platform::options.audioOutput = optarg;
+                break;
+            case kPresentLog: platform::options.presentLogPath = optarg; break;
+            case kRecord:
+                result.record = true;
+                result.recording.path = optarg;
+                break;
+            case kFps:
+                if (!platform::parseFps(optarg, result.recording.fps))
+                    return badUsage("bad frame rate (1 to 1000 frames a second)", optarg);
+                recordOnly = true;
+                break;
+            case kSize:
+                if (!platform::parseSize(optarg, result.recording.width, result.recording.height))
+                    return badUsage("bad picture size (WxH with even sides, or native)", optarg);
+                recordOnly = true;
+                break;
             case 'h':
                 std::fputs(kUsage, stdout);
                 result.exitNow = true;
@@ -140,12 +253,15 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 std::printf("korvanel %s\n", KORVANEL_VERSION);
                 result.exitNow = true;
                 return result;
-            default:
-                return badUsage("unknown option", argv[optind - 1]);
+            case ':': return missingValue(optopt);
+            default: return unknownOption(argv[optind - 1]);
         }
     }
-    base::setArchivePathFromArgs(argc - optind, argv + optind);
-    return result;
+    for (int i = optind; i < argc; ++i)  // after "--"
+        if (!addArchive(result, argv[i])) return longPath(argv[i]);
+    if (result.runOnce && result.archives.empty()) return usageError("--run needs an archive to play");
+    base::setArchivePath(result.archives.empty() ? std::string() : result.archives.front());
+    return checkRecording(result, recordOnly, int(result.archives.size()));
 }
 
 }  // namespace shell

@@ -1,10 +1,14 @@
 // korvanel: plays .KRV demo archives.
 #include "shell/command_line.h"
+#include "shell/record_run.h"
+#include "shell/remembered.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
     shell::CommandLine cl = shell::parseCommandLine(argc, argv);
     if (cl.exitNow) return cl.exitCode;
+    if (cl.record) return shell::recordOnce(cl.recording);
+    if (!cl.runOnce) shell::restoreRemembered(!cl.archives.empty());
     shell::startUp();
-    return cl.runOnce ? shell::runOnce() : shell::dialogLoop();
+    return cl.runOnce ? shell::runOnce(cl.archives) : shell::dialogLoop(cl.archives);
 }

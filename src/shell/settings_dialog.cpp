@@ -1,9 +1,14 @@
 #include "shell/settings_dialog.h"
 
+#include <filesystem>
+#include <string>
+
 #include "platform/win/dialogs.h"
 #include "platform/win/file_dialog.h"
+#include "platform/win/message_box.h"
 #include "platform/win/resources.h"
 #include "base/settings.h"
+#include "shell/remembered.h"
 #include "shell/window_class.h"
 #include "sound/sound_kit.h"
 
@@ -13,7 +18,9 @@ namespace {
 
 win::HINSTANCE programInstance = nullptr;  // for the About dialog's template
 
-const char kFilter[] = "Korvanel demos (*.KRV)\0*.KRV\0";  // the literal's own \0 ends the list
+// The literal's own \0 ends the list.
+const char kFilter[] = "Korvanel demos (*.krv)\0*.krv\0All files\0*\0";
+const char kLoadTitle[] = "Load .KRV file";
 
 void selectScreen(win::HWND dialog, int id) { win::CheckRadioButton(dialog, kIdFullscreen, kIdWindowed, id); }
 
@@ -24,11 +31,44 @@ void loadArchiveFile(win::HWND dialog) {
     ofn.lStructSize = 76;
     ofn.hwndOwner = dialog;
     ofn.lpstrFilter = kFilter;
+    ofn.lpstrTitle = kLoadTitle;
     ofn.lpstrFile = base::archivePath;
     ofn.nMaxFile = sizeof base::archivePath;
     ofn.Flags = win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY;
     ofn.lpstrDefExt = "KRV";
     win::GetOpenFileNameA(&ofn);
+}
+
+// The caption names the archive that "OK - Run Demo" will play.
+void showLoadedArchive(win::HWND dialog) {
+    std::string caption = win::findDialogTemplate(kSettingsDialog)->caption;
+    std::string path = base::archivePath;
+    if (!path.empty()) caption += " - " + path.substr(path.rfind('/') + 1);
+    win::SetWindowTextA(dialog, caption.c_str());
+}
+
+// A dropped file is taken as "Load .KRV file" takes a chosen one: it must exist and fit.
+void loadDroppedFile(win::HWND dialog, win::HDROP drop) {
+    std::string path(win::DragQueryFileA(drop, 0, nullptr, 0), '\0');
+    win::DragQueryFileA(drop, 0, path.data(), win::UINT(path.size() + 1));
+    win::DragFinish(drop);
+    std::error_code ec;
+    std::string refused;
+    if (!std::filesystem::is_regular_file(path, ec))
+        refused = path + "\nis not a file, so it can't be loaded.";
+    else if (!base::setArchivePath(path))
+        refused = "The path is longer than " + std::to_string(base::kMaxArchivePath) +
+                  " characters and can't be used:\n" + path;
+    if (!refused.empty()) {
+        win::MessageBoxA(dialog, refused.c_str(), kLoadTitle, win::MB_OK);
+        return;
+    }
+    showLoadedArchive(dialog);
+}
+
+void explainScreenTypes(win::HWND dialog) {
+    win::setControlTooltip(dialog, kIdFullscreen, "Plays the demo on the whole screen.");
+    win::setControlTooltip(dialog, kIdWindowed, "Plays the demo in a window on the desktop.");
 }
 
 void readControls(win::HWND dialog) {
@@ -58,6 +98,13 @@ win::LRESULT settingsDialogProc(win::HWND dialog, win::UINT message, win::WPARAM
         win::CheckDlgButton(dialog, kIdResizeToFullscreen, base::settings.resizeToFullscreen);
         win::CheckDlgButton(dialog, kIdRunOnlyWhenActive, base::settings.runOnlyWhenActive);
         win::CheckDlgButton(dialog, kIdSaveDebugFile, base::settings.saveDebugFile);
+        showLoadedArchive(dialog);
+        explainScreenTypes(dialog);
+        win::DragAcceptFiles(dialog, win::TRUE);
+        return win::TRUE;
+    }
+    if (message == win::WM_DROPFILES) {
+        loadDroppedFile(dialog, reinterpret_cast<win::HDROP>(wParam));
         return win::TRUE;
     }
     if (message != win::WM_COMMAND) return win::FALSE;
@@ -81,10 +128,11 @@ win::LRESULT settingsDialogProc(win::HWND dialog, win::UINT message, win::WPARAM
             selectScreen(dialog, kIdFullscreen);
             return win::TRUE;
         case kIdSoundConfig:
-            sound::soundConfigDialog();
+            if (sound::soundConfigDialog()) rememberSoundSetup();
             return win::TRUE;
         case kIdLoadFile:
             loadArchiveFile(dialog);
+            showLoadedArchive(dialog);
             return win::TRUE;
         case kIdAbout:
             win::DialogBoxParamA(programInstance, win::MAKEINTRESOURCEA(kAboutDialog), dialog, aboutDialogProc, 0);

@@ -1,16 +1,21 @@
 #include "shell/startup.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "base/debug_log.h"
 #include "base/error.h"
 #include "base/settings.h"
 #include "display/display.h"
 #include "platform/backends/backends.h"
+#include "platform/options.h"
 #include "platform/win/resources.h"
 #include "runtime/clock.h"
 #include "runtime/hooks.h"
 #include "runtime/run.h"
 #include "shell/error_box.h"
 #include "shell/pump.h"
+#include "shell/remembered.h"
 #include "shell/settings_dialog.h"
 #include "shell/sound_config_dialog.h"
 #include "shell/window_class.h"
@@ -28,6 +33,15 @@ void playOneRun(runtime::RunOutcome* outcome) {
     if (outcome) *outcome = result;
     if (base::settings.saveDebugFile) base::debugLogClose();
 }
+
+int exitCodeOf(runtime::RunOutcome outcome) {
+    switch (outcome) {
+        case runtime::RunOutcome::Ended: return 0;
+        case runtime::RunOutcome::ArchiveFailed: return 1;
+        case runtime::RunOutcome::StartFailed: return 3;
+    }
+    return 0;
+}
 }  // namespace
 
 // The Settings flags start cleared and may have been set by command-line options since,
@@ -42,24 +56,35 @@ void startUp() {
     sound::soundStartup();
 }
 
-int runOnce() {
-    registerWindowClass(win::GetModuleHandleA(nullptr));
-    runtime::RunOutcome outcome = runtime::RunOutcome::Ended;
-    playOneRun(&outcome);
-    display::closeDisplay();
-    switch (outcome) {
-        case runtime::RunOutcome::Ended: return 0;
-        case runtime::RunOutcome::ArchiveFailed: return 1;
-        case runtime::RunOutcome::StartFailed: return 3;
+int runOnce(const std::vector<std::string>& archives) {
+    if (!base::ddrawAvailable && !platform::options.headless) {
+        std::fputs("korvanel: --run has no display to play on; give --headless to play without one\n", stderr);
+        return 3;
     }
-    return 0;
+    registerWindowClass(win::GetModuleHandleA(nullptr));
+    int worst = 0;
+    // Without a list, the archive already in archivePath.
+    size_t count = archives.empty() ? 1 : archives.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!archives.empty()) base::setArchivePath(archives[i]);
+        runtime::RunOutcome outcome = runtime::RunOutcome::Ended;
+        playOneRun(&outcome);
+        display::closeDisplay();
+        worst = std::max(worst, exitCodeOf(outcome));
+    }
+    return worst;
 }
 
-int dialogLoop() {
+int dialogLoop(const std::vector<std::string>& archives) {
     win::HINSTANCE instance = win::GetModuleHandleA(nullptr);
+    size_t next = 1;  // archives[0] is in archivePath already
     for (;;) {
         DialogChoice choice = runSettingsDialog(instance);
-        if (choice == DialogChoice::Ok) playOneRun(nullptr);
+        if (choice == DialogChoice::Ok) {
+            rememberRun();
+            playOneRun(nullptr);
+            if (next < archives.size()) base::setArchivePath(archives[next++]);
+        }
         display::closeDisplay();
         if (choice != DialogChoice::Ok) return 0;
     }

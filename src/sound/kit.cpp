@@ -41,7 +41,7 @@ int soundInit() {
     state.renderedFrames = 0;
     state.heardFloor = 0;
     state.frozen = false;
-    kit::publishAnchor(platform::nowNs(), 0, 0);
+    kit::publishAnchor(platform::nowNs(), 0, 0, state.latencyFrames);
     state.initialised = true;
     return 1;
 }
@@ -90,7 +90,8 @@ void soundResume() {
     {
         // What the old device still held was never heard; the next sound is the next frame.
         std::lock_guard<std::mutex> lock(state.renderLock);
-        kit::publishAnchor(platform::nowNs(), state.renderedFrames + uint64_t(state.latencyFrames), 0);
+        kit::publishAnchor(platform::nowNs(), state.renderedFrames + uint64_t(state.latencyFrames), 0,
+                          state.latencyFrames);
     }
     state.frozen = false;
     if (state.background) kit::runPlayer(true);

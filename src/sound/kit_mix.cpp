@@ -29,7 +29,7 @@ void renderPlay(PlaySlot& slot, float* out, int32_t frames) {
     openmpt_module* mod = slot.module->mod;
     float* buf = state.scratch.data();
     for (int32_t done = 0; done < frames;) {
-        int32_t step = std::min(kSubChunkFrames, frames - done);
+        int32_t step = std::min(state.positionStep, frames - done);
         size_t got = openmpt_module_read_interleaved_float_stereo(mod, state.rate, size_t(step), buf);
         for (size_t i = 0; i < got * 2; ++i) out[size_t(done) * 2 + i] += buf[i];
         uint64_t position = packPosition(mod);
@@ -46,13 +46,13 @@ void renderPlay(PlaySlot& slot, float* out, int32_t frames) {
 
 }  // namespace
 
-void mix(float* out, int32_t frames, int64_t timeNs) {
+void mix(float* out, int32_t frames, int64_t timeNs, int64_t aheadFrames) {
     std::fill(out, out + size_t(frames) * 2, 0.0f);
     std::lock_guard<std::mutex> lock(state.renderLock);
     for (PlaySlot& slot : state.plays)
         if (slot.handle && slot.module) renderPlay(slot, out, frames);
 
-    publishAnchor(timeNs, state.renderedFrames, uint32_t(frames));
+    publishAnchor(timeNs, state.renderedFrames, uint32_t(frames), aheadFrames);
     state.renderedFrames += uint64_t(frames);
 }
 

@@ -93,8 +93,9 @@ void soundFreeModule(ModuleHandle module) {
     {
         std::lock_guard<std::mutex> lock(state.renderLock);
         if (kit::PlaySlot* slot = kit::findPlay(module->play)) releasePlay(*slot);
-        openmpt_module_destroy(module->mod);
     }
+    // Out of the player's reach now: freeing a large module must not hold up its next buffer.
+    openmpt_module_destroy(module->mod);
     state.modules.erase(std::find(state.modules.begin(), state.modules.end(), module));
     delete module;
 }

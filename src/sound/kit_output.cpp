@@ -24,6 +24,7 @@ bool openOutput() {
     state.rate = opened.rate;
     state.deviceFrames = opened.bufferFrames;
     state.latencyFrames = opened.latencyFrames;
+    state.positionStep = opened.offline ? 1 : kSubChunkFrames;
     return true;
 }
 

@@ -14,13 +14,14 @@ struct AnchorView {
     int64_t timeNs;
     uint64_t frame;
     uint32_t count;
+    int64_t aheadFrames;
 };
 
 AnchorView readAnchor() {
     const Anchor& a = state.anchor;
     for (;;) {
         uint32_t s1 = a.seq.load();
-        AnchorView v{a.timeNs.load(), a.frame.load(), a.count.load()};
+        AnchorView v{a.timeNs.load(), a.frame.load(), a.count.load(), a.aheadFrames.load()};
         if (!(s1 & 1) && a.seq.load() == s1) return v;
     }
 }
@@ -31,8 +32,8 @@ uint64_t heardFrame() {
     if (state.frozen) return state.heardFloor;
     AnchorView a = readAnchor();
     int64_t since = std::max<int64_t>(0, platform::nowNs() - a.timeNs);
-    int64_t ahead = std::min<int64_t>(since * state.rate / 1000000000, int64_t(a.count));
-    int64_t frame = int64_t(a.frame) + ahead - state.latencyFrames;
+    int64_t played = std::min<int64_t>(since * state.rate / 1000000000, int64_t(a.count));
+    int64_t frame = int64_t(a.frame) + played - a.aheadFrames;
     if (frame > int64_t(state.heardFloor)) state.heardFloor = uint64_t(frame);
     return state.heardFloor;
 }

@@ -26,7 +26,7 @@ namespace kit {
 
 constexpr int kMaxPlays = 16;
 constexpr int kHistorySize = 256;  // far more rows than fit in any device latency
-constexpr int32_t kSubChunkFrames = 32;  // position granularity of the history
+constexpr int32_t kSubChunkFrames = 32;  // position granularity of the history (offline: 1)
 
 // One (first frame heard → position) record. frame is written last and read twice, so a
 // reader sees a consistent pair or retries.
@@ -50,6 +50,7 @@ struct Anchor {
     std::atomic<int64_t> timeNs{0};
     std::atomic<uint64_t> frame{0};
     std::atomic<uint32_t> count{0};
+    std::atomic<int64_t> aheadFrames{0};  // what the output held in front of that render
 };
 
 struct State {
@@ -68,10 +69,11 @@ struct State {
     int32_t rate = 44100;
     const platform::AudioOutput* output = nullptr;  // the one open, or last open
     int32_t deviceFrames = 0;    // frames per render the device asks for; 0 when silent
-    int64_t latencyFrames = 0;   // frames between the start of a render's buffer and the speaker
+    int64_t latencyFrames = 0;   // what the output expects to hold in front of a render at first
 
     uint64_t renderedFrames = 0;  // player thread, under renderLock
     std::vector<float> scratch;   // one play's render, player thread
+    int32_t positionStep = kSubChunkFrames;  // frames rendered between two looks at the row
     Anchor anchor;
 
     // The program's thread: position estimates never go back, and stand still while suspended.
@@ -82,11 +84,11 @@ struct State {
 extern State state;
 
 // Publishes the anchor: count frames rendered from frame at a wake at timeNs.
-void publishAnchor(int64_t timeNs, uint64_t frame, uint32_t count);
+void publishAnchor(int64_t timeNs, uint64_t frame, uint32_t count, int64_t aheadFrames);
 
 // Renders frames of every play into out (interleaved stereo float), records positions and
 // publishes the anchor for a wake at timeNs. Takes renderLock.
-void mix(float* out, int32_t frames, int64_t timeNs);
+void mix(float* out, int32_t frames, int64_t timeNs, int64_t aheadFrames);
 
 // The frame leaving the speaker now, on the player's frame count.
 uint64_t heardFrame();

@@ -2,7 +2,10 @@
 // box, and headers that break the format's limits.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "archive/archive.h"
@@ -67,6 +70,36 @@ TEST_F(OpenArchive, MissingFileReportsTheErrorAndLogsIt) {
     EXPECT_EQ(archive::archiveStream, nullptr);
 }
 
+TEST_F(OpenArchive, AnArchiveThatCantBeOpenedSaysWhichAndWhy) {
+    platform::options.headless = true;
+    const std::filesystem::path dir = log.dir;
+    std::filesystem::create_directories(dir / "folder.krv");
+    archive_test::writeFile(dir / "locked.krv", Bytes(48, 0));
+    std::filesystem::permissions(dir / "locked.krv", std::filesystem::perms::none);
+    const bool rootReadsAnyway = geteuid() == 0;
+    struct Case {
+        std::string path;
+        std::string why;  // the line under the path
+    } cases[] = {
+        {(dir / "none.krv").string(), "There is no such file."},
+        {(dir / "folder.krv").string(), "It is a folder, not an archive file."},
+        {(dir / "folder.krv/inside.krv").string(), "There is no such file."},
+        {(dir / "locked.krv/inside.krv").string(), "A part of the path is not a folder."},
+        {(dir / "locked.krv").string(), rootReadsAnyway ? "" : "You have no permission to read it."},
+    };
+    for (const Case& c : cases) {
+        if (c.why.empty()) continue;
+        SCOPED_TRACE(c.path);
+        path = c.path;
+        clearLog();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(open());
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "korvanel: Can't open KRV file!\nkorvanel: " + c.path + "\nkorvanel: " + c.why + "\n");
+        EXPECT_EQ(log.text(), "Can't open KRV file!\n");
+    }
+}
+
 struct BadHeader {
     const char* name;
     std::string manifest;
@@ -128,13 +161,20 @@ TEST_F(OpenArchive, FilesTooShortForAHeaderOrDirectoryAreRefused) {
     const Bytes shortHeader(40, 0);
     Bytes farDirectory(48, 0);
     farDirectory[40] = 0x00, farDirectory[41] = 0x10;  // directory at 4096, past the end
-    for (const Bytes& file : {shortHeader, farDirectory}) {
+    const std::pair<Bytes, const char*> files[] = {
+        {shortHeader, "It is not a .KRV archive: its header is cut short: 40 of 48 bytes.\n"},
+        {farDirectory,
+         "It is not a .KRV archive: its directory at offset 4096 lies past the end of the file.\n"},
+    };
+    for (const auto& [file, why] : files) {
         archive_test::writeFile(path, file);
         clearLog();
         testing::internal::CaptureStderr();
         EXPECT_FALSE(open());
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("korvanel: Can't open KRV file!"), std::string::npos) << err;
+        EXPECT_NE(err.find("korvanel: Can't open KRV file!\nkorvanel: " + path.string() + "\nkorvanel: " + why),
+                  std::string::npos)
+            << err;
         EXPECT_NE(log.text().find("Can't open KRV file!\n"), std::string::npos);
         EXPECT_EQ(archive::archiveStream, nullptr);
     }

@@ -19,26 +19,45 @@ shell::CommandLine parse(std::vector<std::string> words) {
     return shell::parseCommandLine(int(argv.size() - 1), argv.data());
 }
 
-TEST(ArchivePath, BuiltFromTheRemainingWords) {
+TEST(ArchivePath, EachWordIsOneArchiveTheFirstInArchivePath) {
+    using Words = std::vector<std::string>;
     struct Case {
-        std::vector<std::string> words;
-        std::string path;
+        Words words;
+        Words archives;
     } cases[] = {
-        {{}, ""},
-        {{"demo.krv"}, "demo.krv"},
-        {{"\"/home/me/my demo.krv\""}, "/home/me/my demo.krv"},
-        {{"a\"b\"c"}, "abc"},
-        {{"two", "names"}, "two names"},
-        {{"--run", "x.krv"}, "x.krv"},
-        {{"--", "--run"}, "--run"},
-        {{std::string(300, 'a')}, std::string(255, 'a')},
-        {{std::string(200, 'a'), std::string(100, 'b')}, std::string(200, 'a') + " " + std::string(54, 'b')},
-        {{"\"" + std::string(255, 'q') + "\""}, std::string(255, 'q')},
+        {{}, {}},
+        {{"demo.krv"}, {"demo.krv"}},
+        {{"/home/me/my demo.krv"}, {"/home/me/my demo.krv"}},
+        {{"\"/home/me/my demo.krv\""}, {"/home/me/my demo.krv"}},
+        {{"a\"b\"c"}, {"abc"}},
+        {{"two", "names"}, {"two", "names"}},
+        {{"--run", "x.krv"}, {"x.krv"}},
+        {{"a.krv", "--max-seconds", "2", "b.krv", "--headless"}, {"a.krv", "b.krv"}},
+        {{"--", "--run"}, {"--run"}},
+        {{"a.krv", "--", "-b.krv", "--headless"}, {"a.krv", "-b.krv", "--headless"}},
+        {{std::string(255, 'a')}, {std::string(255, 'a')}},
+        {{std::string(200, 'a'), std::string(100, 'b')}, {std::string(200, 'a'), std::string(100, 'b')}},
+        {{"\"" + std::string(255, 'q') + "\""}, {std::string(255, 'q')}},
     };
     for (const Case& c : cases) {
-        parse(c.words);
-        EXPECT_EQ(std::string(base::archivePath), c.path);
+        SCOPED_TRACE(c.words.empty() ? "(none)" : c.words[0]);
+        base::setArchivePath("left over");
+        auto cl = parse(c.words);
+        EXPECT_FALSE(cl.exitNow);
+        EXPECT_EQ(cl.archives, c.archives);
+        EXPECT_EQ(std::string(base::archivePath), c.archives.empty() ? "" : c.archives[0]);
     }
+}
+
+TEST(ArchivePath, APathTooLongForArchivePathIsBadUsageNotCutShort) {
+    base::setArchivePath("unchanged");
+    testing::internal::CaptureStderr();
+    auto cl = parse({"ok.krv", std::string(256, 'a')});
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(cl.exitNow);
+    EXPECT_EQ(cl.exitCode, 2);
+    EXPECT_NE(err.find("longer than 255 characters"), std::string::npos) << err;
+    EXPECT_STREQ(base::archivePath, "unchanged");
 }
 
 TEST(CommandLineOptions, SetTheSettingsFlagsAndStandIns) {

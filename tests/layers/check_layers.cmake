@@ -20,7 +20,7 @@ set(layer_rank_base 1)
 set(layer_rank_platform 0)
 set(platform_includes "^(SDL|gtk/|gdk/|gdk-pixbuf/|sys/|linux/|unistd\\.h$|fcntl\\.h$)")
 set(portable_platform_folders "^platform/(win|ddraw|drawdib|headless)(/|$)")
-set(driver_folders "^platform/(sdl|gtk|headless)/")
+set(driver_folders "^platform/(sdl|gtk|headless|recorder)/")
 
 if(NOT SRC OR NOT IS_DIRECTORY "${SRC}")
   message(FATAL_ERROR "check_layers: SRC must name the source tree")

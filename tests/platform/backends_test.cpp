@@ -21,14 +21,32 @@ TEST(BackendTable, NamesItsRowsAndChoosesHeadlessWhenAsked) {
     ASSERT_NE(platform::findBackend("headless"), nullptr);
     EXPECT_EQ(platform::findBackend("desktop"), &platform::desktopBackend);
     EXPECT_EQ(platform::findBackend("headless"), &platform::headlessBackend);
-    EXPECT_EQ(platform::findBackend("recorder"), nullptr);
-    EXPECT_EQ(platform::findAudioOutput("sdl"), platform::desktopBackend.audio);
+    EXPECT_EQ(platform::findBackend("recorder"), &platform::recorderBackend);
+    EXPECT_EQ(platform::findBackend("nowhere"), nullptr);
+    for (const char* name : {"pulse", "alsa", "sdl", "silent"}) {
+        ASSERT_NE(platform::findAudioOutput(name), nullptr) << name;
+        EXPECT_STREQ(platform::findAudioOutput(name)->name, name);
+    }
     EXPECT_EQ(platform::findAudioOutput("silent"), platform::headlessBackend.audio);
-    EXPECT_EQ(platform::findAudioOutput("pulse"), nullptr);
+    EXPECT_EQ(platform::findAudioOutput("oss"), nullptr);
     platform::options.headless = true;
     EXPECT_EQ(&platform::chosenBackend(), &platform::headlessBackend);
     platform::options.headless = false;
     EXPECT_EQ(&platform::chosenBackend(), &platform::desktopBackend);
+}
+
+// The desktop's output is chosen when the kit first asks: by name, else SDL's when
+// SDL_AUDIODRIVER names a driver (the tests' dummy), else the first sound system there.
+TEST(DesktopAudio, SdlWhenSdlAudiodriverNamesADriver) {
+    platform::installBackend(platform::desktopBackend);
+    EXPECT_STREQ(platform::audioOutput().name, "sdl");
+}
+
+TEST(DesktopAudio, TheOptionNamesTheOutput) {
+    platform::options.audioOutput = "alsa";
+    platform::installBackend(platform::desktopBackend);
+    EXPECT_STREQ(platform::audioOutput().name, "alsa");
+    platform::options.audioOutput.clear();
 }
 
 std::vector<std::string> used;

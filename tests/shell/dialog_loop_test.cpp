@@ -19,7 +19,7 @@ using shell_test::ShellFixture;
 namespace hl = win::headless;
 
 const char kArchive[] = TEST_FIXTURE_DIR "/empty_script.krv";
-const char kOpenFailed[] = "Korvanel Error: Can't open KRV file!";
+const std::string kOpenFailed = "Korvanel Error: Can't open KRV file!";
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -51,18 +51,46 @@ TEST_F(DialogLoop, CancelFirstRunsNothing) {
     EXPECT_EQ(errors.find("Korvanel Error"), std::string::npos) << errors;
 }
 
+// The box keeps its line first and says beneath it which file and why.
 TEST_F(DialogLoop, AnArchiveThatCannotBeOpenedShowsTheBoxAndTheDialogComesBack) {
-    for (const char* path : {"", "/nonexistent/demo.krv"}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "\nNo archive is chosen. Choose one with \"Load .KRV file\""},
+        {"/nonexistent/demo.krv", "\n/nonexistent/demo.krv\nThere is no such file.\n"},
+        {driveC.string(), "\n" + driveC.string() + "\nIt is a folder, not an archive file.\n"},
+    };
+    for (const auto& [path, beneath] : cases) {
         SCOPED_TRACE(path);
         hl::reset();
         setArchivePath(path);
         hl::click(shell::kIdOk);
         hl::click(shell::kIdCancel);
         EXPECT_EQ(runLoop(), 0);
-        EXPECT_NE(errors.find(kOpenFailed), std::string::npos) << errors;
+        EXPECT_NE(errors.find(kOpenFailed + beneath), std::string::npos) << errors;
         EXPECT_EQ(hl::dialogsShown(), (std::vector<int>{shell::kSettingsDialog, shell::kSettingsDialog}));
         EXPECT_EQ(hl::closedForLackOfSteps(), 0);
     }
+}
+
+TEST_F(DialogLoop, AfterEachRunTheNextArchiveOfTheCommandLineIsLoaded) {
+    const std::vector<std::string> archives = {kArchive, "/demos/second.krv", "/demos/third.krv"};
+    setArchivePath(archives[0]);
+    std::vector<std::string> loaded;
+    auto noteLoaded = [&] { hl::inspect([&](win::HWND) { loaded.push_back(base::archivePath); }); };
+    noteLoaded();
+    hl::click(shell::kIdOk);
+    noteLoaded();
+    hl::click(shell::kIdOk);
+    noteLoaded();
+    hl::click(shell::kIdOk);
+    noteLoaded();
+    hl::click(shell::kIdCancel);
+    testing::internal::CaptureStderr();
+    shell::startUp();
+    EXPECT_EQ(shell::dialogLoop(archives), 0);
+    errors = testing::internal::GetCapturedStderr();
+    // The last one stays loaded.
+    EXPECT_EQ(loaded, (std::vector<std::string>{archives[0], archives[1], archives[2], archives[2]}));
+    EXPECT_NE(errors.find("/demos/second.krv\nThere is no such file."), std::string::npos) << errors;
 }
 
 TEST_F(DialogLoop, TwoRunsInARowKeepOnlyTheSecondRunsLog) {

@@ -11,11 +11,6 @@ using shell_test::ShellFixture;
 namespace hl = win::headless;
 
 struct LoadFile : ShellFixture {
-    std::string touch(const std::string& name) {
-        std::string path = (driveC / name).string();
-        std::ofstream(path) << "x";
-        return path;
-    }
     // One settings dialog: "Load .KRV file", then Cancel.
     void loadOnce() {
         hl::click(shell::kIdLoadFile);
@@ -40,9 +35,9 @@ TEST_F(LoadFile, AChosenFileReplacesArchivePathAndIsWhereTheNextDialogStarts) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].start, "first.krv");
     EXPECT_EQ(requests[1].start, chosen);
-    ASSERT_EQ(requests[0].filters.size(), 1u);
-    EXPECT_EQ(requests[0].filters[0].first, "Korvanel demos (*.KRV)");
-    EXPECT_EQ(requests[0].filters[0].second, "*.KRV");
+    EXPECT_EQ(requests[0].title, "Load .KRV file");
+    using Filters = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(requests[0].filters, (Filters{{"Korvanel demos (*.krv)", "*.krv"}, {"All files", "*"}}));
     EXPECT_EQ(requests[0].filterIndex, 0u);
 }
 

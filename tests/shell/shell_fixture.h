@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/drive_c.h"
@@ -29,10 +30,19 @@ struct ShellFixture : testing::Test {
         char pattern[] = "/tmp/korvanel-shell-XXXXXX";
         driveC = mkdtemp(pattern);
         platform::setDriveC(driveC.string());
+        // Remembered settings of the tests' own, never the user's.
+        setenv("XDG_CONFIG_HOME", (driveC / "config").c_str(), 1);
     }
     void TearDown() override {
         std::error_code ec;
         std::filesystem::remove_all(driveC, ec);
+    }
+
+    // A small file on drive C:, for the file dialog and drops to find.
+    std::string touch(const std::string& name) const {
+        std::string path = (driveC / name).string();
+        std::ofstream(path) << "x";
+        return path;
     }
 
     static void setArchivePath(const std::string& path) {

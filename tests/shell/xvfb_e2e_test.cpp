@@ -33,8 +33,9 @@ Magenta findMagenta() {
     return m;
 }
 
+// The caption names the loaded archive: "Korvanel - solid_frame.krv".
 std::string settingsDialogWindow() {
-    std::string id = run("xdotool search --onlyvisible --name '^Korvanel$' 2>/dev/null");
+    std::string id = run("xdotool search --onlyvisible --name '^Korvanel - solid_frame.krv$' 2>/dev/null");
     return id.substr(0, id.find('\n'));
 }
 

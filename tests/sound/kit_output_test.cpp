@@ -80,12 +80,13 @@ TEST_F(KitOutput, OpensWithTheSettingsAndDrivesTheOutputThroughItsLife) {
 }
 
 // The frame heard is the first frame of the last render, moved on by the time since its
-// wake (at most by that render's frames), less the output's latency, and never goes back.
-TEST_F(KitOutput, TheHeardFrameFollowsTheWakeTimesAndTheLatency) {
+// wake (at most by that render's frames), less what the output said it held in front of that
+// render, and never goes back.
+TEST_F(KitOutput, TheHeardFrameFollowsTheWakeTimesAndWhatTheOutputHolds) {
     initKit(false);
     std::vector<float> buf(480 * 2);
     const int64_t wake = nowValue;
-    out.request.render(buf.data(), 480, wake);
+    out.request.render(buf.data(), 480, wake, 256);
     const struct {
         int64_t sinceWakeNs;
         uint64_t heard;
@@ -94,9 +95,18 @@ TEST_F(KitOutput, TheHeardFrameFollowsTheWakeTimesAndTheLatency) {
         nowValue = wake + s.sinceWakeNs;
         EXPECT_EQ(sound::kit::heardFrame(), s.heard) << s.sinceWakeNs << " ns after the wake";
     }
-    out.request.render(buf.data(), 480, wake + 10'000'000);
+    out.request.render(buf.data(), 480, wake + 10'000'000, 256);
     nowValue = wake + 15'000'000;
     EXPECT_EQ(sound::kit::heardFrame(), 480u + 240u - 256u);
+
+    // A sound server that tells its latency for every buffer: what it says now counts.
+    out.request.render(buf.data(), 480, wake + 20'000'000, 100);
+    nowValue = wake + 21'000'000;
+    EXPECT_EQ(sound::kit::heardFrame(), 960u + 48u - 100u);
+    // It may say more than before: the position stands still instead of going back.
+    out.request.render(buf.data(), 480, wake + 22'000'000, 1000);
+    nowValue = wake + 23'000'000;
+    EXPECT_EQ(sound::kit::heardFrame(), 960u + 48u - 100u);
 }
 
 TEST_F(KitOutput, OptionThirteenPlaysOnTheSilentOutputInstead) {

@@ -128,7 +128,7 @@ TEST_F(KitTest, TwoPlaysAreMixed) {
     sound::PlayHandle b = playFile(files[1]);
     EXPECT_NE(a, b);
     std::vector<float> out(size_t(frames) * 2);
-    sound::kit::mix(out.data(), frames, platform::nowNs());
+    sound::kit::mix(out.data(), frames, platform::nowNs(), 0);
     double worst = 0, energy = 0;
     for (size_t i = 0; i < out.size(); ++i) {
         worst = std::max(worst, double(std::fabs(out[i] - expected[i])));
@@ -143,7 +143,7 @@ TEST_F(KitTest, StereoSeparationZeroIsMono) {
     initKit();
     playFile(kModules[0].file);
     std::vector<float> out(8192 * 2);
-    sound::kit::mix(out.data(), 8192, platform::nowNs());
+    sound::kit::mix(out.data(), 8192, platform::nowNs(), 0);
     double side = 0, mid = 0;
     for (size_t i = 0; i < out.size(); i += 2) {
         side += std::fabs(out[i] - out[i + 1]);

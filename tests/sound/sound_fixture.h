@@ -130,7 +130,7 @@ struct KitFixture : testing::Test {
         std::vector<float> buf(1024 * 2);
         int64_t frames = int64_t(seconds * sound::kit::state.rate);
         for (int64_t done = 0; done < frames; done += 1024)
-            sound::kit::mix(buf.data(), 1024, platform::nowNs());
+            sound::kit::mix(buf.data(), 1024, platform::nowNs(), 0);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/audio_output.h"
 #include "platform/clock.h"
+#include "platform/record_settings.h"
 #include "platform/sandbox/sandbox.h"
 #include "platform/temp_files.h"
 #include "platform/win/dialog_backend.h"
@@ -25,13 +26,24 @@ struct Backend {
 
 extern const Backend desktopBackend;   // SDL2 video and audio, GTK 3 dialogs
 extern const Backend headlessBackend;  // nothing shown, scripted dialogs, silent output
+// --record: headless, in recorded time, the picture and the sound going into a video file.
+extern const Backend recorderBackend;
 
 const Backend* findBackend(const std::string& name);  // null when no row has the name
-const Backend& chosenBackend();                       // headless with --headless, else desktop
+// The recorder once a recording is set up, headless with --headless, else desktop.
+const Backend& chosenBackend();
 
-// Every audio output by name ("sdl", "silent"), for a row that lets the user choose one.
+// Every audio output by name ("pulse", "alsa", "sdl", "silent"), for --audio-output and a row
+// that lets the user choose one.
 const AudioOutput* findAudioOutput(const std::string& name);
 
 void installBackend(const Backend& backend);
+
+// A recording: set up before the backend is chosen (it starts the encoder and takes
+// Ctrl-C), finished after the run: the file is completed, or removed when !keep. False,
+// with a message on stderr, when it could not be written.
+void setUpRecording(const RecordSettings& settings);
+bool finishRecording(bool keep);
+bool recordingInterrupted();  // Ctrl-C ended it
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/backend.h"
 #include "platform/gtk/session.h"
@@ -235,6 +236,46 @@ void controlChanged(Dialog&, DialogControl& c) {
     syncing = false;
 }
 
+void captionChanged(Dialog& dialog) {
+    if (dialog.widget) gtk_window_set_title(GTK_WINDOW(dialog.widget), dialog.window.caption.c_str());
+}
+
+void tooltipChanged(Dialog&, DialogControl& c) {
+    if (c.widget) gtk_widget_set_tooltip_text(GTK_WIDGET(c.widget), c.tooltip.empty() ? nullptr : c.tooltip.c_str());
+}
+
+void onDrop(GtkWidget* window, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint, guint time,
+            gpointer) {
+    std::vector<std::string> paths;
+    if (gchar** uris = gtk_selection_data_get_uris(data)) {
+        for (gchar** uri = uris; *uri; ++uri) {
+            if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+                paths.emplace_back(path);
+                g_free(path);
+            }
+        }
+        g_strfreev(uris);
+    }
+    gtk_drag_finish(context, !paths.empty(), FALSE, time);
+    if (Dialog* dialog = dialogOfWidget(window)) dropFiles(*dialog, paths);
+}
+
+void filesAccepted(Dialog& dialog) {
+    GtkWidget* window = GTK_WIDGET(dialog.widget);
+    if (!window) return;
+    if (!dialog.acceptsFiles) {
+        gtk_drag_dest_unset(window);
+        return;
+    }
+    gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, nullptr, 0, GDK_ACTION_COPY);
+    gtk_drag_dest_add_uri_targets(window);
+    static const char kConnected[] = "korvanel-drop";
+    if (!g_object_get_data(G_OBJECT(window), kConnected)) {
+        g_signal_connect(window, "drag-data-received", G_CALLBACK(onDrop), nullptr);
+        g_object_set_data(G_OBJECT(window), kConnected, window);
+    }
+}
+
 }  // namespace
 
 bool dialogBaseUnits(int templateId, int* baseX, int* baseY) {
@@ -248,6 +289,7 @@ bool dialogBaseUnits(int templateId, int* baseX, int* baseY) {
     return true;
 }
 
-const DialogImpl gtkDialogs{create, focusFirstTabStop, runModal, destroy, controlChanged};
+const DialogImpl gtkDialogs{create,        focusFirstTabStop, runModal,       destroy,
+                            controlChanged, captionChanged,    tooltipChanged, filesAccepted};
 
 }  // namespace win

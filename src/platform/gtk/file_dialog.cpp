@@ -21,17 +21,18 @@ gboolean matchFilter(const GtkFileFilterInfo* info, gpointer patterns) {
     return filterMatches(*static_cast<const std::string*>(patterns), base);
 }
 
+// Opens in the folder of the file the dialog starts with, that file selected when it is there.
 void startFrom(GtkFileChooser* chooser, const std::string& start) {
     if (start.empty()) return;
+    char* folder = g_path_get_dirname(start.c_str());
+    char* absoluteFolder = realpath(folder, nullptr);  // the chooser wants it absolute
     char* absolute = realpath(start.c_str(), nullptr);
-    if (absolute && g_file_test(absolute, G_FILE_TEST_IS_REGULAR)) {
-        gtk_file_chooser_set_filename(chooser, absolute);
-    } else {
-        char* folder = g_path_get_dirname(start.c_str());
-        if (g_file_test(folder, G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(chooser, folder);
-        g_free(folder);
-    }
+    if (absoluteFolder && g_file_test(absoluteFolder, G_FILE_TEST_IS_DIR))
+        gtk_file_chooser_set_current_folder(chooser, absoluteFolder);
+    if (absolute && g_file_test(absolute, G_FILE_TEST_IS_REGULAR)) gtk_file_chooser_select_filename(chooser, absolute);
     free(absolute);
+    free(absoluteFolder);
+    g_free(folder);
 }
 
 }  // namespace

@@ -12,12 +12,13 @@ namespace win {
 
 namespace {
 
-enum class StepKind { Click, Command, Enter, Inspect };
+enum class StepKind { Click, Command, Enter, Inspect, Drop };
 
 struct Step {
     StepKind kind;
     int id;
     std::function<void(HWND)> inspect;
+    std::vector<std::string> paths;
 };
 
 std::deque<Step> steps;
@@ -58,14 +59,19 @@ void runModal(Dialog& dialog) {
             case StepKind::Command: sendCommand(dialog, step.id); break;
             case StepKind::Enter: sendCommand(dialog, defaultCommandId(dialog)); break;
             case StepKind::Inspect: step.inspect(&dialog.window); break;
+            case StepKind::Drop: dropFiles(dialog, step.paths); break;
         }
     }
 }
 
 void destroy(Dialog&) {}
 void controlChanged(Dialog&, DialogControl&) {}
+void captionChanged(Dialog&) {}
+void tooltipChanged(Dialog&, DialogControl&) {}
+void filesAccepted(Dialog&) {}
 
-const DialogImpl templateDialogs{create, focusFirstTabStop, runModal, destroy, controlChanged};
+const DialogImpl templateDialogs{create,        focusFirstTabStop, runModal,       destroy,
+                                 controlChanged, captionChanged,    tooltipChanged, filesAccepted};
 
 bool openFile(const FileRequest& request, std::string& typed) {
     fileRequests.push_back(request);
@@ -81,12 +87,7 @@ void fileNotice(const FileRequest&, const std::string& text) {
     std::fprintf(stderr, "korvanel: %s\n", text.c_str());
 }
 
-int messageBox(HWND, const char* text, const char* caption, UINT) {
-    std::string line = std::string(caption ? caption : "") + ": " + (text ? text : "");
-    while (!line.empty() && line.back() == '\n') line.pop_back();
-    std::fprintf(stderr, "%s\n", line.c_str());
-    return IDOK;
-}
+int messageBox(HWND, const char*, const char*, UINT) { return IDOK; }  // MessageBoxA wrote it to stderr
 
 bool soundSetup(HWND, const SoundSetupChoices& choices, SoundSetupValues& values) {
     soundSetups.emplace_back(choices, values);
@@ -110,6 +111,9 @@ void pressEnter() { steps.push_back({StepKind::Enter, 0, {}}); }
 void closeBox() { steps.push_back({StepKind::Command, IDCANCEL, {}}); }
 void inspect(std::function<void(HWND)> step) {
     steps.push_back({StepKind::Inspect, 0, std::move(step)});
+}
+void dropFiles(std::vector<std::string> paths) {
+    steps.push_back({StepKind::Drop, 0, {}, std::move(paths)});
 }
 void answerFileDialog(std::optional<std::string> typed) { fileAnswers.push_back(std::move(typed)); }
 void answerSoundSetup(std::optional<SoundSetupValues> values) { soundAnswers.push_back(std::move(values)); }

@@ -20,6 +20,7 @@ void click(int controlId);  // a mouse click: automatic buttons change state, th
 void pressEscape();         // WM_COMMAND with id 2
 void pressEnter();          // WM_COMMAND with the default push button's id
 void closeBox();            // WM_COMMAND with id 2
+void dropFiles(std::vector<std::string> paths);  // dragged from a file manager and let go
 // Runs inside the dialog shown at that step, e.g. to read IsDlgButtonChecked.
 void inspect(std::function<void(HWND dialog)> step);
 

@@ -31,7 +31,7 @@ void playerLoop(int32_t wakeMs) {
         int64_t due = start + int64_t(done * 1000000000ull / uint64_t(rate));
         if (nowNs() >= due) {
             lock.unlock();
-            render(discard.data(), frames, due);
+            render(discard.data(), frames, due, 0);
             lock.lock();
             done += uint64_t(frames);
             continue;

@@ -13,9 +13,10 @@ namespace {
 SDL_AudioDeviceID device = 0;
 bool subsystemHeld = false;
 AudioRender render = nullptr;
+int64_t aheadFrames = 0;  // SDL does not tell what its driver holds: assumed per driver
 
 void callback(void*, Uint8* stream, int len) {
-    render(reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)), nowNs());
+    render(reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)), nowNs(), aheadFrames);
 }
 
 // Buffers a driver still holds ahead of the speaker when it asks for the next one. Disk and
@@ -56,7 +57,7 @@ bool open(const AudioRequest& request, AudioOpened* opened) {
     }
     opened->rate = have.freq;
     opened->bufferFrames = have.samples;
-    opened->latencyFrames = driverPeriods(SDL_GetCurrentAudioDriver()) * have.samples;
+    opened->latencyFrames = aheadFrames = driverPeriods(SDL_GetCurrentAudioDriver()) * have.samples;
     return true;
 }
 

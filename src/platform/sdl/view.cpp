@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/options.h"
+#include "platform/picture_fit.h"
 
 namespace win::sdl {
 
@@ -28,12 +29,8 @@ void applyGeometry(HWND hwnd, View* v) {
 namespace {
 
 SDL_Rect fitted(int outW, int outH, int w, int h) {
-    if (platform::options.aspect == platform::Aspect::Stretch) return {0, 0, outW, outH};
-    const double shape = platform::options.aspect == platform::Aspect::FourThree ? 4.0 / 3.0 : double(w) / h;
-    int dw = outW, dh = outH;
-    if (double(outW) / outH > shape) dw = int(outH * shape + 0.5);
-    else dh = int(outW / shape + 0.5);
-    return {(outW - dw) / 2, (outH - dh) / 2, dw, dh};
+    const platform::Placement p = platform::fitPicture(outW, outH, w, h, platform::options.aspect);
+    return {p.x, p.y, p.width, p.height};
 }
 
 // Whole-pixel upscale with nearest first, then only the last fraction smoothed, so that

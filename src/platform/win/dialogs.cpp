@@ -138,6 +138,57 @@ BOOL CheckRadioButton(HWND hwnd, int firstId, int lastId, int checkId) {
     return TRUE;
 }
 
+void dropFiles(Dialog& dialog, const std::vector<std::string>& paths) {
+    if (dialog.ended || !dialog.acceptsFiles || paths.empty()) return;
+    DropFiles drop{paths};
+    dialog.proc(&dialog.window, WM_DROPFILES, WPARAM(&drop), 0);
+}
+
+BOOL SetWindowTextA(HWND hwnd, const char* text) {
+    Dialog* dialog = dialogFromHandle(hwnd);
+    if (!dialog) return FALSE;
+    dialog->window.caption = text ? text : "";
+    dialog->impl->captionChanged(*dialog);
+    return TRUE;
+}
+
+void DragAcceptFiles(HWND hwnd, BOOL accept) {
+    Dialog* dialog = dialogFromHandle(hwnd);
+    if (!dialog || dialog->acceptsFiles == (accept != FALSE)) return;
+    dialog->acceptsFiles = accept != FALSE;
+    dialog->impl->filesAccepted(*dialog);
+}
+
+UINT DragQueryFileA(HDROP drop, UINT index, char* buffer, UINT size) {
+    if (!drop) return 0;
+    if (index == 0xFFFFFFFFu) return UINT(drop->paths.size());
+    if (index >= drop->paths.size()) return 0;
+    const std::string& path = drop->paths[index];
+    if (!buffer) return UINT(path.size());
+    if (size == 0) return 0;
+    size_t n = std::min(path.size(), size_t(size - 1));
+    path.copy(buffer, n);
+    buffer[n] = '\0';
+    return UINT(n);
+}
+
+void DragFinish(HDROP) {}  // the drop belongs to dropFiles, which outlives the procedure's use
+
+BOOL setControlTooltip(HWND hwnd, int id, const char* text) {
+    Dialog* dialog = dialogFromHandle(hwnd);
+    DialogControl* control = dialog ? findControl(*dialog, id) : nullptr;
+    if (!control) return FALSE;
+    control->tooltip = text ? text : "";
+    dialog->impl->tooltipChanged(*dialog, *control);
+    return TRUE;
+}
+
+std::string controlTooltip(HWND hwnd, int id) {
+    Dialog* dialog = dialogFromHandle(hwnd);
+    DialogControl* control = dialog ? findControl(*dialog, id) : nullptr;
+    return control ? control->tooltip : "";
+}
+
 HWND GetActiveWindow() { return shown.empty() ? nullptr : &shown.back()->window; }
 
 UINT IsDlgButtonChecked(HWND hwnd, int id) {

@@ -1,10 +1,18 @@
 #include "platform/win/message_box.h"
 
+#include <cstdio>
+#include <string>
+
 #include "platform/win/dialog_backend.h"
 
 namespace win {
 
+// Standard error has the text too: the user who started the program from a terminal
+// reads it there, and a box can be missed.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
+    std::string line = std::string(caption ? caption : "") + ": " + (text ? text : "");
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    std::fprintf(stderr, "%s\n", line.c_str());
     return dialogBackend().messageBox(owner, text, caption, type);
 }
 

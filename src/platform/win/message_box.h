@@ -1,6 +1,6 @@
 #pragma once
-// MessageBoxA: modal, with a caption, a text and an OK button, shown by the dialog backend
-// (dialog_backend.h); headless it prints "<caption>: <text>" to stderr.
+// MessageBoxA: modal, with a caption, a text and an OK button. It writes
+// "<caption>: <text>" to stderr, and the dialog backend (dialog_backend.h) shows the box.
 #include "platform/win/types.h"
 
 namespace win {

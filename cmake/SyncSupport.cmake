@@ -1,0 +1,33 @@
+# What the sync benchmark and the sound-server tests share: a private PulseAudio daemon,
+# capturing what its sink played, the kit's output rendered offline and found in a capture,
+# and an archive per real module whose part turns white on row 16 of order 0.
+include_guard(GLOBAL)  # what it sets is cached, so every directory that includes it sees it
+include(${CMAKE_SOURCE_DIR}/tests/sound/modules.cmake)
+set(sync_support_dir ${CMAKE_SOURCE_DIR}/tests/support/sync)
+add_library(korvanel_sync_support STATIC ${sync_support_dir}/pulse_daemon.cpp
+  ${sync_support_dir}/capture.cpp ${sync_support_dir}/align.cpp)
+target_include_directories(korvanel_sync_support PUBLIC ${sync_support_dir})
+target_compile_options(korvanel_sync_support PRIVATE ${KORVANEL_WARNINGS})
+target_sources(korvanel_sync_support PRIVATE ${sync_support_dir}/sync_run.cpp)
+target_link_libraries(korvanel_sync_support PUBLIC PkgConfig::PULSE PkgConfig::OPENMPT Threads::Threads)
+
+set(KORVANEL_SYNC_DIR ${CMAKE_BINARY_DIR}/sync CACHE INTERNAL "")
+set(KORVANEL_SYNC_MODULES high-score.mod cerror-bomberclone_numero_2.xm music.s3m the_big_march_in_space.it)
+file(MAKE_DIRECTORY ${KORVANEL_SYNC_DIR})
+set(_sync_part_dir ${CMAKE_CURRENT_BINARY_DIR})
+korvanel_add_part(sync_white_at_row SOURCES ${sync_support_dir}/white_at_row.c CFLAGS -DWHITE_ORDER=0 -DWHITE_ROW=16)
+set(_sync_archives)
+foreach(module ${KORVANEL_SYNC_MODULES})
+  set(manifest ${KORVANEL_SYNC_DIR}/sync_${module}.manifest)
+  # Written only when it changes, so a new configure packs nothing again.
+  file(CONFIGURE OUTPUT ${manifest} CONTENT
+    "title \"Sync\"\nentry 1 module ${KORVANEL_TEST_MODULES_DIR}/${module}\nentry 2 image ${_sync_part_dir}/sync_white_at_row.img\nmusic 1\nexe 2\npop\n")
+  add_custom_command(OUTPUT ${KORVANEL_SYNC_DIR}/sync_${module}.krv
+    COMMAND krvtool pack ${manifest} -o ${KORVANEL_SYNC_DIR}/sync_${module}.krv
+    DEPENDS ${manifest} krvtool ${_sync_part_dir}/sync_white_at_row.img ${KORVANEL_TEST_MODULES_DIR}/${module}
+    COMMENT "Packing sync_${module}.krv" VERBATIM)
+  list(APPEND _sync_archives ${KORVANEL_SYNC_DIR}/sync_${module}.krv)
+endforeach()
+add_custom_target(korvanel_sync_archives ALL DEPENDS ${_sync_archives})
+string(REPLACE ";" " " sync_words "${KORVANEL_SYNC_MODULES}")
+set(KORVANEL_SYNC_MODULE_WORDS "${sync_words}" CACHE INTERNAL "")

@@ -1,0 +1,10 @@
+#pragma once
+// Sound output to an ALSA PCM, written from a thread of our own: before every buffer the
+// PCM's delay says how long until that buffer's first frame is played.
+#include "platform/audio_output.h"
+
+namespace platform::alsa {
+
+extern const AudioOutput audio;
+
+}  // namespace platform::alsa

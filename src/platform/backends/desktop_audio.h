@@ -1,0 +1,11 @@
+#pragma once
+// The desktop's sound output, chosen when audioOutput() first asks: --audio-output when given; SDL's when
+// SDL_AUDIODRIVER names one of its drivers; else PulseAudio when a server answers (PipeWire's
+// PulseAudio service included), else ALSA when its default PCM opens, else SDL.
+#include "platform/audio_output.h"
+
+namespace platform {
+
+extern const AudioOutput desktopAudio;
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+// Where a picture goes on a larger output: the shape --aspect chooses, centred.
+#include "platform/options.h"
+
+namespace platform {
+
+struct Placement {
+    int x, y, width, height;
+};
+
+// A w x h picture on an outW x outH output: 4:3 as a monitor of the time, square pixels,
+// or the whole output, letterboxed or pillarboxed in the middle.
+Placement fitPicture(int outW, int outH, int w, int h, Aspect aspect);
+
+}  // namespace platform

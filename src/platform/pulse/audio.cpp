@@ -1,0 +1,231 @@
+#include "platform/pulse/audio.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace platform::pulse {
+
+namespace {
+
+// The server is reached through a main loop thread of libpulse's own; every call here takes
+// its lock, and the stream's callbacks run with it held.
+pa_threaded_mainloop* loop = nullptr;
+pa_context* context = nullptr;
+pa_stream* stream = nullptr;
+AudioRender render = nullptr;
+int32_t rate = 0, chunkFrames = 0;
+bool running = false;  // renders happen only between resume and pause
+std::vector<float> chunk;
+
+struct Lock {
+    Lock() { pa_threaded_mainloop_lock(loop); }
+    ~Lock() { pa_threaded_mainloop_unlock(loop); }
+};
+
+void signalLoop(void*) { pa_threaded_mainloop_signal(loop, 0); }
+void onContextState(pa_context*, void*) { signalLoop(nullptr); }
+void onStreamState(pa_stream*, void*) { signalLoop(nullptr); }
+void onDone(pa_stream*, int, void*) { signalLoop(nullptr); }
+
+// Waits (with the lock held) until an operation has run, then lets it go.
+void await(pa_operation* op) {
+    if (!op) return;
+    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop);
+    pa_operation_unref(op);
+}
+
+int64_t nominalAhead = 0;  // before the server's first timing report
+
+// Frames that a frame written now has in front of it before it is played.
+int64_t framesAhead(pa_stream* s) {
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(s, &latency, &negative) != 0) return nominalAhead;
+    return negative ? 0 : int64_t(latency) * rate / 1000000;
+}
+
+void onWrite(pa_stream* s, size_t bytes, void*) {
+    if (!running) return;
+    const size_t frameBytes = 2 * sizeof(float);
+    // Whole chunks of the buffer size, so that a render is what the kit was set up for.
+    for (size_t left = bytes / frameBytes; left > 0;) {
+        const int32_t frames = int32_t(std::min<size_t>(left, size_t(chunkFrames)));
+        render(chunk.data(), frames, nowNs(), framesAhead(s));
+        pa_stream_write(s, chunk.data(), size_t(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+        left -= size_t(frames);
+    }
+}
+
+bool startServer(std::string& error) {
+    if (context && pa_context_get_state(context) == PA_CONTEXT_READY) return true;
+    if (!loop) {
+        loop = pa_threaded_mainloop_new();
+        if (!loop || pa_threaded_mainloop_start(loop) != 0) {
+            error = "PulseAudio main loop would not start";
+            return false;
+        }
+    }
+    Lock lock;
+    if (context) {
+        pa_context_unref(context);
+        context = nullptr;
+    }
+    context = pa_context_new(pa_threaded_mainloop_get_api(loop), "Korvanel");
+    pa_context_set_state_callback(context, onContextState, nullptr);
+    // No autospawn: a desktop without a sound server is told so, and another output is tried.
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        error = pa_strerror(pa_context_errno(context));
+        return false;
+    }
+    pa_context_state_t state;
+    while ((state = pa_context_get_state(context)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state))
+        pa_threaded_mainloop_wait(loop);
+    if (state != PA_CONTEXT_READY) {
+        error = pa_strerror(pa_context_errno(context));
+        return false;
+    }
+    return true;
+}
+
+bool open(const AudioRequest& request, AudioOpened* opened) {
+    if (!startServer(opened->error)) {
+        opened->outputStarted = false;
+        return false;
+    }
+    Lock lock;
+    render = request.render;
+    rate = request.rate;
+    chunkFrames = std::max(1, request.bufferFrames);
+    chunk.assign(size_t(chunkFrames) * 2, 0.0f);
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, uint32_t(rate), 2};
+    stream = pa_stream_new(context, "Demo", &spec, nullptr);
+    if (!stream) {
+        opened->error = pa_strerror(pa_context_errno(context));
+        return false;
+    }
+    pa_stream_set_state_callback(stream, onStreamState, nullptr);
+    pa_stream_set_write_callback(stream, onWrite, nullptr);
+    // Four buffers in flight and at least 50 ms: room for a late wake on a busy machine
+    // without a dropout. The latency this adds is told with every buffer, so the position
+    // handed out stays the one being heard.
+    const uint32_t chunkBytes = uint32_t(chunkFrames) * 2 * sizeof(float);
+    const uint32_t floorBytes = uint32_t(rate / 20) * 2 * sizeof(float);
+    pa_buffer_attr attr{};
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = std::max(4 * chunkBytes, floorBytes);
+    attr.prebuf = uint32_t(-1);
+    attr.minreq = chunkBytes;
+    attr.fragsize = uint32_t(-1);
+    const char* sink = request.device.empty() ? nullptr : request.device.c_str();
+    const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
+                                         PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+    auto connect = [&](const char* name) {
+        if (pa_stream_connect_playback(stream, name, &attr, flags, nullptr, nullptr) < 0) return false;
+        pa_stream_state_t state;
+        while ((state = pa_stream_get_state(stream)) != PA_STREAM_READY && PA_STREAM_IS_GOOD(state))
+            pa_threaded_mainloop_wait(loop);
+        return state == PA_STREAM_READY;
+    };
+    bool ready = connect(sink);
+    if (!ready && sink) {
+        opened->deviceMissing = pa_strerror(pa_context_errno(context));
+        pa_stream_unref(stream);
+        stream = pa_stream_new(context, "Demo", &spec, nullptr);
+        pa_stream_set_state_callback(stream, onStreamState, nullptr);
+        pa_stream_set_write_callback(stream, onWrite, nullptr);
+        ready = connect(nullptr);
+    }
+    if (!ready) {
+        opened->error = pa_strerror(pa_context_errno(context));
+        pa_stream_unref(stream);
+        stream = nullptr;
+        return false;
+    }
+    opened->rate = rate;
+    opened->bufferFrames = chunkFrames;
+    opened->latencyFrames = nominalAhead = attr.tlength / (2 * sizeof(float));
+    return true;
+}
+
+void cork(bool on) {
+    if (!stream) return;
+    await(pa_stream_cork(stream, on ? 1 : 0, onDone, nullptr));
+}
+
+void resume(int32_t) {
+    if (!stream) return;
+    Lock lock;
+    running = true;
+    // What the server asked for while we were paused was left unwritten, and it asks again
+    // only for room it gains: fill that room now.
+    const size_t room = pa_stream_writable_size(stream);
+    if (room != size_t(-1) && room > 0) onWrite(stream, room, nullptr);
+    cork(false);
+}
+
+// The write callback runs with the loop's lock held, so once we hold it none is under way.
+void pause() {
+    if (!stream) return;
+    Lock lock;
+    running = false;
+    cork(true);
+}
+
+void close() {
+    if (!stream) return;
+    pause();
+    Lock lock;
+    pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+    stream = nullptr;
+}
+
+void release() {
+    if (!loop) return;
+    {
+        Lock lock;
+        if (context) {
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+            context = nullptr;
+        }
+    }
+    pa_threaded_mainloop_stop(loop);
+    pa_threaded_mainloop_free(loop);
+    loop = nullptr;
+}
+
+void addSink(pa_context*, const pa_sink_info* info, int eol, void* names) {
+    if (eol) {
+        signalLoop(nullptr);
+        return;
+    }
+    if (info && info->name) static_cast<std::vector<std::string>*>(names)->emplace_back(info->name);
+}
+
+std::vector<std::string> devices() {
+    std::vector<std::string> names;
+    std::string error;
+    if (!startServer(error)) return names;
+    Lock lock;
+    pa_operation* op = pa_context_get_sink_info_list(context, addSink, &names);
+    if (!op) return names;
+    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop);
+    pa_operation_unref(op);
+    return names;
+}
+
+bool available() {
+    std::string error;
+    return startServer(error);
+}
+
+}  // namespace
+
+const AudioOutput audio{"pulse", open, resume, pause, close, release, devices, available};
+
+}  // namespace platform::pulse

@@ -1,0 +1,30 @@
+#pragma once
+// The file being written: muxer and encoders on a thread of their own, fed through a short
+// queue so that the run waits for the encoder only when it is that far ahead.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/recorder/picture.h"
+#include "platform/record_settings.h"
+
+namespace platform::recorder {
+
+constexpr int kSoundRate = 48000;
+
+// One video frame (null: black, nothing shown yet) and the sound, interleaved stereo,
+// recorded since the item before.
+struct FrameItem {
+    std::shared_ptr<const Picture> picture;
+    std::vector<float> sound;
+};
+
+bool encoderStart(const RecordSettings& settings);  // starts the thread
+void encoderPush(FrameItem item);                    // waits while the queue is full
+// The last sound, then the file is completed (or removed when !keep). An empty string
+// when it was written; otherwise why not.
+std::string encoderFinish(std::vector<float> sound, bool keep);
+int64_t encodedBytes();  // written so far
+
+}  // namespace platform::recorder

@@ -1,0 +1,19 @@
+#pragma once
+// One picture as the screen was given it, top row first, rows packed.
+#include <cstdint>
+#include <vector>
+
+#include "platform/frame_dump.h"
+
+namespace platform::recorder {
+
+struct Picture {
+    int width = 0, height = 0;
+    PixelLayout layout = PixelLayout::Rgb565;
+    std::vector<uint8_t> bytes;  // 2 bytes a pixel, 4 for Xrgb8888
+};
+
+// The picture as 0x00RRGGBB words, each channel filled to the full range.
+void toXrgb(const Picture& picture, std::vector<uint32_t>& out);
+
+}  // namespace platform::recorder

@@ -1,0 +1,25 @@
+#pragma once
+// Recording a run to a video file. The recorder is a row of the table of backends: its
+// clock, audio output and video drivers take the place of the headless ones, so that what
+// runs above goes on as in any run while recorded time, not real time, passes.
+#include "platform/audio_output.h"
+#include "platform/clock.h"
+#include "platform/record_settings.h"
+#include "platform/win/video_backend.h"
+
+namespace platform::recorder {
+
+extern const Clock recordedClock;            // recorded time
+extern const AudioOutput recordedAudio;      // renders each interval of recorded time
+extern const win::VideoBackend recordedVideo;  // headless windows; pictures into the file
+
+// Starts the encoder and takes Ctrl-C; before the row is installed.
+void startRecording(const RecordSettings& settings);
+
+// After the run: the file is completed, or removed when !keep, and the summary line is
+// printed. False, with a message on stderr, when the file could not be written.
+bool finishRecording(bool keep);
+
+bool recordingInterrupted();  // Ctrl-C (SIGINT or SIGTERM) ended it
+
+}  // namespace platform::recorder

@@ -1,0 +1,52 @@
+// The recording's audio output: no device and no thread. The sound kit's player renders
+// when recorded time moves, exactly the frames of that interval.
+#include <algorithm>
+
+#include "platform/recorder/encoder.h"
+#include "platform/recorder/recorder.h"
+#include "platform/recorder/timeline.h"
+
+namespace platform::recorder {
+
+namespace {
+
+AudioRender render = nullptr;
+bool running = false;
+
+bool open(const AudioRequest& request, AudioOpened* opened) {
+    render = request.render;
+    opened->rate = kSoundRate;
+    opened->bufferFrames = 0;
+    opened->latencyFrames = 0;
+    opened->offline = true;
+    return true;
+}
+void resume(int32_t) { running = render != nullptr; }
+void pause() { running = false; }
+void close() {
+    running = false;
+    render = nullptr;
+}
+void release() {}
+std::vector<std::string> devices() { return {}; }
+
+constexpr int64_t kChunk = 8192;
+
+}  // namespace
+
+const AudioOutput recordedAudio{"recorder", open, resume, pause, close, release, devices};
+
+void renderRecordedSound(float* out, int64_t frames, int64_t start) {
+    std::fill(out, out + frames * 2, 0.0f);
+    if (!running) return;
+    for (int64_t done = 0; done < frames;) {
+        const int64_t n = std::min(kChunk, frames - done);
+        // Stamped so that when the clock reads the chunk's last frame, the kit counts that
+        // frame the one being heard.
+        const int64_t last = start + done + n - 1;
+        render(out + done * 2, int32_t(n), nsAt(last) - (nsAt(n - 1) + 1), 0);
+        done += n;
+    }
+}
+
+}  // namespace platform::recorder

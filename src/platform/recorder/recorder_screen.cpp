@@ -1,0 +1,55 @@
+// The recording's screen: what the window or the full-screen display would show becomes
+// the video's picture from the next frame on. Nothing is shown anywhere.
+#include <cstring>
+
+#include "platform/headless/video.h"
+#include "platform/recorder/recorder.h"
+#include "platform/recorder/timeline.h"
+
+namespace platform::recorder {
+
+namespace {
+
+// The headless screen's desktop, so that a recorded run sets the same modes.
+void desktop(int* w, int* h, int* wMm, int* hMm) { win::headless::screen.desktop(w, h, wMm, hMm); }
+
+void present(const void* pixels, int width, int height, std::ptrdiff_t rowStep, int bytesPerPixel,
+             PixelLayout layout) {
+    if (!pixels || width <= 0 || height <= 0) return;
+    auto picture = std::make_shared<Picture>();
+    picture->width = width;
+    picture->height = height;
+    picture->layout = layout;
+    const size_t rowBytes = size_t(width) * size_t(bytesPerPixel);
+    picture->bytes.resize(rowBytes * size_t(height));
+    const auto* row = static_cast<const uint8_t*>(pixels);
+    for (int y = 0; y < height; ++y, row += rowStep)
+        std::memcpy(picture->bytes.data() + rowBytes * size_t(y), row, rowBytes);
+    presentPicture(std::move(picture));
+}
+
+void showDib(win::HWND, const void* bits, int width, int height) {
+    // Bottom-up RGB555: the top row is the last one in memory.
+    const std::ptrdiff_t stride = std::ptrdiff_t(width) * 2;
+    if (!bits || width <= 0 || height <= 0) return;
+    present(static_cast<const uint8_t*>(bits) + stride * (height - 1), width, height, -stride, 2,
+            PixelLayout::Rgb555);
+}
+
+void showSurface(win::HWND, const void* pixels, int width, int height, int pitch, int bpp, bool is555) {
+    if (bpp == 32) present(pixels, width, height, pitch, 4, PixelLayout::Xrgb8888);
+    else if (bpp == 16) present(pixels, width, height, pitch, 2, is555 ? PixelLayout::Rgb555 : PixelLayout::Rgb565);
+}
+
+void noWindow(win::HWND) {}
+void noMode(win::HWND, int, int, int) {}
+bool always(win::HWND) { return true; }
+uint32_t neverLost() { return 0; }
+
+const win::ScreenBackend screen{desktop, showDib, noWindow, noMode, showSurface, noWindow, always, neverLost};
+
+}  // namespace
+
+const win::VideoBackend recordedVideo{nullptr, &win::headless::windows, &screen, &recordedEvents};
+
+}  // namespace platform::recorder

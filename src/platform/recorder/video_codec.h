@@ -1,0 +1,25 @@
+#pragma once
+// The video encoders of the two containers, set up alike wherever they are opened.
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+#include <string>
+
+#include "platform/record_settings.h"
+
+namespace platform::recorder {
+
+// Lossless FFV1 takes 0RGB as the scaler makes it; H.264 takes 4:2:0 in BT.709.
+AVPixelFormat videoPixelFormat(Container container);
+
+// FFV1 codes every frame on its own, so several encoders can share the frames out and the
+// stream stays one stream. H.264 needs the frames in one encoder.
+bool framesIndependent(Container container);
+
+// Opened, or null with why in error.
+AVCodecContext* openVideoEncoder(const RecordSettings& settings, int width, int height,
+                                 bool globalHeader, std::string& error);
+
+std::string averror(int code);
+
+}  // namespace platform::recorder

@@ -1,0 +1,18 @@
+#include "shell/record_run.h"
+
+#include "platform/backends/backends.h"
+#include "shell/startup.h"
+
+namespace shell {
+
+int recordOnce(const platform::RecordSettings& settings) {
+    platform::setUpRecording(settings);
+    startUp();
+    const int code = runOnce();
+    // A run that never started leaves no file.
+    if (!platform::finishRecording(code == 0)) return 1;
+    if (code == 0 && platform::recordingInterrupted()) return 130;
+    return code;
+}
+
+}  // namespace shell

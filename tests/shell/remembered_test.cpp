@@ -1,0 +1,205 @@
+// The choices of the last run, remembered between launches in $XDG_CONFIG_HOME/korvanel/.
+#include <fstream>
+#include <sstream>
+
+#include "platform/win/windows.h"
+#include "shell/remembered.h"
+#include "shell/settings_dialog.h"
+#include "shell/startup.h"
+#include "shell_fixture.h"
+#include "sound/kit_config.h"
+
+namespace {
+
+using shell_test::ShellFixture;
+namespace hl = win::headless;
+
+const char kArchive[] = TEST_FIXTURE_DIR "/empty_script.krv";
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// What a new process starts with.
+void freshLaunch() {
+    base::settings = base::Settings{};
+    base::archivePath[0] = '\0';
+    sound::kitConfig = sound::KitConfig{};
+}
+
+// The sound setup as a user confirms it.
+int chooseSound(sound::KitConfig& config) {
+    config.outputDevice = "USB Audio, Analog";
+    config.sampleRate = 22050;
+    config.stereoSeparation = 40;
+    return 1;
+}
+
+struct Remembered : ShellFixture {
+    std::filesystem::path file() const { return shell::rememberedPath(); }
+    std::string errors;
+    void capture(const std::function<void()>& what) {
+        testing::internal::CaptureStderr();
+        what();
+        errors = testing::internal::GetCapturedStderr();
+    }
+};
+
+TEST_F(Remembered, TheNextLaunchOpensWithTheChoicesOfTheLastRun) {
+    ASSERT_EQ(file(), driveC / "config/korvanel/settings");
+    // First launch: `korvanel empty_script.krv`, options chosen, the sound set up, a run.
+    setArchivePath(kArchive);
+    capture([] { shell::restoreRemembered(true); });
+    EXPECT_NE(errors.find("no remembered settings in " + file().string()), std::string::npos) << errors;
+    shell::startUp();
+    sound::setConfigEditor(chooseSound);
+    hl::click(shell::kIdResizeToFullscreen);
+    hl::click(shell::kIdSaveDebugFile);
+    hl::click(shell::kIdSoundConfig);
+    hl::click(shell::kIdOk);
+    hl::click(shell::kIdCancel);
+    shell::dialogLoop();
+    sound::setConfigEditor(nullptr);
+    std::string text = readText(file());
+    for (const char* line : {"fullscreen = 1\n", "resize-to-fullscreen = 1\n", "double-size = 0\n",
+                             "save-debug-file = 1\n", "sound-sample-rate = 22050\n",
+                             "sound-output-device = USB Audio, Analog\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    EXPECT_NE(text.find(std::string("archive = ") + kArchive + "\n"), std::string::npos) << text;
+
+    // Second launch: `korvanel` alone.
+    freshLaunch();
+    hl::reset();
+    capture([] { shell::restoreRemembered(false); });
+    EXPECT_EQ(errors, "");
+    bool fullscreen = false, resize = false, debug = false, doubled = true;
+    std::string caption;
+    hl::inspect([&](win::HWND d) {
+        fullscreen = win::IsDlgButtonChecked(d, shell::kIdFullscreen) == win::BST_CHECKED;
+        resize = win::IsDlgButtonChecked(d, shell::kIdResizeToFullscreen) == win::BST_CHECKED;
+        debug = win::IsDlgButtonChecked(d, shell::kIdSaveDebugFile) == win::BST_CHECKED;
+        doubled = win::IsDlgButtonChecked(d, shell::kIdDoubleSize) == win::BST_CHECKED;
+        caption = d->caption;
+    });
+    hl::click(shell::kIdCancel);
+    shell::runSettingsDialog(nullptr);
+    EXPECT_TRUE(fullscreen);
+    EXPECT_TRUE(resize);
+    EXPECT_TRUE(debug);
+    EXPECT_FALSE(doubled);
+    EXPECT_EQ(caption, "Korvanel - empty_script.krv");
+    EXPECT_STREQ(base::archivePath, kArchive);
+    EXPECT_EQ(sound::kitConfig.sampleRate, 22050);
+    EXPECT_EQ(sound::kitConfig.outputDevice, "USB Audio, Analog");
+    EXPECT_EQ(sound::kitConfig.stereoSeparation, 40);
+}
+
+TEST_F(Remembered, CommandLineFlagsAndArchiveAreForThatLaunchOnly) {
+    shell::Remembered stored;
+    stored.settings.fullscreen = 1;
+    stored.archive = "/demos/remembered.krv";
+    shell::writeRemembered(file(), stored);
+
+    base::settings.doubleSize = 1;  // `korvanel --double-size other.krv`
+    setArchivePath("/demos/other.krv");
+    shell::restoreRemembered(true);
+    EXPECT_EQ(base::settings.fullscreen, 1);
+    EXPECT_EQ(base::settings.doubleSize, 1);
+    EXPECT_STREQ(base::archivePath, "/demos/other.krv");
+
+    // The sound setup's OK stores its own choices, not this launch's flag or archive.
+    sound::setConfigEditor(chooseSound);
+    hl::click(shell::kIdSoundConfig);
+    hl::click(shell::kIdCancel);
+    shell::runSettingsDialog(nullptr);
+    sound::setConfigEditor(nullptr);
+    shell::Remembered now;
+    capture([&] { now = shell::readRemembered(file()); });
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(now.settings.fullscreen, 1);
+    EXPECT_EQ(now.settings.doubleSize, 0);
+    EXPECT_EQ(now.archive, "/demos/remembered.krv");
+    EXPECT_EQ(now.kit.sampleRate, 22050);
+}
+
+TEST_F(Remembered, NothingIsWrittenBeforeRememberingStarts) {
+    setArchivePath(kArchive);
+    hl::click(shell::kIdOk);
+    hl::click(shell::kIdCancel);
+    shell::startUp();
+    shell::dialogLoop();
+    EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(Remembered, EveryValueComesBackAsItWasWritten) {
+    shell::Remembered stored;
+    stored.settings = {1, 0, 1, 0, 1, 0};
+    stored.archive = "/demos/a = b/ two  blanks.krv";
+    stored.kit = {"Device = 2", 48000, 512, 8, 200};
+    shell::writeRemembered(file(), stored);
+    shell::Remembered back;
+    capture([&] { back = shell::readRemembered(file()); });
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(back.settings.fullscreen + back.settings.runOnlyWhenActive + back.settings.alwaysOnTop, 3);
+    EXPECT_EQ(back.settings.resizeToFullscreen + back.settings.doubleSize + back.settings.saveDebugFile, 0);
+    EXPECT_EQ(back.archive, stored.archive);
+    EXPECT_EQ(back.kit.outputDevice, "Device = 2");
+    EXPECT_EQ(back.kit.sampleRate, 48000);
+    EXPECT_EQ(back.kit.bufferFrames, 512);
+    EXPECT_EQ(back.kit.interpolationFilter, 8);
+    EXPECT_EQ(back.kit.stereoSeparation, 200);
+}
+
+TEST_F(Remembered, AFileEditedByHandIsRead) {
+    std::filesystem::create_directories(file().parent_path());
+    std::ofstream(file()) << "# mine\n\n  double-size=1\r\narchive =   /x/y z.krv\nsound-buffer-frames = 128  \n";
+    shell::Remembered back;
+    capture([&] { back = shell::readRemembered(file()); });
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(back.settings.doubleSize, 1);
+    EXPECT_EQ(back.archive, "/x/y z.krv");
+    EXPECT_EQ(back.kit.bufferFrames, 128);
+}
+
+TEST_F(Remembered, AMissingOrDamagedFileGivesTheDefaultsAndALine) {
+    struct Case {
+        const char* name;
+        const char* content;  // null: no file; "" with folder: a folder in its place
+        bool folder;
+        const char* says;
+    } cases[] = {
+        {"missing", nullptr, false, "no remembered settings in"},
+        {"a flag out of range", "double-size = 1\nfullscreen = 2\n", false, ":2: 'fullscreen' takes 0 or 1"},
+        {"an unknown setting", "colour = blue\n", false, ":1: unknown setting 'colour'"},
+        {"a line without '='", "double-size = 1\njust words\n", false, ":2: no '=' in the line"},
+        {"a number that is none", "sound-sample-rate = fast\n", false, "'sound-sample-rate' takes a whole number"},
+        {"a number too large", "sound-sample-rate = 99999999999\n", false, "takes a whole number"},
+        {"an archive path too long", nullptr, false, "the archive's path is too long"},
+        {"a folder in its place", "", true, "can't read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        std::filesystem::remove_all(file(), ec);
+        std::filesystem::create_directories(file().parent_path());
+        if (c.folder) std::filesystem::create_directory(file());
+        if (c.content) std::ofstream(file()) << c.content;
+        if (std::string(c.says).find("too long") != std::string::npos)
+            std::ofstream(file()) << "archive = /" << std::string(300, 'a') << "\n";
+        shell::Remembered back;
+        back.settings.doubleSize = 1;
+        capture([&] { back = shell::readRemembered(file()); });
+        EXPECT_EQ(back.settings.doubleSize, 0);
+        EXPECT_EQ(back.archive, "");
+        EXPECT_EQ(back.kit.sampleRate, sound::KitConfig{}.sampleRate);
+        EXPECT_EQ(errors.rfind("korvanel: ", 0), 0u) << errors;
+        EXPECT_NE(errors.find(file().string()), std::string::npos) << errors;
+        EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+        EXPECT_NE(errors.find("the settings dialog starts from the defaults\n"), std::string::npos) << errors;
+    }
+}
+
+}  // namespace

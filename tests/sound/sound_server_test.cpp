@@ -1,0 +1,33 @@
+// The player's own outputs end to end through a private PulseAudio daemon: the module's
+// sound reaches the sink, and the position handed to the part follows it.
+#include <gtest/gtest.h>
+
+#include "sync_run.h"
+
+namespace {
+
+using namespace sync_bench;
+
+struct SoundServer : testing::Test {
+    PulseDaemon pulse;
+    Render render;
+    void SetUp() override {
+        ASSERT_TRUE(startPulse(pulse, kRate));
+        ASSERT_TRUE(renderModule(KORVANEL_TEST_MODULES_DIR "/music.s3m", kRate, 10, kWhiteOrder, kWhiteRow, render));
+        ASSERT_GT(render.rowFrame, 0);
+    }
+    void TearDown() override { stopPulse(pulse); }
+};
+
+TEST_F(SoundServer, EachOutputPlaysTheMusicAndThePartSeesItsRowsComeRound) {
+    const Path paths[] = {{"pulse", {}, "pulse", false}, {"ALSA via pulse", {}, "alsa", false}};
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        RunResult r = measure(KORVANEL_PROGRAM, path, pulse, KORVANEL_SYNC_DIR "/sync_music.s3m.krv", render);
+        // ok: the part turned white on its row, and that row's sound was found in what the
+        // sink played, near the moment the picture came.
+        EXPECT_TRUE(r.ok) << r.why;
+    }
+}
+
+}  // namespace
