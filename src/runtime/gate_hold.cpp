@@ -55,27 +55,31 @@ bool same(const Shown& a, const Shown& b) {
            a.position[1] == b.position[1] && a.renderStamp == b.renderStamp;
 }
 
-// How long until something can change, on the program's clock: its next millisecond or the
-// next row heard. At most a millisecond, even for a test's clock that stands still.
+// How long until something can change: the clock's next millisecond or the next row heard.
 int64_t nsUntilChange() {
     int64_t now = platform::nowNs();
     int64_t wait = (now / 1000000 + 1) * 1000000 - now;
     if (sound::musicPlaying) wait = std::min(wait, sound::soundNextChangeNs(sound::currentPlayHandle) - now);
-    return std::min<int64_t>(wait, 1000000);
+    return wait;
 }
 
 }  // namespace
 
 void holdWhileUnchanged(const sandbox::GateCall& call) {
     if (!holdSpinningParts || !shown.valid || !onlyAsks(call) || call.partNs >= kCallingAgainNs) return;
+    // Under a recording's clock, or a test's, nothing changes while the player waits; and
+    // reading a recording's clock moves it on.
+    if (!platform::clockIsReal()) return;
     if (!same(current(), shown)) return;
-    // The wait itself is timed by the kernel, on its own monotonic clock.
+    // The clock is the kernel's monotonic one here, which times the futex wait.
     int64_t deadline = platform::monotonicNs() + nsUntilChange();
     sandbox::letPartSideSleep();
     while (platform::monotonicNs() < deadline && same(current(), shown))
         platform::waitForWordChange(sound::soundRenderStamp(), shown.renderStamp, deadline);
 }
 
-void noteGateReply() { shown = current(); }
+void noteGateReply() {
+    if (platform::clockIsReal()) shown = current();
+}
 
 }  // namespace runtime
