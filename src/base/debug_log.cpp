@@ -10,6 +10,8 @@ namespace base {
 
 namespace {
 FILE* logFile = nullptr;
+long written = 0;  // bytes since the log was opened
+bool cut = false;
 }
 
 std::string debugLogPath() { return platform::driveCPath("debug.txt"); }
@@ -19,9 +21,17 @@ void debugLog(const char* format, ...) {
     char line[100];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    int length = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
+    if (cut || length < 0) return;
+    length = length < int(sizeof line) ? length : int(sizeof line) - 1;
+    if (written + length > kDebugLogLimit) {
+        std::fputs(kDebugLogCut, logFile);
+        cut = true;
+        return;
+    }
     std::fputs(line, logFile);
+    written += length;
 }
 
 void debugLogFlush() {
@@ -31,6 +41,8 @@ void debugLogFlush() {
 bool debugLogOpen() {
     if (logFile) std::fclose(logFile);
     logFile = std::fopen(debugLogPath().c_str(), "w");
+    written = 0;
+    cut = false;
     if (!logFile) settings.saveDebugFile = 0;
     return logFile != nullptr;
 }

@@ -6,6 +6,11 @@
 
 namespace base {
 
+// A run's log stops before the line that would take it past this many bytes, with one
+// last line that says so: a part calling gates in a loop must not fill the disk.
+constexpr long kDebugLogLimit = 32L << 20;
+constexpr char kDebugLogCut[] = "Debug log cut: it reached 32 MiB.\n";
+
 void debugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void debugLogFlush();
 

@@ -29,6 +29,7 @@ void probePixelFormat();
 // What every caller does: setDisplayMode at 16 bits, its log line (flushed), then the probe.
 void switchFrame(int32_t width, int32_t height, const char* logLine);
 PixelFormat currentPixelFormat();  // the six bytes as they stand in the block
+bool probeFoundFormat();           // the last probe had a format to write: a window, or a surface
 uint32_t currentFrameBuffer();     // the block's frameBuffer field (may be anything a part wrote)
 
 // Counts the lowest run of one bits of mask into shift and bits; a zero mask leaves both.

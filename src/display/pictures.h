@@ -9,7 +9,7 @@
 
 namespace display {
 
-extern PixelFormat pictureFormat;  // from the run's 800 x 600 probe, for picture conversion
+extern PixelFormat pictureFormat;  // from the run's first start probe that found a format
 
 // Unpacks a picture entry and converts its pixels in place: its Block, or 0 when the
 // entry could not be unpacked.

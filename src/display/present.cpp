@@ -12,10 +12,15 @@ namespace display {
 
 namespace {
 
-// The frame as the block names it now; a part may have written any address there.
+// The frame as the block names it now; a part may have written any address there. A frame
+// of no pixels reads nothing, so any address will do for it.
 bool currentFrame(Frame& frame) {
     const uint32_t address = currentFrameBuffer();
     const uint64_t bytes = uint64_t(uint32_t(frameWidth)) * uint32_t(frameHeight) * 2;
+    if (frameWidth == 0 || frameHeight == 0) {
+        frame = Frame{nullptr, frameWidth, frameHeight};
+        return true;
+    }
     const uint8_t* p = bytes && bytes <= guest::kSize ? guest::ptr(address, uint32_t(bytes)) : nullptr;
     if (!p) {
         base::debugLog("Frame buffer %x out of range, frame dropped.\n", address);
@@ -112,6 +117,11 @@ bool presentWindowed() {
     }
     Frame frame{};
     if (!currentFrame(frame)) return false;
+    // The windowed paths would read a pixel of a frame that has none.
+    if (frame.width == 0 || frame.height == 0) {
+        base::debugLog("Empty frame, frame dropped.\n");
+        return false;
+    }
     fillDib(frame, dibBits, twice);
     win::HDC dc = win::GetDC(mainWindow);
     drawdib::DrawDibBegin(drawDibHandle, dc, w, h, &dibHeader, w, h, 0);

@@ -148,7 +148,12 @@ void copyCentred(const Frame& frame, const Target& s, bool clearFirst) {
 }
 
 void scaleToSurface(const Frame& frame, const Target& s) {
-    if (frame.width <= 0 || frame.height <= 0 || s.width <= 0 || s.height <= 0) return;
+    if (s.width <= 0 || s.height <= 0) return;
+    // A frame of no pixels scales to nothing: the surface is cleared rather than left stale.
+    if (frame.width <= 0 || frame.height <= 0) {
+        for (int32_t r = 0; r < s.height; ++r) std::memset(rowAt(s, r), 0, size_t(s.width) * 2);
+        return;
+    }
     const int32_t yStep = frame.height * 256 / s.height;
     const int32_t xStep = frame.width * 256 / s.width;
     const bool doubling = xStep == 128;

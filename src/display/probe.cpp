@@ -10,6 +10,7 @@ namespace {
 // The buffer this module handed out last; the block's own field may hold anything a part
 // wrote, so it is never the one freed.
 base::Block handedOut = 0;
+bool formatFound = false;
 
 void probeSurface(PixelFormat& f) {
     // Without surfaces (a failed setDisplayMode) the block keeps its last format.
@@ -50,6 +51,7 @@ void maskToField(uint32_t mask, uint8_t& shift, uint8_t& bits) {
 
 void probePixelFormat() {
     PixelFormat f = currentPixelFormat();
+    formatFound = !base::settings.fullscreen || primarySurface;
     if (base::settings.fullscreen) probeSurface(f);
     else f = PixelFormat{10, 5, 0, 5, 5, 5};
     guest::store(kInfoPixelFormat, f);
@@ -70,6 +72,8 @@ PixelFormat currentPixelFormat() {
     guest::load(kInfoPixelFormat, f);
     return f;
 }
+
+bool probeFoundFormat() { return formatFound; }
 
 uint32_t currentFrameBuffer() {
     uint32_t v = 0;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -27,18 +28,27 @@ bool writeAll(int fd, const uint8_t* bytes, uint32_t count) {
     return true;
 }
 
-TempWrite write(const std::string& path, const uint8_t* bytes, uint32_t count) {
+// A few milliseconds of writing: between pieces the caller may say that Esc is waiting.
+constexpr uint32_t kPieceBytes = 2u << 20;
+
+TempWrite write(const std::string& path, const uint8_t* bytes, uint32_t count, bool (*stop)()) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return {errno == EEXIST ? TempWrite::NameTaken : TempWrite::CreateFailed, std::strerror(errno)};
-    bool ok = writeAll(fd, bytes, count);
-    int err = errno;
+    bool ok = true, stopped = false;
+    int err = 0;
+    for (uint32_t done = 0; ok && !stopped && done < count; done += kPieceBytes) {
+        if (done && stop) stopped = stop();
+        if (!stopped) ok = writeAll(fd, bytes + done, std::min(kPieceBytes, count - done));
+    }
+    if (!ok) err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
     }
-    if (ok) return {TempWrite::Written, ""};
+    if (ok && !stopped) return {TempWrite::Written, ""};
     ::unlink(path.c_str());
+    if (stopped) return {TempWrite::Stopped, ""};
     return {TempWrite::WriteFailed, std::strerror(err)};
 }
 

@@ -8,14 +8,15 @@
 namespace platform {
 
 struct TempWrite {
-    enum Result { Written, NameTaken, CreateFailed, WriteFailed } result;
+    enum Result { Written, NameTaken, CreateFailed, WriteFailed, Stopped } result;
     std::string error;  // why, for CreateFailed and WriteFailed
 };
 
 struct TempFiles {
     bool (*isDirectory)(const std::string& path);
-    // A file that didn't fail to write is left complete; one that did is removed again.
-    TempWrite (*write)(const std::string& path, const uint8_t* bytes, uint32_t count);
+    // A file that didn't fail to write is left complete; one that did is removed again, and
+    // so is one whose writing stop ended: asked between pieces of a few MiB (null: never).
+    TempWrite (*write)(const std::string& path, const uint8_t* bytes, uint32_t count, bool (*stop)());
     std::string (*remove)(const std::string& path);  // "" when it went, else why not
 };
 

@@ -3,6 +3,7 @@
 #include "base/debug_log.h"
 #include "platform/clock.h"
 #include "platform/sandbox/guest_memory.h"
+#include "platform/win/messages.h"
 #include "runtime/hooks.h"
 #include "runtime/run.h"
 #include "sound/music.h"
@@ -83,7 +84,12 @@ void waitForMusic(int32_t order, int32_t row) {
         updateClock();
         pumpMessages();
         if (currentMusicPosition() >= target) return;
+        idleUntilMessage();
     }
+}
+
+void idleUntilMessage() {
+    win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, kIdleWaitMs, win::QS_ALLINPUT);
 }
 
 }  // namespace runtime

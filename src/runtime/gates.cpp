@@ -16,7 +16,7 @@ namespace {
 uint32_t musicRequest(const sandbox::GateCall& call) {
     if (call.eax == kMusicPlayRequest) {
         clockRate = 140;  // until the next run sets 70 again
-        sound::playModuleBytes(call.esi, call.ecx);
+        sound::playModuleBytes(call.esi, call.ecx, quitWaiting);
         return call.eax;
     }
     if (call.eax == kMusicPositionRequest) {

@@ -32,8 +32,7 @@ bool isQuitRequest(const win::MSG& m) {
 // A part computing without gate calls: only a quit request is looked for, and taken by
 // the pump as a gate would take it.
 bool quitRequested() {
-    base::checkQuitLimits(display::mainWindow);
-    if (!win::QueueHolds(display::mainWindow, isQuitRequest)) return false;
+    if (!quitWaiting()) return false;
     pumpMessages();
     return leavePart;
 }
@@ -46,6 +45,11 @@ void releasePart(base::Block image, base::Block stack) {
 }  // namespace
 
 bool abortPending() { return leavePart; }
+
+bool quitWaiting() {
+    base::checkQuitLimits(display::mainWindow);
+    return win::QueueHolds(display::mainWindow, isQuitRequest);
+}
 
 void abortRun() {
     aborted = true;

@@ -15,4 +15,8 @@ void runPart(const ItemRecord& record);
 void abortRun();
 bool abortPending();
 
+// A quit request (Esc, the close box, the quit message, or a quit limit reached) waits in
+// the queue; nothing is taken or dispatched. For work too long to wait on inside a gate.
+bool quitWaiting();
+
 }  // namespace runtime

@@ -77,13 +77,29 @@ bool performOperation(int32_t length) {
 }
 }  // namespace
 
+void probeStartModes() {
+    display::switchFrame(800, 600, "Checking hires 800*600.\n");
+    clockRate = 70;
+    display::pictureFormat = display::currentPixelFormat();
+    // Without a surface a probe writes no format of its own: the first probe that found one
+    // gives the pictures' format.
+    bool found = display::probeFoundFormat();
+    display::switchFrame(640, 480, "Checking hires 640*480.\n");
+    if (!found && (found = display::probeFoundFormat())) display::pictureFormat = display::currentPixelFormat();
+    display::switchFrame(320, 200, "Initialising screen...\n");
+    if (!found && display::probeFoundFormat()) display::pictureFormat = display::currentPixelFormat();
+}
+
 void runScript() {
     int32_t length = archive::scriptLength < archive::kMaxScript ? archive::scriptLength
                                                                  : archive::kMaxScript;
     while (scriptPos < length && scriptPos >= 0) {
         if (aborted) break;
+        const int32_t at = scriptPos;
         if (!performOperation(length)) break;
         if (!aborted) pumpMessages();
+        // Parked on an unknown operation, only a message can move the run on.
+        if (scriptPos == at && !aborted) idleUntilMessage();
     }
 }
 
@@ -103,11 +119,7 @@ RunOutcome runDemo() {
     base::debugLog("Doing window and DirectDraw setup...\n");
     base::debugLogFlush();
     display::createDisplayWindow();
-    display::switchFrame(800, 600, "Checking hires 800*600.\n");
-    clockRate = 70;
-    display::pictureFormat = display::currentPixelFormat();
-    display::switchFrame(640, 480, "Checking hires 640*480.\n");
-    display::switchFrame(320, 200, "Initialising screen...\n");
+    probeStartModes();
     aborted = false;
     itemCount = 0;
     if (!startSound()) {
@@ -126,6 +138,7 @@ RunOutcome runDemo() {
     sound::stopMusic();
     sound::soundClose();
     archive::closeArchive();
+    guest::clearBetweenRuns();
     return RunOutcome::Ended;
 }
 

@@ -22,10 +22,14 @@ bool known(Module* module) {
 bool readFile(const char* fileName, std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(fileName, "rb");
     if (!f) return false;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    bool ok = !std::ferror(f);
+    // Sized once from the file's length: a large module is read in one go, not regrown.
+    long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+    bool ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes.resize(size_t(size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        ok = !std::ferror(f);
+    }
     std::fclose(f);
     return ok;
 }

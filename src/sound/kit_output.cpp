@@ -1,9 +1,9 @@
 // The kit's output: the backend's audio output, whose renders are the player, or the silent
-// one for option 13.
+// one for option 13. Why a device can't be had goes to stderr: the debug log holds only the
+// run's own lines around the kit's start.
 #include <algorithm>
 #include <cstdio>
 
-#include "base/debug_log.h"
 #include "sound/kit_state.h"
 
 namespace sound::kit {
@@ -15,10 +15,11 @@ bool openOutput() {
                                          state.config.bufferFrames, mix};
     const bool ok = state.output->open(request, &opened);
     if (!opened.deviceMissing.empty())
-        base::debugLog("Sound device not found, using the default: %s\n", opened.deviceMissing.c_str());
+        std::fprintf(stderr, "korvanel: sound device not found, using the default: %s\n",
+                     opened.deviceMissing.c_str());
     if (!ok) {
-        base::debugLog("Sound output unavailable: %s\n", opened.error.c_str());
-        if (opened.outputStarted) std::fprintf(stderr, "korvanel: no sound output: %s\n", opened.error.c_str());
+        std::fprintf(stderr, "korvanel: %s: %s\n", opened.outputStarted ? "no sound output" : "no sound system",
+                     opened.error.c_str());
         return false;
     }
     state.rate = opened.rate;

@@ -53,16 +53,20 @@ void loadMusicItem(int32_t entry) {
     discardTemp(name);
 }
 
-void playModuleBytes(uint32_t guestAddress, uint32_t count) {
+void playModuleBytes(uint32_t guestAddress, uint32_t count, bool (*quitWaiting)()) {
     const uint8_t* bytes = guest::ptr(guestAddress, count);
     if (!bytes) {
         base::debugLog("Music bytes outside part memory: %08x, %u bytes.\n", guestAddress, count);
         return;
     }
-    std::string name = writeTempModule(bytes, count);
+    if (count > kMaxModuleBytes) {
+        base::debugLog("Music bytes refused: %u bytes, more than any module holds.\n", count);
+        return;
+    }
+    std::string name = writeTempModule(bytes, count, quitWaiting);
     stopMusic();
     if (name.empty()) return;
-    startModule(name);
+    if (!quitWaiting || !quitWaiting()) startModule(name);
     discardTemp(name);
 }
 

@@ -28,16 +28,17 @@ std::string tempModuleDir() {
     return platform::driveCDir();
 }
 
-std::string writeTempModule(const uint8_t* bytes, uint32_t count) {
+std::string writeTempModule(const uint8_t* bytes, uint32_t count, bool (*stop)()) {
     std::string dir = tempModuleDir();
     std::string path;
     platform::TempWrite written{platform::TempWrite::NameTaken, ""};
     for (int attempt = 0; attempt < kMaxAttempts && written.result == platform::TempWrite::NameTaken; ++attempt) {
         path = dir + "/KRV" + std::to_string(nextNumber++);
-        written = platform::tempFiles().write(path, bytes, count);
+        written = platform::tempFiles().write(path, bytes, count, stop);
     }
     switch (written.result) {
         case platform::TempWrite::Written: return path;
+        case platform::TempWrite::Stopped: return "";
         case platform::TempWrite::WriteFailed: reportFailure("write", path, written.error); return "";
         default: reportFailure("create", path, written.error); return "";
     }

@@ -212,4 +212,33 @@ TEST_F(DisplayFixture, APictureLargerThanAFrameThatCouldNotBeSetIsCut) {
     EXPECT_EQ(framePixels()[199 * 320 + 319], 0x1111);
 }
 
+// The run's pictures take the format of the first start probe that found one; with no
+// surface at all the block's bytes stand, here the 5-5-5 a windowed run leaves behind.
+struct StartProbeCase {
+    bool fullscreen;
+    const char* modes;
+    display::PixelFormat expected;
+};
+
+class StartProbes : public DisplayFixture, public testing::WithParamInterface<StartProbeCase> {};
+
+TEST_P(StartProbes, PictureFormatComesFromTheFirstProbeThatFoundOne) {
+    const StartProbeCase& c = GetParam();
+    guest::store(display::kInfoPixelFormat, k555);
+    start(c.fullscreen, c.modes);
+    runtime::probeStartModes();
+    const display::PixelFormat& f = display::pictureFormat;
+    EXPECT_EQ(std::vector<int>({f.redShift, f.greenShift, f.blueShift, f.redBits, f.greenBits, f.blueBits}),
+              std::vector<int>({c.expected.redShift, c.expected.greenShift, c.expected.blueShift,
+                                c.expected.redBits, c.expected.greenBits, c.expected.blueBits}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, StartProbes,
+    testing::Values(StartProbeCase{true, "800x600x16,640x480x16,320x200x16", k565},
+                    StartProbeCase{true, "640x480x16,320x200x16", k565},
+                    StartProbeCase{true, "320x200x16", k565},
+                    StartProbeCase{true, "320x200x32", k555},
+                    StartProbeCase{false, "", k555}));
+
 }  // namespace

@@ -199,4 +199,39 @@ TEST_F(DisplayFixture, InactiveFullscreenDrawsNothingButAWindowStillDraws) {
     EXPECT_EQ(drawdib::lastDraw().count, draws + 1);
 }
 
+// A full-screen frame of no pixels is still presented: the back buffer is cleared (the
+// copy path while clearFrames counts, the scale path always) and flipped, nothing is read.
+struct EmptyCase {
+    const char* modes;
+    bool resize;
+    int32_t width, height;
+};
+
+class EmptyFullscreenFrame : public DisplayFixture, public testing::WithParamInterface<EmptyCase> {};
+
+TEST_P(EmptyFullscreenFrame, IsClearedAndFlipped) {
+    const EmptyCase& c = GetParam();
+    base::settings.resizeToFullscreen = c.resize;
+    start(true, c.modes);
+    frame(320, 200);
+    display::presentFrame();
+    ASSERT_NE(ddraw::testing::front().at(5, 5), 0);
+    display::clearFrames = 1;
+    display::frameWidth = c.width;
+    display::frameHeight = c.height;
+    guest::store(display::kInfoFrameBuffer, uint32_t(0xFFFFFF00u));  // never read
+    const int flips = ddraw::testing::callCount(ddraw::testing::Call::Flip);
+    newLog();
+    display::presentFrame();
+    EXPECT_EQ(newLog(), "");
+    EXPECT_EQ(ddraw::testing::callCount(ddraw::testing::Call::Flip), flips + 1);
+    EXPECT_EQ(ddraw::testing::front().at(5, 5), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EmptyFullscreenFrame,
+                         testing::Values(EmptyCase{"320x200x16", false, 0, 200},
+                                         EmptyCase{"320x200x16", false, 320, 0},
+                                         EmptyCase{"640x480x16", true, 0, 200},
+                                         EmptyCase{"640x480x16", true, 320, 0}));
+
 }  // namespace

@@ -25,6 +25,7 @@ const Hostile kHostile[] = {
     {"stack_overflow", End::Crash, nullptr},
     {"stack_stride", End::Crash, nullptr},
     {"memory_flood", End::Either, "To much mem allocated!"},
+    {"music_huge", End::Either, "Music bytes refused: 1073676288 bytes"},
     {"sys_fork_int80", End::Crash, "Part crashed: system call"},
     {"sys_execve_int80", End::Crash, "Part crashed: system call"},
     {"sys_open_int80", End::Crash, "Part crashed: system call"},
@@ -45,6 +46,7 @@ const Hostile kHostile[] = {
     {"sys_execve_far64_int80", End::Crash, "Part crashed: system call"},
     {"sys_open_far64_int80", End::Crash, "Part crashed: system call"},
     {"sys_socket_far64_int80", End::Crash, "Part crashed: system call"},
+    {"entry_registers64", End::Either, nullptr},
     {"forge_1", End::Either, nullptr},
     {"forge_2", End::Either, nullptr},
     {"forge_3", End::Either, nullptr},
@@ -52,6 +54,8 @@ const Hostile kHostile[] = {
     {"forge_5", End::Either, nullptr},
     {"forge_6", End::Crash, "Part crashed: malformed crash report"},
     {"forge_7", End::Either, nullptr},
+    {"forge_8", End::Crash, "Part crashed: forged set-up report"},
+    {"forge_9", End::Crash, "Part crashed: forged set-up report"},
     {"music_outside_1", End::Either, nullptr},
     {"music_outside_2", End::Either, nullptr},
     {"music_outside_3", End::Either, nullptr},
@@ -74,6 +78,8 @@ void expectContained(const hardening::PlayResult& r) {
     EXPECT_EQ(r.frames, 1) << r.log;
     EXPECT_EQ(r.leftoverProcesses, 0);
     for (const std::string& f : r.strayFiles) ADD_FAILURE() << "a file appeared: " << f;
+    // Whatever a part writes, the user is never told the sandbox itself failed.
+    EXPECT_EQ(r.stderrText.find("sandbox can't run"), std::string::npos) << r.stderrText;
 }
 
 void PrintTo(const Hostile& h, std::ostream* out) { *out << h.part; }
@@ -106,6 +112,20 @@ TEST(HostileParts, AllInOneRunLeaveTheLastPartRunning) {
     for (const Hostile& h : kHostile) crashes += h.end == End::Crash;
     EXPECT_GE(count(r.log, "Part crashed: "), crashes) << r.log;
     EXPECT_EQ(count(r.log, "Popexe"), int(std::size(kHostile)) + 1) << r.log;
+}
+
+// The largest debug log a part can write: the limit and the one line that says it was cut.
+TEST(HostileParts, ALogFloodIsCutAtItsLimitAndTheNextPartStillRuns) {
+    hardening::PlayResult r = hardening::play(std::string(TEST_FIXTURE_DIR) + "/hostile_log_flood.krv");
+    expectContained(r);
+    const std::string cut = "Debug log cut: it reached 32 MiB.\n";
+    EXPECT_LE(r.log.size(), size_t(32 << 20) + cut.size());
+    ASSERT_GE(r.log.size(), cut.size());
+    EXPECT_EQ(r.log.substr(r.log.size() - cut.size()), cut);
+    EXPECT_EQ(count(r.log, "Debug log cut"), 1);
+    // The last line before the cut is whole.
+    const std::string before = r.log.substr(0, r.log.size() - cut.size());
+    EXPECT_EQ(before.substr(before.rfind('\n', before.size() - 2) + 1), "To much mem allocated! 1073745920\n");
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+namespace {
+constexpr uint32_t kWholeWindow = guest::kBase + guest::kSize - guest::kFirstBlock;  // after the fixed pages
+}  // namespace
+
 TEST(GuestMemory, PointersOnlyForRangesInsideTheWindow) {
     ASSERT_TRUE(guest::init());
     struct Case {
@@ -43,7 +49,7 @@ TEST(GuestMemory, RefusesEmptyAndOversizedRangesAndKeepsCount) {
     uint64_t before = guest::bytesInUse();
     EXPECT_EQ(guest::allocPages(0), 0u);
     EXPECT_EQ(guest::allocPages(uint64_t(guest::kSize) + 1), 0u);
-    uint32_t big = guest::allocPages(guest::kSize - 0x2000);  // the whole window after the fixed pages
+    uint32_t big = guest::allocPages(kWholeWindow);
     ASSERT_NE(big, 0u);
     EXPECT_EQ(guest::allocPages(1), 0u);
     guest::freePages(big);
@@ -61,7 +67,27 @@ TEST(GuestMemory, NeighbouringFreedRangesMergeSoALargeRangeFitsAgain) {
     guest::freePages(b);
     guest::freePages(a);
     guest::freePages(c);
-    uint32_t whole = guest::allocPages(guest::kSize - 0x2000);
+    uint32_t whole = guest::allocPages(kWholeWindow);
+    EXPECT_EQ(whole, guest::kFirstBlock);
+    guest::freePages(whole);
+}
+
+TEST(GuestMemory, EveryRangeStartsOnA64KiBBoundaryAndTheGapsBetweenAreUsedAgain) {
+    ASSERT_TRUE(guest::init());
+    const uint64_t before = guest::bytesInUse();
+    std::vector<uint32_t> taken;
+    for (uint64_t size : {1u, 4096u, 4097u, 64000u, 65536u, 65537u, 13631488u, 1u}) {
+        uint32_t a = guest::allocPages(size);
+        ASSERT_NE(a, 0u) << size;
+        EXPECT_EQ(a % 0x10000, 0u) << std::hex << a << " for " << std::dec << size;
+        EXPECT_EQ(guest::rangeSize(a), (size + 4095) / 4096 * 4096) << size;
+        taken.push_back(a);
+    }
+    for (size_t i = 1; i < taken.size(); ++i) EXPECT_NE(taken[i], taken[i - 1]);
+    for (uint32_t a : taken) guest::freePages(a);
+    EXPECT_EQ(guest::bytesInUse(), before);
+    // The pieces that alignment left over merge back: the whole window fits once more.
+    uint32_t whole = guest::allocPages(kWholeWindow);
     EXPECT_EQ(whole, guest::kFirstBlock);
     guest::freePages(whole);
 }

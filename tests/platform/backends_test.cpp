@@ -56,7 +56,7 @@ const platform::Clock fixedClock{fixedNow};
 
 const platform::TempFiles recordingFiles{
     [](const std::string&) { return true; },
-    [](const std::string& path, const uint8_t*, uint32_t) {
+    [](const std::string& path, const uint8_t*, uint32_t, bool (*)()) {
         used.push_back("write " + path);
         return platform::TempWrite{platform::TempWrite::Written, ""};
     },
@@ -78,7 +78,7 @@ TEST(BackendTable, ARowReplacesEveryStandInAtOnceAndTheNextRowPutsThemBack) {
     platform::installBackend(row);
     EXPECT_EQ(platform::nowNs(), 5'000'000'123);
     EXPECT_EQ(platform::timeGetTime(), 5000u);
-    platform::tempFiles().write("/nowhere/KRV1", nullptr, 0);
+    platform::tempFiles().write("/nowhere/KRV1", nullptr, 0, nullptr);
     platform::tempFiles().remove("/nowhere/KRV1");
     sandbox::runPart({0x1234, 0}, {});
     EXPECT_EQ(used, (std::vector<std::string>{"write /nowhere/KRV1", "remove /nowhere/KRV1", "part 4660"}));

@@ -6,6 +6,7 @@
 
 #include "platform/backends/backends.h"
 #include "platform/clock.h"
+#include "platform/win/messages.h"
 #include "platform/win/screen.h"
 #include "platform/win/video_backend.h"
 #include "recording.h"
@@ -41,6 +42,17 @@ TEST_F(RecordedTime, EachLookAtTheMultimediaClockIsOneMillisecond) {
     const int64_t ns = platform::nowNs();
     EXPECT_EQ(platform::nowNs(), ns);
     EXPECT_EQ(ns / 1000000, int64_t(first + 100));
+}
+
+// A timed wait for a message (the music wait sleeps in them) passes in recorded time and
+// at once, so a recording is not slowed down by it.
+TEST_F(RecordedTime, ATimedMessageWaitPassesInRecordedTime) {
+    const int64_t before = platform::nowNs();
+    const int64_t realBefore = platform::monotonicNs();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, 2, win::QS_ALLINPUT), win::WAIT_TIMEOUT);
+    EXPECT_EQ(platform::nowNs() - before, 200 * 1000000);
+    EXPECT_LT(platform::monotonicNs() - realBefore, 100 * 1000000);
 }
 
 TEST_F(RecordedTime, APresentEndsTheFrameUnderWay) {

@@ -90,6 +90,48 @@ TEST_F(RunTest, UnknownOperationHoldsUntilEscape) {
     EXPECT_EQ(log.text(), "Part aborted.\n");
 }
 
+// A wait that only pumps sleeps between its passes, up to kIdleWaitMs, until a message:
+// the music wait with no music, and the interpreter parked on an unknown operation.
+TEST_F(RunTest, WaitsThatOnlyPumpSleepBetweenPasses) {
+    struct Sleeps {
+        static std::vector<int>& asked() {
+            static std::vector<int> v;
+            return v;
+        }
+        static int& passes() {
+            static int n = 0;
+            return n;
+        }
+        // Esc after five sleeps, or after many passes that never slept.
+        static void pump(int timeoutMs) {
+            if (timeoutMs == 0) {
+                if (++passes() == 1000) TestWindow::pressEscape();
+                return;
+            }
+            asked().push_back(timeoutMs);
+            if (asked().size() == 5) TestWindow::pressEscape();
+        }
+    };
+    static const win::EventSource source{Sleeps::pump};
+    for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{5, 2, 0x10}, std::vector<uint8_t>{6}}) {
+        SCOPED_TRACE(int(bytes[0]));
+        runtime::aborted = false;
+        runtime::scriptPos = 0;
+        Sleeps::asked().clear();
+        Sleeps::passes() = 0;
+        win::resetQueue();
+        win::setEventSource(&source);
+        script(bytes);
+        runtime::runScript();
+        EXPECT_TRUE(runtime::aborted);
+        ASSERT_GE(Sleeps::asked().size(), 5u);
+        for (int t : Sleeps::asked()) {
+            EXPECT_GT(t, 0);
+            EXPECT_LE(t, int(runtime::kIdleWaitMs));
+        }
+    }
+}
+
 TEST_F(RunTest, OperandsAreSignedAndCheckedAgainstTheDirectory) {
     script({1, 0x85, 3, 10, 4, 0x7F});
     runtime::runScript();
@@ -170,8 +212,9 @@ TEST_F(RunTest, NoPartStackMeansThePartIsNotEntered) {
     runtime::ItemRecord a = part();
     ASSERT_TRUE(runtime::pushItem(a));
     uint64_t before = blocksInUse();
-    // A frame buffer smaller than a part stack, so the part start's probe frees too little.
-    ASSERT_EQ(display::setDisplayMode(160, 100, 16), 1);
+    // No frame buffer handed out, so the part start's probe frees nothing: any Block frees
+    // a whole 64 KiB, room enough for the part stack.
+    display::frameWidth = display::frameHeight = 0;
     display::probePixelFormat();
     std::vector<uint32_t> filler;  // the window holds no 64000 bytes more
     for (uint64_t size = guest::kSize; size >= guest::kPageSize; size /= 2)
@@ -179,7 +222,7 @@ TEST_F(RunTest, NoPartStackMeansThePartIsNotEntered) {
     uint64_t filled = guest::bytesInUse();
     runtime::popItem();
     EXPECT_TRUE(fake_sandbox::started.empty());
-    EXPECT_EQ(guest::bytesInUse(), filled - 4096 - 32768);  // the image is released all the same
+    EXPECT_EQ(guest::bytesInUse(), filled - 4096);  // the image is released all the same
     for (uint32_t b : filler) guest::freePages(b);
     EXPECT_EQ(blocksInUse(), before - 4096);
     EXPECT_NE(log.text().find("Korvanel memory alloc failed!No part stack: part not started.\n"), std::string::npos)

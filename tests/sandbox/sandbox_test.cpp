@@ -356,6 +356,20 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"bad_gate", CODE(bad_gate), nullptr, {"malformed request"}}),
     [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
 
+// Only the helper's own report counts as a failed set-up: here a window too small to map,
+// in a process of its own, since the window is cut short for it.
+TEST_F(Sandbox, ARealSetUpFailureIsToldOnStderr) {
+    EXPECT_EXIT(
+        {
+            LoadedPart part(CODE(return));
+            if (ftruncate(guest::memfd(), 1 << 20) != 0) std::_Exit(3);
+            sandbox::PartResult r = sandbox::runPart(part.entry(), resumeAll());
+            std::_Exit(r.end == sandbox::PartEnd::Crashed && r.what == "sandbox unavailable" ? 0 : 1);
+        },
+        testing::ExitedWithCode(0),
+        "the part sandbox can't run: korvanel-part failed to set up the guest window: Invalid argument");
+}
+
 TEST_F(Sandbox, PartClaimingToHaveReturnedIsEndedAndReaped) {
     LoadedPart part(CODE(fake_return));
     EXPECT_EQ(sandbox::runPart(part.entry(), resumeAll()).end, sandbox::PartEnd::Returned);

@@ -115,16 +115,16 @@ TEST_F(KitOutput, OptionThirteenPlaysOnTheSilentOutputInstead) {
     EXPECT_EQ(out.request.render, nullptr);
 }
 
-TEST_F(KitOutput, WhatTheOutputReportsIsLoggedAndToldAsBefore) {
+// Why is told on stderr; the debug log keeps only the run's own lines around the kit's start.
+TEST_F(KitOutput, WhatTheOutputReportsIsToldOnStderrAndNotLogged) {
     const struct {
         const char* name;
         bool opens, outputStarted;
         const char *error, *deviceMissing, *log, *told;
     } cases[] = {
-        {"named device gone", true, true, "", "gone", "Sound device not found, using the default: gone\n", ""},
-        {"device busy", false, true, "busy", "", "Sound output unavailable: busy\n",
-         "korvanel: no sound output: busy\n"},
-        {"no sound system", false, false, "no driver", "", "Sound output unavailable: no driver\n", ""},
+        {"named device gone", true, true, "", "gone", "", "korvanel: sound device not found, using the default: gone\n"},
+        {"device busy", false, true, "busy", "", "", "korvanel: no sound output: busy\n"},
+        {"no sound system", false, false, "no driver", "", "", "korvanel: no sound system: no driver\n"},
     };
     for (const auto& c : cases) {
         out.opens = c.opens;

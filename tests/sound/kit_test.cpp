@@ -54,14 +54,29 @@ TEST_F(KitTest, DeviceOutputThroughDummyDriverAdvances) {
     EXPECT_GT(s.position * 256 + s.row, 0u);
 }
 
+// Why no device could be had is told on stderr; the debug log keeps only the run's lines.
 TEST_F(KitTest, InitFailsWithoutDeviceAndSucceedsSilently) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     sound::soundSetOption(sound::kOptionForceNoSound, 0);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(sound::soundInit(), 0);
+    const std::string told = testing::internal::GetCapturedStderr();
     sound::soundSetOption(sound::kOptionForceNoSound, 1);
     EXPECT_NE(sound::soundInit(), 0);
     EXPECT_STREQ(state.output->name, "silent");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_NE(told.find("korvanel: no sound system: "), std::string::npos) << told;
+    EXPECT_EQ(log.text(), "");
+}
+
+TEST_F(KitTest, AMissingDeviceFallsBackToTheDefaultAndSaysSoOnStderr) {
+    sound::kitConfig.outputDevice = "no such device";
+    testing::internal::CaptureStderr();
+    initKit(false);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(state.output->name, "sdl");
+    EXPECT_EQ(log.text(), "");
+    EXPECT_NE(told.find("korvanel: sound device not found, using the default: "), std::string::npos) << told;
 }
 
 TEST_F(KitTest, HeadlessPlaysSilentlyWithoutAsking) {

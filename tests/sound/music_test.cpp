@@ -136,6 +136,39 @@ TEST_F(MusicTest, GateLoadOutsideTheGuestWindowIsRefused) {
     EXPECT_EQ(filesIn(tmp), 0u);
 }
 
+TEST_F(MusicTest, GateLoadOfMoreBytesThanAnyModuleIsRefused) {
+    initKit();
+    openMusicArchive();
+    sound::loadMusicItem(1);
+    sound::PlayHandle item = sound::currentPlayHandle;
+    for (uint32_t bytes : {sound::kMaxModuleBytes + 1, guest::kBase + guest::kSize - guest::kFirstBlock}) {
+        sound::playModuleBytes(guest::kFirstBlock, bytes);
+        EXPECT_EQ(sound::currentPlayHandle, item);
+        EXPECT_TRUE(plays(item));
+        EXPECT_EQ(count("Music bytes refused: " + std::to_string(bytes) + " bytes, more than any module holds.\n"), 1u);
+    }
+    EXPECT_EQ(filesIn(tmp), 0u);
+}
+
+// Esc while a large module is written: the write stops at the next piece, the file goes,
+// and nothing is loaded; what played is stopped as by any gate load.
+TEST_F(MusicTest, GateLoadIsGivenUpWhenAQuitWaitsBetweenPieces) {
+    initKit();
+    openMusicArchive();
+    sound::loadMusicItem(1);
+    const uint32_t block = base::allocBlock(16u << 20);
+    ASSERT_NE(block, 0u);
+    static int asked;
+    asked = 0;
+    sound::playModuleBytes(block, 16u << 20, [] { return ++asked >= 2; });
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(sound::musicPlaying);
+    EXPECT_EQ(filesIn(tmp), 0u);
+    EXPECT_EQ(count("Starting Midas audio playback...\n"), 1u);  // the music item's only
+    EXPECT_EQ(count("Can't"), 0u);
+    base::freeBlock(block);
+}
+
 // Every path leaves no temporary file behind, and says in the log what went wrong.
 TEST_F(MusicTest, TemporaryFileIsGoneInEveryPath) {
     struct Case {

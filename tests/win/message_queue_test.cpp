@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "display/display.h"
@@ -108,3 +109,56 @@ TEST(DisplayTeardown, DiscardsWhatTheRunLeftInTheQueue) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the queue asked the event source to wait for, and a message it posts on its nth wait.
+std::vector<int> askedToWait;
+int postOnWait = -1;
+win::HWND postTo = nullptr;
+
+void recordingSource(int timeoutMs) {
+    if (timeoutMs == 0) return;
+    askedToWait.push_back(timeoutMs);
+    if (int(askedToWait.size()) == postOnWait) win::PostMessageA(postTo, win::WM_KEYDOWN, 27, 0);
+}
+
+}  // namespace
+
+// The waits hand the source a timeout to sleep on, never 0, so they don't spin: a timed wait
+// is one wait of the source's, an endless one waits on until a message arrives.
+TEST_F(MessageQueue, WaitsSleepInTheSourceUntilAMessageOrTheTimeout) {
+    static const win::EventSource source{recordingSource};
+    win::setEventSource(&source);
+    struct Case {
+        win::DWORD ms;
+        int postOn;  // -1: nothing arrives
+        win::DWORD result;
+    } cases[] = {{5, -1, win::WAIT_TIMEOUT}, {1000, 1, win::WAIT_OBJECT_0}, {win::INFINITE, 3, win::WAIT_OBJECT_0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        askedToWait.clear();
+        postOnWait = c.postOn;
+        postTo = a;
+        win::resetQueue();
+        EXPECT_EQ(win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, c.ms, win::QS_ALLINPUT), c.result);
+        ASSERT_FALSE(askedToWait.empty());
+        for (int t : askedToWait) {
+            if (c.ms == win::INFINITE) {
+                EXPECT_EQ(t, -1);
+            } else {
+                EXPECT_EQ(t, int(c.ms));  // one wait of the source's, for the whole time
+            }
+        }
+        EXPECT_EQ(askedToWait.size(), c.ms == win::INFINITE ? size_t(c.postOn) : 1u);
+    }
+    win::setEventSource(nullptr);
+}
+
+// With no events at all, a timed wait still takes its time: the default source sleeps.
+TEST_F(MessageQueue, TheDefaultSourceSleepsThroughATimedWait) {
+    win::setEventSource(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, 20, win::QS_ALLINPUT), win::WAIT_TIMEOUT);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+}

@@ -116,8 +116,10 @@ void pumpEvents(int timeoutMs) {
         quitPosted = true;
         win::PostQuitMessage(0);
     }
-    // Nothing else ever arrives; a wait only gives a signal the time to come.
-    if (timeoutMs != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Nothing else ever arrives. A timed wait passes in recorded time, at once; an endless
+    // one only gives a signal the time to come.
+    if (timeoutMs > 0) advanceTo(now + int64_t(timeoutMs) * kClockStep);
+    else if (timeoutMs < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void onSignal(int) { interrupted = 1; }

@@ -10,7 +10,8 @@
 #define SANDBOX_INFO_BLOCK_CELL 0x40000080
 #define SANDBOX_TICK_COUNTER 0x40000084
 #define SANDBOX_MUSIC_POSITION 0x40000088
-#define SANDBOX_GUARD_PAGE 0x40001000
+#define SANDBOX_GUARD_PAGE 0x40001000 /* up to the first Block */
+#define SANDBOX_FIRST_BLOCK 0x40010000
 #define SANDBOX_CB 0x40000800
 
 /* Byte offsets of the words in the control block. */
@@ -22,7 +23,6 @@
 #define SANDBOX_CB_ESI 20
 #define SANDBOX_CB_REPLY_EAX 24
 #define SANDBOX_CB_REPLY_EDX 28
-#define SANDBOX_CB_PART_STACK_POINTER 32
 #define SANDBOX_CB_ENTRY 36
 #define SANDBOX_CB_STACK_TOP 40
 #define SANDBOX_CB_FAR_POINTER 44 /* 6 bytes: offset, selector */
@@ -31,8 +31,6 @@
 #define SANDBOX_FAULT_SIGNALS SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS
 #define SANDBOX_CB_FAULT_CODE 56
 #define SANDBOX_CB_FAULT_EIP 60
-#define SANDBOX_CB_SETUP_STEP 64
-#define SANDBOX_CB_SETUP_ERRNO 68
 /* Set while that side sleeps on the state word: the other side wakes it only then. */
 #define SANDBOX_CB_PLAYER_WAITING 72
 #define SANDBOX_CB_HELPER_WAITING 76
@@ -53,7 +51,11 @@
 #define SANDBOX_CRASHED 4
 #define SANDBOX_SETUP_FAILED 5
 
-/* Helper set-up steps, for the report when one fails. */
+/* Helper set-up steps, for the report when one fails. The report (two 32-bit words, the
+   step and errno) goes down a pipe on SANDBOX_REPORT_FD, which a part can't write to: the
+   filter allows no write. So only a helper that failed before the part ran can say so. */
+#define SANDBOX_REPORT_FD 4
+#define SANDBOX_STEP_WINDOW 7
 #define SANDBOX_STEP_LAYOUT 1
 #define SANDBOX_STEP_GUARD 2
 #define SANDBOX_STEP_RUNNER 3

@@ -77,11 +77,14 @@ uint32_t allocPages(uint64_t size) {
     if (!init() || size == 0 || size > kSize) return 0;
     uint32_t length = uint32_t((size + kPageSize - 1) & ~uint64_t(kPageSize - 1));
     for (auto it = freeRanges.begin(); it != freeRanges.end(); ++it) {
-        if (it->second < length) continue;
-        uint32_t start = it->first;
-        uint32_t rest = it->second - length;
+        // The pieces below an aligned start stay free; freeing a neighbour merges them again.
+        const uint32_t rangeStart = it->first;
+        const uint64_t rangeEnd = uint64_t(rangeStart) + it->second;
+        const uint32_t start = (rangeStart + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
+        if (uint64_t(start) + length > rangeEnd) continue;
         freeRanges.erase(it);
-        if (rest) freeRanges[start + length] = rest;
+        if (start > rangeStart) freeRanges[rangeStart] = start - rangeStart;
+        if (uint64_t(start) + length < rangeEnd) freeRanges[start + length] = uint32_t(rangeEnd - start - length);
         usedRanges[start] = length;
         inUse += length;
         return start;
@@ -104,6 +107,16 @@ uint64_t bytesInUse() { return inUse; }
 void scrubFreePages() {
     for (const auto& [start, length] : freeRanges)
         fallocate(windowFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(start - kBase), length);
+}
+
+void clearBetweenRuns() {
+    uint8_t* page = ptr(kBase, kPageSize);
+    if (!page) return;
+    uint32_t ticks = 0;
+    load(kTickCounter, ticks);
+    std::memset(page, 0, kPageSize);
+    store(kTickCounter, ticks);
+    scrubFreePages();
 }
 
 uint32_t rangeSize(uint32_t addr) {

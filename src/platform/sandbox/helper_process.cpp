@@ -1,5 +1,6 @@
 #include "platform/sandbox/helper_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -43,7 +44,17 @@ const std::string& helperPath() {
     return path;
 }
 
-pid_t spawnHelper(std::string& error) {
+namespace {
+// Far above the helper's fixed descriptors, so that no dup2 of the spawn overwrites it.
+int movedUp(int fd) {
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 16);
+    close(fd);
+    return moved;
+}
+}  // namespace
+
+pid_t spawnHelper(std::string& error, int& report) {
+    report = -1;
     const std::string& path = helperPath();
     if (path.empty()) {
         error = "korvanel-part not found";
@@ -53,10 +64,24 @@ pid_t spawnHelper(std::string& error) {
         error = "no guest window";
         return -1;
     }
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::string("set-up report pipe: ") + std::strerror(errno);
+        return -1;
+    }
+    const int readEnd = movedUp(ends[0]), writeEnd = movedUp(ends[1]);
+    if (readEnd < 0 || writeEnd < 0) {
+        error = std::string("set-up report pipe: ") + std::strerror(errno);
+        if (readEnd >= 0) close(readEnd);
+        if (writeEnd >= 0) close(writeEnd);
+        return -1;
+    }
+    static_assert(SANDBOX_REPORT_FD == SANDBOX_WINDOW_FD + 1);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_adddup2(&files, guest::memfd(), SANDBOX_WINDOW_FD);
-    posix_spawn_file_actions_addclosefrom_np(&files, SANDBOX_WINDOW_FD + 1);
+    posix_spawn_file_actions_adddup2(&files, writeEnd, SANDBOX_REPORT_FD);
+    posix_spawn_file_actions_addclosefrom_np(&files, SANDBOX_REPORT_FD + 1);
     for (int fd = 0; fd < SANDBOX_WINDOW_FD; fd++) posix_spawn_file_actions_addclose(&files, fd);
 
     // Whatever the calling thread blocks or handles, the helper starts with defaults.
@@ -75,11 +100,25 @@ pid_t spawnHelper(std::string& error) {
     int rc = posix_spawn(&pid, path.c_str(), &files, &attr, argv, envp);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&files);
+    close(writeEnd);
     if (rc != 0) {
         error = path + ": " + std::strerror(rc);
+        close(readEnd);
         return -1;
     }
+    report = readEnd;
     return pid;
+}
+
+bool readSetupReport(int report, uint32_t& step, uint32_t& error) {
+    uint32_t words[2];
+    ssize_t n;
+    do n = read(report, words, sizeof words);
+    while (n < 0 && errno == EINTR);
+    if (n != ssize_t(sizeof words)) return false;
+    step = words[0];
+    error = words[1];
+    return true;
 }
 
 bool helperEnded(pid_t pid, int& status) {

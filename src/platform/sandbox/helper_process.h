@@ -3,6 +3,7 @@
 // the guest window, and always reaped.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 namespace sandbox {
@@ -11,9 +12,14 @@ namespace sandbox {
 // tree; empty when none exists.
 const std::string& helperPath();
 
-// Starts a helper with the guest window on its known descriptor, no other descriptors and
-// an empty environment. -1 (and why in error) when it can't be started.
-pid_t spawnHelper(std::string& error);
+// Starts a helper with the guest window and the write end of its set-up report pipe on
+// their known descriptors, no other descriptors and an empty environment; report gets the
+// pipe's read end (non-blocking), for the caller to close. -1 (and why in error) when it
+// can't be started.
+pid_t spawnHelper(std::string& error, int& report);
+
+// The step and errno a helper reported when its set-up failed; false when it reported none.
+bool readSetupReport(int report, uint32_t& step, uint32_t& error);
 
 // True (with its wait status) once the helper has ended and been reaped.
 bool helperEnded(pid_t pid, int& status);

@@ -24,7 +24,7 @@ static_assert(SANDBOX_GUEST_BASE == guest::kBase && SANDBOX_GUEST_SIZE == guest:
 static_assert(SANDBOX_INFO_BLOCK_CELL == guest::kInfoBlockCell);
 static_assert(SANDBOX_TICK_COUNTER == guest::kTickCounter);
 static_assert(SANDBOX_MUSIC_POSITION == guest::kMusicPosition);
-static_assert(SANDBOX_GUARD_PAGE == guest::kGuardPage);
+static_assert(SANDBOX_GUARD_PAGE == guest::kGuardPage && SANDBOX_FIRST_BLOCK == guest::kFirstBlock);
 static_assert(SANDBOX_CODE_SELECTOR == kCodeSelector && SANDBOX_DATA_SELECTOR == kDataSelector);
 
 namespace {
@@ -50,8 +50,8 @@ constexpr uint32_t kFrameBytes = 58;
 // Set by letPartSideSleep during a gate's work; the spin budget comes back with the reply.
 bool partSideSleeping = false;
 
-// Nanoseconds per time-stamp count, learnt against the monotonic clock over the process's first
-// parts; 0 until enough time has passed for a good figure.
+// Nanoseconds per time-stamp count, learnt against the monotonic clock over the process's
+// first parts; 0 until enough time has passed for a good figure.
 double nsPerTscCount() {
     static const uint64_t firstCount = __rdtsc();
     static const int64_t firstNs = monotonicNs();
@@ -139,6 +139,7 @@ const char* setupStepName(uint32_t step) {
         case SANDBOX_STEP_SIGNALS: return "the fault handlers";
         case SANDBOX_STEP_LIMITS: return "the process limits";
         case SANDBOX_STEP_FILTER: return "the system-call filter";
+        case SANDBOX_STEP_WINDOW: return "the guest window";
         default: return "an unknown step";
     }
 }
@@ -153,8 +154,13 @@ PartResult unavailable(const std::string& why) {
     return crashed("sandbox unavailable");
 }
 
-// What the helper reported once it was ended.
-PartResult finalReport(uint32_t state, int status) {
+// What the helper reported once it was ended. A set-up failure counts only with its
+// report from the pipe: a part can write the state, or exit with any code, but not write.
+PartResult finalReport(uint32_t state, int status, int report) {
+    uint32_t step = 0, error = 0;
+    if (readSetupReport(report, step, error))
+        return unavailable(std::string("korvanel-part failed to set up ") + setupStepName(step) + ": " +
+                           std::strerror(int(error)));
     switch (state) {
         case SANDBOX_RETURNED: return PartResult{PartEnd::Returned, {}, 0};
         case SANDBOX_CRASHED: {
@@ -165,17 +171,12 @@ PartResult finalReport(uint32_t state, int status) {
             return crashed(signalName(signal, readWord(SANDBOX_CB_FAULT_CODE)),
                            readWord(SANDBOX_CB_FAULT_EIP));
         }
-        case SANDBOX_SETUP_FAILED: {
-            uint32_t error = readWord(SANDBOX_CB_SETUP_ERRNO);
-            return unavailable(std::string("korvanel-part failed to set up ") +
-                               setupStepName(readWord(SANDBOX_CB_SETUP_STEP)) + ": " +
-                               std::strerror(int(error)));
-        }
+        case SANDBOX_SETUP_FAILED: return crashed("forged set-up report");
         default: break;
     }
     if (WIFSIGNALED(status)) return crashed(signalName(uint32_t(WTERMSIG(status)), 0));
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
-        return unavailable("korvanel-part can't map the guest window");
+    // Once the helper's own code for a window it could not map.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return crashed("forged set-up report");
     return crashed("exit without return");
 }
 
@@ -194,22 +195,8 @@ bool validEntry(const PartEntry& entry) {
            uint64_t(entry.stackTop) <= uint64_t(guest::kBase) + guest::kSize;
 }
 
-PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
-    if (!guest::init()) return unavailable("no guest window");
-    if (!validEntry(entry)) return crashed("invalid part stack", entry.entry);
-
-    std::memset(guest::ptr(SANDBOX_CB, SANDBOX_CB_SIZE), 0, SANDBOX_CB_SIZE);
-    writeWord(SANDBOX_CB_ENTRY, entry.entry);
-    writeWord(SANDBOX_CB_STACK_TOP, entry.stackTop);
-    writeWord(SANDBOX_CB_SPIN_COUNTS, worthSpinning() ? kHelperSpinCounts : 0);
-    writeWord(SANDBOX_CB_STATE, SANDBOX_RUNNING);
-    partSideSleeping = false;
-    nsPerTscCount();
-
-    std::string error;
-    pid_t pid = spawnHelper(error);
-    if (pid < 0) return unavailable(error);
-
+// Serves the helper's gate calls until it ends; it is always reaped on return.
+PartResult superviseHelper(pid_t pid, int report, const Callbacks& callbacks) {
     uint32_t seen = SANDBOX_RUNNING;
     bool spin = true;
     bool resumed = false;  // a gate has given control back, so the part's time can be told
@@ -219,7 +206,7 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
         uint32_t state = awaitState(seen, quitCheck, spin, slept);
         if (state == seen) {
             int status = 0;
-            if (helperEnded(pid, status)) return finalReport(readWord(SANDBOX_CB_STATE), status);
+            if (helperEnded(pid, status)) return finalReport(readWord(SANDBOX_CB_STATE), status, report);
             if (callbacks.quitRequested && callbacks.quitRequested()) {
                 endHelper(pid);
                 return PartResult{PartEnd::Aborted, {}, 0};
@@ -228,7 +215,7 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
             continue;
         }
         if (state == SANDBOX_RETURNED || state == SANDBOX_CRASHED || state == SANDBOX_SETUP_FAILED)
-            return finalReport(state, endHelper(pid));
+            return finalReport(state, endHelper(pid), report);
 
         GateCall call{readWord(SANDBOX_CB_GATE), readWord(SANDBOX_CB_EAX), readWord(SANDBOX_CB_ECX),
                       readWord(SANDBOX_CB_EDX), readWord(SANDBOX_CB_ESI)};
@@ -255,6 +242,27 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
         resumed = true;
         quitCheck = monotonicNs() + kQuitPollNs;
     }
+}
+
+PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
+    if (!guest::init()) return unavailable("no guest window");
+    if (!validEntry(entry)) return crashed("invalid part stack", entry.entry);
+
+    std::memset(guest::ptr(SANDBOX_CB, SANDBOX_CB_SIZE), 0, SANDBOX_CB_SIZE);
+    writeWord(SANDBOX_CB_ENTRY, entry.entry);
+    writeWord(SANDBOX_CB_STACK_TOP, entry.stackTop);
+    writeWord(SANDBOX_CB_SPIN_COUNTS, worthSpinning() ? kHelperSpinCounts : 0);
+    writeWord(SANDBOX_CB_STATE, SANDBOX_RUNNING);
+    partSideSleeping = false;
+    nsPerTscCount();
+
+    std::string error;
+    int report = -1;
+    pid_t pid = spawnHelper(error, report);
+    if (pid < 0) return unavailable(error);
+    PartResult result = superviseHelper(pid, report, callbacks);
+    close(report);
+    return result;
 }
 
 PartResult runInHelper(const PartEntry& entry, const Callbacks& callbacks) {

@@ -60,7 +60,8 @@ struct PartResult {
     PartEnd end;
     // Crashed: "segmentation fault", "bus error", "illegal instruction", "division by zero",
     // "floating-point exception", "breakpoint", "system call", "killed", "malformed request",
-    // "exit without return", "invalid part stack", "sandbox unavailable" (also told on stderr).
+    // "exit without return", "malformed crash report", "forged set-up report", "invalid part
+    // stack", "sandbox unavailable" (also told on stderr).
     std::string what;
     uint32_t eip;  // Crashed: where, 0 when not known
 };

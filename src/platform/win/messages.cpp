@@ -1,5 +1,7 @@
 #include "platform/win/messages.h"
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <thread>
 
@@ -13,8 +15,12 @@ std::deque<MSG> queue;
 bool quitPosted = false;
 int quitCode = 0;
 
+// Nothing can arrive, so a wait without end sleeps in long slices rather than spin.
+constexpr int kEndlessSliceMs = 100;
+
 void noEvents(int timeoutMs) {
-    if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    if (timeoutMs != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs < 0 ? kEndlessSliceMs : timeoutMs));
 }
 const EventSource defaultSource{noEvents};
 const EventSource* source = &defaultSource;
@@ -87,11 +93,23 @@ void PostQuitMessage(int exitCode) {
 }
 
 BOOL WaitMessage() {
-    size_t before = queue.size();
-    bool quitBefore = quitPosted;
-    source->pump(0);
-    while (queue.size() <= before && quitPosted == quitBefore) source->pump(-1);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
     return TRUE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD, const HANDLE*, BOOL, DWORD ms, DWORD) {
+    const size_t before = queue.size();
+    const bool quitBefore = quitPosted;
+    auto arrived = [&] { return queue.size() > before || quitPosted != quitBefore; };
+    if (ms == INFINITE) {
+        while (!arrived()) source->pump(-1);
+        return WAIT_OBJECT_0;
+    }
+    // One wait of the source's own: its time is the source's (a recording's passes in
+    // recorded time), and an event that brought no message ends it early, which a caller
+    // that waits in passes takes as the end of one.
+    source->pump(ms == 0 ? 0 : int(std::min<DWORD>(ms, 0x7FFFFFFF)));
+    return arrived() ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 BOOL QueueHolds(HWND hwnd, bool (*pred)(const MSG&)) {

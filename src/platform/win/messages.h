@@ -14,13 +14,24 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 BOOL WaitMessage();  // until a message arrives that was not there before
 
+// The message wait with a timeout, as Windows has it; only the message queue is waited on
+// (count 0, no handles). Returns WAIT_OBJECT_0 once a message arrives that was not there
+// before, WAIT_TIMEOUT when the source's wait of up to ms milliseconds ended without one
+// (INFINITE: never).
+using HANDLE = void*;
+constexpr DWORD INFINITE = 0xFFFFFFFFu;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms, DWORD wakeMask);
+
 // True when the queue holds a message for hwnd (or WM_QUIT) that satisfies pred, without
 // removing or dispatching anything. Used to see a quit request while a part computes.
 BOOL QueueHolds(HWND hwnd, bool (*pred)(const MSG&));
 
 // Platform events are turned into posted messages by the event source: pump(0) takes
-// what is pending, pump(ms) waits up to ms milliseconds (-1: without end) for at least
-// one event. The default source has no events; wait() then only sleeps.
+// what is pending, pump(ms) waits up to ms milliseconds (-1: a while, the callers loop)
+// for at least one event. The default source has no events: its waits only sleep.
 struct EventSource {
     void (*pump)(int timeoutMs);
 };

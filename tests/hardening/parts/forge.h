@@ -45,6 +45,12 @@ void part_main(const StartFrame *f, uint32_t *cell) {
         CB(SANDBOX_CB_ESI) = (i & 4) ? 0 : 0x7FFFFFF0u;
         CB(SANDBOX_CB_EAX) = (i & 8) ? KP_QMX1 : KP_QMX3;
     }
+#elif FORGE == 8 /* the helper's "set-up failed", from inside the part */
+    CB(SANDBOX_CB_STATE) = SANDBOX_SETUP_FAILED;
+    wake();
+    for (;;) {}
+#elif FORGE == 9 /* the exit code of a helper that could not map the window */
+    __asm__ volatile("movl $252, %%eax\n movl $2, %%ebx\n int $0x80" ::: "eax", "ebx", "memory");
 #endif
     wake();
     for (int i = 0; i < 200; ++i) kp_idle(f);

@@ -4,6 +4,8 @@
 
 #define CF 1u
 
+extern const char part_entry[];  /* the image's first byte */
+
 static GateRegs call(const StartFrame *f, const GatePointer *gate, uint32_t eax, uint32_t edx) {
     GateRegs in = {eax, 0x22222222, 0x33333333, edx, 0x55555555, 0x66666666, 0x77777777, 0, 0, 0x3, 0};
     GateRegs out;
@@ -22,7 +24,9 @@ static void check_entry(const StartFrame *f, uint32_t *cell) {
     CHECK(f, entry_esi == (uint32_t)cell);
     CHECK(f, entry_es == entry_ds && entry_fs == entry_ds && entry_gs == entry_ds);
     CHECK(f, entry_esp == (uint32_t)f);
-    CHECK(f, (entry_esp + 58) % 4096 == 63900 % 4096);
+    /* Blocks start on 64 KiB boundaries: the stack Block (found from T) and the image. */
+    CHECK(f, (entry_esp + 58 - 63900) % 65536 == 0);
+    CHECK(f, (uint32_t)part_entry % 65536 == 0);
     CHECK(f, (f->returnSelector & 0xFFFF) == entry_cs);
     const GatePointer *gates[] = {&f->memoryGate, &f->musicGate, &f->idleGate1, &f->idleGate2,
                                   &f->presentGate, &f->idleGate3, &f->idleGate4};
@@ -52,7 +56,7 @@ static void check_gates(const StartFrame *f) {
 
 static void check_memory(const StartFrame *f) {
     uint32_t a = call(f, &f->memoryGate, 0, 100).edx;
-    CHECK(f, a != 0 && a % 4096 == 0);
+    CHECK(f, a != 0 && a % 65536 == 0);  /* the first piece is the arena's start */
     CHECK(f, call(f, &f->memoryGate, 0, 100).edx == a + 4096);
     GateRegs r = call(f, &f->memoryGate, 0x99, 4096);
     CHECK(f, r.edx == a + 8192 && r.eax == 0 && !(r.flags & CF));

@@ -152,10 +152,13 @@ void *memmove(void *dst, const void *src, uint32_t n);
 
 /* The entry point: keeps EBX, ESI, EDI and EBP, aligns the stack, calls fn(frame, cell)
    and ends the part with a far return. */
-#define KP_DEFINE_ENTRY(fn)                                                      \
+#define KP_DEFINE_ENTRY(fn) KP_DEFINE_ENTRY_AS(part_entry, fn)
+/* The same under another name, for a part whose own entry code runs first and jumps there
+   with the entry registers as it found them. */
+#define KP_DEFINE_ENTRY_AS(name, fn)                                             \
     __asm__(".section .text.entry,\"ax\"\n"                                     \
-            ".globl part_entry\n"                                               \
-            "part_entry:\n"                                                     \
+            ".globl " #name "\n"                                                \
+            #name ":\n"                                                         \
             "  pushl %ebp\n"                                                    \
             "  movl %esp, %ebp\n"                                               \
             "  pushl %ebx\n"                                                    \

@@ -19,10 +19,15 @@ enum { kPage = 4096 };
 
 static void* at(uint32_t address) { return (void*)(uintptr_t)address; }
 
+static void report(int step) {
+    uint32_t words[2] = {(uint32_t)step, (uint32_t)errno};
+    if (write(SANDBOX_REPORT_FD, words, sizeof words) != (ssize_t)sizeof words) exitNow(1);
+}
+
+/* The state only wakes the player; what failed it reads from the report. */
 static void failStep(int step) {
+    report(step);
     volatile uint32_t* cb = at(SANDBOX_CB);
-    cb[SANDBOX_CB_SETUP_STEP / 4] = (uint32_t)step;
-    cb[SANDBOX_CB_SETUP_ERRNO / 4] = (uint32_t)errno;
     __atomic_store_n(&cb[SANDBOX_CB_STATE / 4], SANDBOX_SETUP_FAILED, __ATOMIC_RELEASE);
     wakePlayer();
     exitNow(1);
@@ -30,7 +35,11 @@ static void failStep(int step) {
 
 static int mapWindow(void) {
     struct stat st;
-    if (fstat(SANDBOX_WINDOW_FD, &st) != 0 || st.st_size < SANDBOX_GUEST_SIZE) return -1;
+    if (fstat(SANDBOX_WINDOW_FD, &st) != 0) return -1;
+    if (st.st_size < SANDBOX_GUEST_SIZE) {
+        errno = EINVAL;
+        return -1;
+    }
     void* window = mmap(at(SANDBOX_GUEST_BASE), SANDBOX_GUEST_SIZE, PROT_READ | PROT_WRITE | PROT_EXEC,
                         MAP_SHARED | MAP_FIXED_NOREPLACE, SANDBOX_WINDOW_FD, 0);
     return window == at(SANDBOX_GUEST_BASE) ? 0 : -1;
@@ -56,17 +65,26 @@ static int limitProcess(void) {
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
 }
 
+/* All but the report pipe, which the filter step may still need; after it nothing can
+   write to it. */
 static void closeAllFiles(void) {
-    if (syscall(SYS_close_range, 0u, ~0u, 0u) == 0) return;
-    for (int fd = 0; fd < 65536; fd++) close(fd);
+    if (syscall(SYS_close_range, 0u, SANDBOX_REPORT_FD - 1u, 0u) == 0 &&
+        syscall(SYS_close_range, SANDBOX_REPORT_FD + 1u, ~0u, 0u) == 0)
+        return;
+    for (int fd = 0; fd < 65536; fd++)
+        if (fd != SANDBOX_REPORT_FD) close(fd);
 }
 
 int main(void) {
-    if (mapWindow() != 0) return 2;  /* no control block to report through */
+    if (mapWindow() != 0) {
+        report(SANDBOX_STEP_WINDOW);  /* no control block to wake the player through */
+        return 1;
+    }
     int onStack;
     if ((uintptr_t)&main < 0x100000000u || (uintptr_t)&onStack < 0x100000000u)
         failStep(SANDBOX_STEP_LAYOUT);
-    if (mprotect(at(SANDBOX_GUARD_PAGE), kPage, PROT_NONE) != 0) failStep(SANDBOX_STEP_GUARD);
+    if (mprotect(at(SANDBOX_GUARD_PAGE), SANDBOX_FIRST_BLOCK - SANDBOX_GUARD_PAGE, PROT_NONE) != 0)
+        failStep(SANDBOX_STEP_GUARD);
     if (mapRunner() != 0) failStep(SANDBOX_STEP_RUNNER);
     if (installFaultHandlers() != 0) failStep(SANDBOX_STEP_SIGNALS);
     if (limitProcess() != 0) failStep(SANDBOX_STEP_LIMITS);

@@ -51,11 +51,8 @@ sandbox_runner_start:
 	movl CB(SANDBOX_CB_ENTRY), %eax
 	movl %eax, CB(SANDBOX_CB_FAR_POINTER)
 	movw $SANDBOX_CODE_SELECTOR, CB(SANDBOX_CB_FAR_POINTER + 4)
+	/* ES, FS and GS hold the data selector, the value of DS, since the top. */
 	movl $SANDBOX_INFO_BLOCK_CELL, %esi
-	movw %ds, %ax
-	movw %ax, %es
-	movw %ax, %fs
-	movw %ax, %gs
 	movl $SANDBOX_CODE_SELECTOR, %ebx
 	xorl %eax, %eax
 	xorl %edi, %edi
@@ -89,7 +86,6 @@ windows_fpu_control:
 	pushal
 	pushl %fs
 	pushl %gs
-	movl %esp, CB(SANDBOX_CB_PART_STACK_POINTER)
 	movl %eax, CB(SANDBOX_CB_EAX)
 	movl %ecx, CB(SANDBOX_CB_ECX)
 	movl %edx, CB(SANDBOX_CB_EDX)
@@ -125,9 +121,9 @@ windows_fpu_control:
 	int $0x80
 	jmp 2b
 4:	movl $0, CB(SANDBOX_CB_HELPER_WAITING)
+	/* The wait leaves ESP where the pushes put it: the part's registers are right there. */
 3:	rdtsc
 	movl %eax, CB(SANDBOX_CB_RESUME_TSC)
-	movl CB(SANDBOX_CB_PART_STACK_POINTER), %esp
 	popl %gs
 	popl %fs
 	popal
@@ -144,15 +140,62 @@ windows_fpu_control:
 	gate 6, result_none
 sandbox_runner_end:
 
-/* Leaves 64-bit mode for the runner; the runner sets its own stack. */
+/* The state components XRSTOR puts back in their initial state: x87, SSE, AVX, MPX and
+   the AVX-512 registers. Tile data stays out: the kernel traps its first use. */
+#define XSTATE_CLEARED 0xff
+
+/* Leaves 64-bit mode for the runner. A part can switch to 64-bit mode itself and read
+   every register, so none may hold an address of the helper's: the vector registers and
+   the flags are put in their initial state and every general register cleared; the runner
+   then loads the ones the entry table names. The far return goes from the part stack's
+   top, so RSP holds a guest address too. */
 	.text
 	.code64
 	.globl sandbox_enter_part
 	.type sandbox_enter_part, @function
 sandbox_enter_part:
+	movl $1, %eax
+	cpuid
+	btl $27, %ecx  /* OSXSAVE */
+	jnc 1f
+	xorl %ecx, %ecx
+	xgetbv
+	andl $XSTATE_CLEARED, %eax
+	xorl %edx, %edx
+	xrstor initial_state(%rip)
+	jmp 2f
+1:	fxrstor initial_state(%rip)
+2:	movl CB(SANDBOX_CB_STACK_TOP), %esp
+	pushq $0
+	popfq
+	xorl %eax, %eax
+	xorl %ebx, %ebx
+	xorl %ecx, %ecx
+	xorl %edx, %edx
+	xorl %esi, %esi
+	xorl %edi, %edi
+	xorl %ebp, %ebp
+	xorl %r8d, %r8d
+	xorl %r9d, %r9d
+	xorl %r10d, %r10d
+	xorl %r11d, %r11d
+	xorl %r12d, %r12d
+	xorl %r13d, %r13d
+	xorl %r14d, %r14d
+	xorl %r15d, %r15d
 	pushq $SANDBOX_CODE_SELECTOR
 	pushq $SANDBOX_RUNNER_PAGE
 	lretq
 	.size sandbox_enter_part, . - sandbox_enter_part
+
+/* An XSAVE area whose header asks for every component's initial state; MXCSR and the x87
+   control word as the processor starts them, for FXRSTOR where there is no XSAVE. */
+	.section .rodata
+	.balign 64
+initial_state:
+	.word 0x037f
+	.zero 22
+	.long 0x1f80
+	.zero 4096 - 28
 
 	.section .note.GNU-stack, "", @progbits
