@@ -15,7 +15,7 @@ FUZZ_BUILD ?= build-fuzz
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test test-asan bench fuzz install clean
+.PHONY: all deps configure build run run-targets test test-asan bench fuzz install clean
 
 all: build
 
@@ -33,7 +33,7 @@ build: configure
 # `make run` builds only what it runs (the player, its part helper, krvtool and the sample
 # demo) and fetches nothing; `make test` builds and fetches the rest. KRV is a path from
 # where the user stands, also with `make -C`.
-RUN_TARGETS := korvanel korvanel-part krvtool sample_demo
+RUN_TARGETS := korvanel korvanel-part krvtool archive_sample
 USER_DIR := $(or $(PWD),$(CURDIR))
 
 run: configure
@@ -42,6 +42,10 @@ run: configure
 	case "$$krv" in "") krv="$(BUILD)/demo/sample.krv" ;; /*) ;; *) krv="$(USER_DIR)/$$krv" ;; esac; \
 	echo "$(BUILD)/src/korvanel $$krv"; \
 	"$(BUILD)/src/korvanel" "$$krv"
+
+# For the test that keeps RUN_TARGETS to targets the build has.
+run-targets:
+	@echo $(RUN_TARGETS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

@@ -1,5 +1,5 @@
 #pragma once
-// The user's own folders, as the XDG base-directory rules name them.
+// The user's own folders, as the XDG base-directory and user-dirs rules name them.
 #include <string>
 
 namespace platform {
@@ -7,5 +7,9 @@ namespace platform {
 // $XDG_CONFIG_HOME/korvanel, else ~/.config/korvanel; not created here. Empty when
 // neither is set: a shared folder such as /tmp is no place for a user's files.
 std::string configDir();
+
+// $XDG_PICTURES_DIR, else the one user-dirs.dirs names; empty when there is none (a
+// pictures folder that is the home folder itself counts as none, as the rules say).
+std::string picturesDir();
 
 }  // namespace platform

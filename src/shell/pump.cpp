@@ -5,6 +5,7 @@
 #include "runtime/part_start.h"
 #include "base/quit_limits.h"
 #include "base/settings.h"
+#include "shell/window_proc.h"
 
 namespace shell {
 
@@ -22,9 +23,9 @@ void pumpMessages() {
             win::TranslateMessage(&msg);
             win::DispatchMessageA(&msg);
         }
-        if (base::appActive) return;
+        if (runGoesOn()) return;
         win::WaitMessage();
-        if (base::appActive) return;
+        if (runGoesOn()) return;
     }
 }
 

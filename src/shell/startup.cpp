@@ -19,6 +19,7 @@
 #include "shell/settings_dialog.h"
 #include "shell/sound_config_dialog.h"
 #include "shell/window_class.h"
+#include "shell/window_proc.h"
 #include "sound/kit_config.h"
 #include "sound/sound_kit.h"
 
@@ -30,6 +31,7 @@ void playOneRun(runtime::RunOutcome* outcome) {
     display::frameWidth = 0;
     display::frameHeight = 0;
     runtime::RunOutcome result = runtime::runDemo();
+    endPause();
     if (outcome) *outcome = result;
     if (base::settings.saveDebugFile) base::debugLogClose();
 }

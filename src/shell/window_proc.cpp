@@ -9,23 +9,51 @@
 namespace shell {
 
 namespace {
-void activate(bool active) {
-    if (!base::settings.runOnlyWhenActive && !base::settings.fullscreen) {
-        base::appActive = true;
-        return;
-    }
-    if (active && !base::appActive) {
+
+bool pausedByUser = false;
+
+bool activationPauses() { return base::settings.runOnlyWhenActive || base::settings.fullscreen; }
+
+// The demo stands still while the program is inactive (when the options say so) or while
+// the user has paused it; the clock and the music are stopped once for both.
+bool standsStill() { return (activationPauses() && !base::appActive) || pausedByUser; }
+
+void followStillness(bool wasStill) {
+    bool still = standsStill();
+    if (wasStill && !still) {
         runtime::resumeClock();
         sound::resumeMusic();
         runtime::updateClock();
-    } else if (!active && base::appActive) {
+    } else if (!wasStill && still) {
         runtime::updateClock();
         sound::suspendMusic();
         runtime::pauseClock();
     }
-    base::appActive = active;
 }
+
+void activate(bool active) {
+    if (!activationPauses()) {
+        base::appActive = true;
+        return;
+    }
+    bool wasStill = standsStill();
+    base::appActive = active;
+    followStillness(wasStill);
+}
+
+void togglePause() {
+    bool wasStill = standsStill();
+    pausedByUser = !pausedByUser;
+    followStillness(wasStill);
+}
+
 }  // namespace
+
+bool runGoesOn() { return base::appActive && !pausedByUser; }
+
+void endPause() {
+    if (pausedByUser) togglePause();
+}
 
 win::LRESULT windowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
@@ -42,6 +70,9 @@ win::LRESULT windowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, w
         case win::WM_KEYDOWN:
             if (wParam != win::VK_ESCAPE) break;
             win::PostMessageA(hwnd, win::WM_CLOSE, 0, 0);
+            return 0;
+        case win::WM_APP_PAUSE:
+            togglePause();
             return 0;
         default: break;
     }

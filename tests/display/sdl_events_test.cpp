@@ -1,10 +1,13 @@
 // SDL events as the messages a window procedure expects, on SDL's dummy video driver.
 #include <SDL.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "display_fixture.h"
+#include "platform/sdl/view.h"
 #include "platform/win/messages.h"
+#include "support/png_file.h"
 
 using display_test::DisplayFixture;
 
@@ -121,6 +124,74 @@ TEST_F(SdlWindow, ThePictureGoesToTheWindowAndTheClientAreaIsTheDib) {
     EXPECT_EQ(display::mainWindow->width, 320);
     EXPECT_EQ(display::mainWindow->height, 200);
     EXPECT_EQ(drawdib::lastDraw().count, 1);
+}
+
+// F12, Pause, P, F11 and Alt+Enter are the player's: no key message carries them, so no
+// window procedure (and no part) ever sees them.
+TEST_F(SdlWindow, PlayerKeysNeverBecomeKeyMessages) {
+    char pattern[] = "/tmp/korvanel-sdlkeys-XXXXXX";
+    const std::string pictures = mkdtemp(pattern);
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    struct Case {
+        SDL_Keycode sym;
+        Uint16 mod;
+        bool pauses;
+    } cases[] = {
+        {SDLK_F12, 0, false},     {SDLK_PAUSE, 0, true},  {SDLK_p, 0, true},
+        {SDLK_p, KMOD_LALT, true}, {SDLK_F11, 0, false}, {SDLK_RETURN, KMOD_LALT, false},
+        {SDLK_KP_ENTER, KMOD_RALT, false},
+    };
+    testing::internal::CaptureStderr();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.sym));
+        push(key(SDL_KEYDOWN, c.sym, c.mod));
+        push(key(SDL_KEYUP, c.sym, c.mod));
+        std::vector<win::MSG> got = drain();
+        ASSERT_EQ(got.size(), c.pauses ? 1u : 0u);
+        if (c.pauses) {
+            EXPECT_EQ(got[0].message, win::WM_APP_PAUSE);
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    std::filesystem::remove_all(pictures);
+    unsetenv("XDG_PICTURES_DIR");
+}
+
+TEST_F(SdlWindow, F12SavesThePictureShownAndAltEnterTogglesTheWholeScreen) {
+    char pattern[] = "/tmp/korvanel-sdlkeys-XXXXXX";
+    const std::string pictures = mkdtemp(pattern);
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    frame(320, 200);
+    display::presentFrame();
+    testing::internal::CaptureStderr();
+    push(key(SDL_KEYDOWN, SDLK_F12));
+    drain();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("korvanel: screenshot saved as " + pictures + "/Korvanel/korvanel-"), std::string::npos) << said;
+    int files = 0;
+    for (const auto& f : std::filesystem::directory_iterator(pictures + "/Korvanel")) {
+        testing_support::Png png = testing_support::readPng(f.path().string());
+        EXPECT_EQ(png.width, 640);
+        EXPECT_EQ(png.height, 480);
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+
+    const win::sdl::View* view = win::sdl::viewOf(display::mainWindow);
+    ASSERT_NE(view, nullptr);
+    for (bool whole : {true, false, true}) {
+        push(key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
+        push(key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT));
+        drain();
+        EXPECT_EQ(view->wholeScreen, whole);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), whole ? SDL_DISABLE : SDL_ENABLE);
+    }
+    // Only the presentation changed: the frame, the DIB and the window record are as they were.
+    EXPECT_EQ(display::frameWidth, 320);
+    EXPECT_EQ(display::mainWindow->width, 320);
+    EXPECT_EQ(display::mainWindow->height, 200);
+    std::filesystem::remove_all(pictures);
+    unsetenv("XDG_PICTURES_DIR");
 }
 
 struct SdlFullscreen : SdlWindow {

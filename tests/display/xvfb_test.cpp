@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -122,10 +126,10 @@ protected:
     }
 
     // 320 x 200 at 4:3 fills 1024 x 768; the middle of every square keeps its colour.
-    static int fullscreenMismatches(const Screen& s, std::string& first) {
+    static int fullscreenMismatches(const Screen& s, std::string& first, int fromSquareRow = 0) {
         if (s.width != 1024 || s.height != 768) return -1;
         int wrong = 0;
-        for (int by = 0; by < 25; ++by)
+        for (int by = fromSquareRow; by < 25; ++by)
             for (int bx = 0; bx < 40; ++bx) {
                 const int fx = bx * 8 + 4, fy = by * 8 + (by == 12 ? 6 : 4);  // the halves meet at 100
                 Rgb got = s.at(fx * 1024 / 320, fy * 768 / 200), want = expected(fx, fy);
@@ -227,6 +231,155 @@ TEST_F(RealWindow, TheProgramShowsAPartsFrameDoubled) {
 
 TEST_F(RealWindow, TheProgramShowsAPartsFrameFullScreen) {
     expectProgramShows({"--fullscreen"}, true, 1);
+}
+
+// What the clock-face part shows in a dumped frame: its tick counter and music position.
+struct ClockFace {
+    uint32_t ticks = 0, position = 0;
+    bool read = false;
+};
+
+ClockFace readClockFace(const std::string& path) {
+    ClockFace c;
+    testing_support::Png png = testing_support::readPng(path);
+    if (png.width != 320 || png.height != 200) return c;
+    auto bit = [&](int n, int row) { return png.at(n * 10 + 5, row * 10 + 5)[0] > 128 ? 1u : 0u; };
+    for (int n = 0; n < 32; ++n) c.ticks |= bit(n, 0) << n;
+    for (int n = 0; n < 16; ++n) c.position |= bit(n, 1) << n;
+    c.read = true;
+    return c;
+}
+
+std::vector<std::string> framesIn(const std::string& dir);
+
+// The newest frame that is surely written whole: the one before the newest.
+std::string wholeFrame(const std::string& dir) {
+    std::vector<std::string> names = framesIn(dir);
+    return names.size() < 2 ? std::string() : names[names.size() - 2];
+}
+
+std::vector<std::string> framesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(dir, ec)) names.push_back(f.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[512];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+bool waitFor(const std::function<bool()>& condition, int tenths = 100) {
+    for (int i = 0; i < tenths; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// The keys of the player, with xdotool on the program's real window: F12 saves the frame
+// shown, Pause stops the clock and the music and resumes them, Alt+Enter changes only the
+// window.
+TEST_F(RealWindow, TheKeysOfThePlayer) {
+    if (std::system("command -v xdotool >/dev/null") != 0) FAIL() << "xdotool missing (scripts/install-deps.sh)";
+    char pattern[] = "/tmp/korvanel-keys-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string frames = dir + "/frames", pictures = dir + "/pictures";
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    std::vector<std::string> args = {KORVANEL_PROGRAM, "--run", "--max-seconds", "60", "--drive-c", dir + "/c",
+                                     "--dump-frames", frames, CLOCK_FACE_ARCHIVE};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t program = 0;
+    ASSERT_EQ(posix_spawn(&program, KORVANEL_PROGRAM, nullptr, nullptr, argv.data(), environ), 0);
+    unsetenv("XDG_PICTURES_DIR");
+    struct Ender {
+        pid_t pid;
+        std::string dir;
+        ~Ender() {
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } ender{program, dir};
+
+    std::string window;
+    ASSERT_TRUE(waitFor([&] {
+        window = run("xdotool search --onlyvisible --name '^Clock face$' 2>/dev/null");
+        return !window.empty() && framesIn(frames).size() >= 20;
+    })) << "the program shows no frames";
+    window = window.substr(0, window.find('\n'));
+    auto geometry = [&] { return run("xdotool getwindowgeometry --shell " + window); };
+    auto key = [&](const std::string& name) { run("xdotool mousemove 300 300 key " + name); };
+    ASSERT_NE(geometry().find("WIDTH=320\nHEIGHT=200"), std::string::npos) << geometry();
+    ASSERT_TRUE(waitFor([&] { return readClockFace(wholeFrame(frames)).position > 0; }))
+        << "the music does not play";
+
+    // Pause: no frame comes, and the clock and the music stand still.
+    key("Pause");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const size_t pausedAt = framesIn(frames).size();
+    const ClockFace before = readClockFace(framesIn(frames).back());
+    ASSERT_TRUE(before.read);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(framesIn(frames).size(), pausedAt) << "frames came while paused";
+
+    // F12: the frame shown, at 4:3.
+    key("F12");
+    std::string shot;
+    ASSERT_TRUE(waitFor([&] {
+        std::vector<std::string> saved = framesIn(pictures + "/Korvanel");
+        return !saved.empty() && !(shot = saved.front()).empty();
+    })) << "no screenshot";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    testing_support::Png picture = testing_support::readPng(shot);
+    testing_support::Png frame = testing_support::readPng(framesIn(frames).back());
+    ASSERT_EQ(picture.width, 640);
+    ASSERT_EQ(picture.height, 480);
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) wrong += std::memcmp(picture.at(x, y), frame.at(x / 2, y * 200 / 480), 3) != 0;
+    EXPECT_EQ(wrong, 0);
+
+    // Pause again: the clock and the music go on from where they stood, not 2 s later.
+    key("Pause");
+    ASSERT_TRUE(waitFor([&] { return framesIn(frames).size() > pausedAt + 5; })) << "no frames after the pause";
+    const ClockFace after = readClockFace(framesIn(frames)[pausedAt]);
+    EXPECT_LT(after.ticks - before.ticks, 35u) << before.ticks << " " << after.ticks;  // 2 s are 140 ticks
+    EXPECT_LT(after.position - before.position, 4u) << before.position << " " << after.position;  // 16 rows
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const ClockFace later = readClockFace(wholeFrame(frames));
+    EXPECT_GT(later.ticks, after.ticks + 30);
+    EXPECT_GT(later.position, after.position);
+
+    // Alt+Enter: the whole screen and back; the frame stays 320 x 200 and frames go on.
+    key("alt+Return");
+    EXPECT_TRUE(waitFor([&] { return geometry().find("WIDTH=1024\nHEIGHT=768") != std::string::npos; }))
+        << geometry();
+    std::string first;
+    EXPECT_TRUE(waitFor([&] { return fullscreenMismatches(screenshot(), first, 3) == 0; })) << first;
+    const size_t seen = framesIn(frames).size();
+    ASSERT_TRUE(waitFor([&] { return framesIn(frames).size() > seen + 5; }));
+    EXPECT_TRUE(readClockFace(wholeFrame(frames)).read) << "the frame changed its size";
+    key("alt+Return");
+    EXPECT_TRUE(waitFor([&] { return geometry().find("WIDTH=320\nHEIGHT=200") != std::string::npos; }))
+        << geometry();
+
+    key("Escape");
+    int status = -1;
+    ASSERT_TRUE(waitFor([&] { return waitpid(program, &status, WNOHANG) == program; })) << "Esc did not end the run";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // demo written outside the source tree, built with the installed CMake package, checked, and
 // played headless by the installed player.
 #include "kit_files.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -33,6 +34,17 @@ TEST_F(Installed, PrefixHoldsThePlayerTheKitAndTheSdk) {
         Result man = runCommand("MANWIDTH=80 man --warnings -l " + shellWord(prefix / "share/man/man1" / page) + " >/dev/null");
         EXPECT_EQ(man.status, 0) << page;
         EXPECT_EQ(man.out, "") << page;
+    }
+}
+
+TEST_F(Installed, TheIconAtEverySizeADesktopAsksFor) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string folder = "share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size);
+        for (const std::string& file : {folder + "/apps/korvanel.png", folder + "/mimetypes/application-x-korvanel-demo.png"}) {
+            testing_support::Png png = testing_support::readPng((prefix / file).string());
+            EXPECT_EQ(png.width, size) << file;
+            EXPECT_EQ(png.height, size) << file;
+        }
     }
 }
 

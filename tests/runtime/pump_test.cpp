@@ -156,4 +156,64 @@ TEST_F(PumpTest, SecondsLimitCountsFromTheRunStart) {
     EXPECT_TRUE(runtime::aborted);
 }
 
+TEST_F(PumpTest, PauseStandsTheDemoStillWhateverTheOptions) {
+    const std::pair<int32_t, int32_t> options[] = {{0, 0}, {1, 0}, {0, 1}};
+    for (const auto& [onlyActive, fullscreen] : options) {
+        SCOPED_TRACE(std::to_string(onlyActive) + std::to_string(fullscreen));
+        base::settings.runOnlyWhenActive = onlyActive;
+        base::settings.fullscreen = fullscreen;
+        base::appActive = true;
+        runtime::clockBase = 0;
+        testing_support::waits() = 0;
+        shell::windowProc(display::mainWindow, win::WM_APP_PAUSE, 0, 0);
+        EXPECT_TRUE(runtime::clockPaused);
+        EXPECT_FALSE(shell::runGoesOn());
+        fakeNow += 5000;
+        // A key is handled while paused; the second Pause resumes.
+        testing_support::scriptedEvents() = {{win::WM_KEYDOWN, 'X'}, {win::WM_APP_PAUSE, 0}};
+        shell::pumpMessages();
+        EXPECT_EQ(testing_support::waits(), 2);
+        EXPECT_TRUE(shell::runGoesOn());
+        EXPECT_FALSE(runtime::clockPaused);
+        EXPECT_EQ(runtime::clockBase, 5000u);
+    }
+}
+
+TEST_F(PumpTest, APauseOutlastsALostForegroundAndTheClockStopsOnce) {
+    base::settings.runOnlyWhenActive = 1;
+    shell::windowProc(display::mainWindow, win::WM_APP_PAUSE, 0, 0);  // at 1000
+    fakeNow += 1000;
+    shell::windowProc(display::mainWindow, win::WM_ACTIVATEAPP, 0, 0);
+    EXPECT_EQ(runtime::pauseStart, 1000u);  // not paused again
+    fakeNow += 1000;
+    shell::windowProc(display::mainWindow, win::WM_ACTIVATEAPP, 1, 0);
+    EXPECT_TRUE(runtime::clockPaused);  // active again, still paused by the user
+    EXPECT_FALSE(shell::runGoesOn());
+    fakeNow += 1000;
+    shell::windowProc(display::mainWindow, win::WM_APP_PAUSE, 0, 0);
+    EXPECT_FALSE(runtime::clockPaused);
+    EXPECT_EQ(runtime::clockBase, 3000u);
+    EXPECT_TRUE(shell::runGoesOn());
+}
+
+TEST_F(PumpTest, ARunThatEndsPausedLeavesTheClockRunning) {
+    shell::windowProc(display::mainWindow, win::WM_APP_PAUSE, 0, 0);
+    fakeNow += 2000;
+    shell::endPause();
+    EXPECT_TRUE(shell::runGoesOn());
+    EXPECT_FALSE(runtime::clockPaused);
+    EXPECT_EQ(runtime::clockBase, 2000u);
+    shell::endPause();  // not paused: nothing
+    EXPECT_TRUE(shell::runGoesOn());
+    EXPECT_EQ(runtime::clockBase, 2000u);
+}
+
+TEST_F(PumpTest, PAndPauseAsKeyMessagesAreOrdinaryKeys) {
+    for (win::WPARAM key : {win::WPARAM('P'), win::WPARAM(0x13)}) {
+        shell::windowProc(display::mainWindow, win::WM_KEYDOWN, key, 0);
+        EXPECT_TRUE(shell::runGoesOn()) << key;
+        EXPECT_FALSE(runtime::clockPaused) << key;
+    }
+}
+
 }  // namespace

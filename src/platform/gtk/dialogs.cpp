@@ -146,6 +146,17 @@ GtkWidget* makeWidget(const DialogItem& item, DialogControl& control) {
     return gtk_button_new_with_label(text);
 }
 
+// The group box whose rectangle holds a static text's, if one does.
+const DialogItem* frameAround(const DialogTemplate& t, const DialogItem& text) {
+    for (int i = 0; i < t.itemCount; ++i) {
+        const DialogItem& f = t.items[i];
+        if (!isButtonClass(f) || buttonType(f) != BS_GROUPBOX) continue;
+        if (text.x >= f.x && text.x + text.cx <= f.x + f.cx && text.y >= f.y && text.y + text.cy <= f.y + f.cy)
+            return &f;
+    }
+    return nullptr;
+}
+
 bool create(Dialog& dialog) {
     const DialogTemplate& t = *dialog.tmpl;
     installCompactStyle();
@@ -176,13 +187,20 @@ bool create(Dialog& dialog) {
         GtkWidget* widget = makeWidget(item, c);
         c.widget = widget;
         g_object_set_data(G_OBJECT(widget), kDialogData, &dialog);
-        gtk_fixed_put(GTK_FIXED(fixed), widget, item.x * units.x / 4, item.y * units.y / 8);
+        int x = item.x * units.x / 4;
         int width = item.cx * units.x / 4;
         if (GTK_IS_LABEL(widget) && !gtk_label_get_line_wrap(GTK_LABEL(widget))) {
             int minimum = 0, natural = 0;
             gtk_widget_get_preferred_width(widget, &minimum, &natural);
             width = std::max(width, natural);  // a one-line text is not cut off
+            // The stand-in font is wider than the template's, so a text placed to look
+            // centred in its frame is centred there.
+            if (const DialogItem* frame = frameAround(t, item)) {
+                x = frame->x * units.x / 4 + (frame->cx * units.x / 4 - width) / 2;
+                gtk_label_set_xalign(GTK_LABEL(widget), 0.5);
+            }
         }
+        gtk_fixed_put(GTK_FIXED(fixed), widget, x, item.y * units.y / 8);
         gtk_widget_set_size_request(widget, width, item.cy * units.y / 8);
         if (isButtonClass(item) && buttonType(item) != BS_GROUPBOX)
             g_signal_connect(widget, "clicked", G_CALLBACK(onClicked), gpointer(intptr_t(item.id)));

@@ -88,6 +88,11 @@ bool gtkSoundSetup(HWND owner, const SoundSetupChoices& choices, SoundSetupValue
     addRow(GTK_GRID(grid), 4, "Stereo separation (%)", separation);
 
     gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), grid);
+    // The buttons keep the grid's margin of 12 from the dialog's edges.
+    GtkWidget* buttons = gtk_widget_get_parent(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));
+    gtk_widget_set_margin_start(buttons, 12);
+    gtk_widget_set_margin_end(buttons, 12);
+    gtk_widget_set_margin_bottom(buttons, 12);
     gtk_widget_show_all(dialog);
     gtkPresent(dialog);
     bool confirmed = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;

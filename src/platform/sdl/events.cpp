@@ -1,5 +1,6 @@
 // SDL events as the messages of our windows.
 #include "platform/clock.h"
+#include "platform/screenshot.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/view.h"
@@ -42,10 +43,27 @@ void windowEvent(const SDL_WindowEvent& e) {
     }
 }
 
+// Keys the player keeps for itself: they never become key messages, so no window
+// procedure and no part sees them. F12 saves a screenshot, Pause and P pause and resume
+// (through the window procedure, as losing the foreground does), Alt+Enter and F11 move a
+// windowed run between its window and the whole screen.
+bool playerKey(HWND hwnd, const SDL_KeyboardEvent& e) {
+    const SDL_Keycode sym = e.keysym.sym;
+    const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+    const bool wholeScreen = sym == SDLK_F11 || (enter && (e.keysym.mod & KMOD_ALT));
+    if (!wholeScreen && sym != SDLK_F12 && sym != SDLK_PAUSE && sym != SDLK_p) return false;
+    if (e.type != SDL_KEYDOWN || e.repeat) return true;
+    if (sym == SDLK_F12) platform::saveScreenshot();
+    else if (wholeScreen) toggleWholeScreen(hwnd);
+    else PostMessageA(hwnd, WM_APP_PAUSE, 0, 0);
+    return true;
+}
+
 void keyEvent(const SDL_KeyboardEvent& e) {
     HWND hwnd = windowOf(e.windowID);
+    if (!hwnd || playerKey(hwnd, e)) return;
     WPARAM vk = virtualKey(e.keysym.sym);
-    if (!hwnd || !vk) return;
+    if (!vk) return;
     const bool down = e.type == SDL_KEYDOWN;
     const bool system = (e.keysym.mod & KMOD_ALT) || vk == 0x79;  // Alt held, or F10
     LPARAM lp = 1 | (LPARAM(e.keysym.scancode & 0xFF) << 16);
@@ -94,11 +112,10 @@ void pump(int timeoutMs) {
     // One WM_SETCURSOR per pump is all a burst of pointer moves needs.
     if (pointerOver)
         PostMessageA(pointerOver, WM_SETCURSOR, WPARAM(pointerOver), kHtClient | (kWmMouseMove << 16));
+    // No pointer over a picture that fills the screen; a full-screen run's window
+    // procedure asks for none anyway.
     bool hide = false;
-    for (const auto& entry : windowsById()) {
-        View* v = viewOf(entry.second);
-        hide = hide || (v && v->fullscreen && cursorHidden());
-    }
+    for (const auto& entry : windowsById()) hide = hide || fillsScreen(viewOf(entry.second));
     SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
 }
 

@@ -1,6 +1,7 @@
 // The SDL screen: DIB pictures and full-screen surfaces as streaming textures.
 #include <algorithm>
 
+#include "platform/screenshot.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/view.h"
 
@@ -24,6 +25,12 @@ void upload(HWND hwnd, const void* pixels, int w, int h, int pitch, Uint32 forma
     SDL_UpdateTexture(v->picture, nullptr, pixels, pitch);
     v->bottomUp = bottomUp;
     render(v);
+    const auto* bytes = static_cast<const uint8_t*>(pixels);
+    const platform::PixelLayout layout = format == SDL_PIXELFORMAT_RGB888   ? platform::PixelLayout::Xrgb8888
+                                         : format == SDL_PIXELFORMAT_RGB555 ? platform::PixelLayout::Rgb555
+                                                                            : platform::PixelLayout::Rgb565;
+    if (bottomUp) platform::keepShownFrame(bytes + std::ptrdiff_t(pitch) * (h - 1), w, h, -pitch, layout);
+    else platform::keepShownFrame(bytes, w, h, pitch, layout);
 }
 
 void desktop(int* w, int* h, int* wMm, int* hMm) {
@@ -48,14 +55,7 @@ void enterFullscreen(HWND hwnd) {
     View* v = viewOf(hwnd);
     if (!v) return;
     v->fullscreen = true;
-    // Covering the desktop first makes it full screen even where no window manager
-    // acts on the full-screen request.
-    int w = 0, h = 0, wMm = 0, hMm = 0;
-    desktop(&w, &h, &wMm, &hMm);
-    SDL_SetWindowBordered(v->window, SDL_FALSE);
-    SDL_SetWindowPosition(v->window, 0, 0);
-    SDL_SetWindowSize(v->window, w, h);
-    SDL_SetWindowFullscreen(v->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    takeWholeScreen(v);
     render(v);
 }
 

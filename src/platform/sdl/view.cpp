@@ -21,7 +21,7 @@ HWND windowOf(Uint32 id) {
 }
 
 void applyGeometry(HWND hwnd, View* v) {
-    if (v->fullscreen) return;
+    if (fillsScreen(v)) return;
     const int scale = (hwnd->style & WS_POPUP) ? 1 : std::max(1, platform::options.windowScale);
     SDL_SetWindowSize(v->window, std::max(1, hwnd->width) * scale, std::max(1, hwnd->height) * scale);
 }
@@ -42,6 +42,8 @@ void renderSharp(View* v) {
     const int kx = std::max(1, dest.w / v->pictureW), ky = std::max(1, dest.h / v->pictureH);
     SDL_SetTextureScaleMode(v->picture, SDL_ScaleModeNearest);
     SDL_Texture* shown = v->picture;
+    // A bottom-up DIB is turned the right way up by the first copy, whichever it is.
+    SDL_RendererFlip flip = v->bottomUp ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
     if ((kx > 1 || ky > 1) && SDL_RenderTargetSupported(v->renderer)) {
         const int sw = v->pictureW * kx, sh = v->pictureH * ky;
         if (!v->sharp || v->sharpW != sw || v->sharpH != sh) {
@@ -52,9 +54,10 @@ void renderSharp(View* v) {
             v->sharpH = sh;
         }
         if (v->sharp && SDL_SetRenderTarget(v->renderer, v->sharp) == 0) {
-            SDL_RenderCopy(v->renderer, v->picture, nullptr, nullptr);
+            SDL_RenderCopyEx(v->renderer, v->picture, nullptr, nullptr, 0, nullptr, flip);
             SDL_SetRenderTarget(v->renderer, nullptr);
             shown = v->sharp;
+            flip = SDL_FLIP_NONE;
         }
     }
     SDL_SetTextureScaleMode(shown, (dest.w == v->pictureW * kx && dest.h == v->pictureH * ky)
@@ -62,14 +65,14 @@ void renderSharp(View* v) {
                                        : SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(v->renderer, 0, 0, 0, 255);
     SDL_RenderClear(v->renderer);
-    SDL_RenderCopy(v->renderer, shown, nullptr, &dest);
+    SDL_RenderCopyEx(v->renderer, shown, nullptr, &dest, 0, nullptr, flip);
 }
 
 }  // namespace
 
 void render(View* v) {
     if (!v || !v->renderer) return;
-    if (v->picture && v->fullscreen) {
+    if (v->picture && fillsScreen(v)) {
         renderSharp(v);
     } else {
         SDL_SetRenderDrawColor(v->renderer, 0, 0, 0, 255);
@@ -81,6 +84,38 @@ void render(View* v) {
         }
     }
     SDL_RenderPresent(v->renderer);
+}
+
+void takeWholeScreen(View* v) {
+    // Covering the desktop first makes it full screen even where no window manager acts on
+    // the full-screen request.
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) {
+        mode.w = 1024;
+        mode.h = 768;
+    }
+    SDL_SetWindowBordered(v->window, SDL_FALSE);
+    SDL_SetWindowPosition(v->window, 0, 0);
+    SDL_SetWindowSize(v->window, mode.w, mode.h);
+    SDL_SetWindowFullscreen(v->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool fillsScreen(const View* v) { return v && (v->fullscreen || v->wholeScreen); }
+
+void toggleWholeScreen(HWND hwnd) {
+    View* v = viewOf(hwnd);
+    if (!v || v->fullscreen) return;  // a full-screen run has the whole screen already
+    v->wholeScreen = !v->wholeScreen;
+    if (v->wholeScreen) {
+        SDL_GetWindowPosition(v->window, &v->windowX, &v->windowY);
+        takeWholeScreen(v);
+    } else {
+        SDL_SetWindowFullscreen(v->window, 0);
+        SDL_SetWindowBordered(v->window, (hwnd->style & WS_POPUP) ? SDL_FALSE : SDL_TRUE);
+        SDL_SetWindowPosition(v->window, v->windowX, v->windowY);
+        applyGeometry(hwnd, v);
+    }
+    render(v);
 }
 
 }  // namespace win::sdl

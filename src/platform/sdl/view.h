@@ -19,6 +19,9 @@ struct View {
     SDL_Texture* sharp = nullptr;  // the picture at a whole-pixel multiple of its size
     int sharpW = 0, sharpH = 0;
     bool fullscreen = false;
+    // A windowed run shown on the whole screen (Alt+Enter): only the presentation changes.
+    bool wholeScreen = false;
+    int windowX = 0, windowY = 0;  // where the window was before it took the whole screen
     bool shown = false, activated = false;
     bool minimized = false, focusLost = false;
 };
@@ -32,6 +35,9 @@ HWND windowOf(Uint32 id);  // the only window when the id is unknown
 // The outer size is the client area here; a windowed run may ask for it larger.
 void applyGeometry(HWND hwnd, View* v);
 void render(View* v);  // the picture, scaled to the window, and presented
+void takeWholeScreen(View* v);   // the desktop's size, borderless, full screen
+bool fillsScreen(const View* v);  // a full-screen run, or a windowed one on the whole screen
+void toggleWholeScreen(HWND hwnd);  // a windowed run: between its window and the whole screen
 
 // The full screen was taken away from a full-screen window (focus lost, minimised).
 void countFullscreenLoss();

@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/screenshot.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/view.h"
 #include "platform/win/messages.h"
+#include "platform/win/resources.h"
 
 // Last: it brings in Xlib and its macros.
 #include <SDL_syswm.h>
@@ -12,6 +14,24 @@
 namespace win::sdl {
 
 namespace {
+
+// The class's icon in its largest image, the mask as alpha.
+void setIcon(SDL_Window* window, HICON icon) {
+    const IconGroup* group = iconGroupOf(icon);
+    if (!group || group->imageCount < 1) return;
+    const IconImage& image = group->images[group->imageCount - 1];
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    for (int y = 0; y < image.height; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < image.width; ++x) {
+            const int i = y * image.width + x;
+            row[x] = (image.mask[i] ? 0u : 0xFF000000u) | (image.palette[image.pixels[i]] & 0xFFFFFFu);
+        }
+    }
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
 
 void created(HWND hwnd) {
     auto* v = new View;
@@ -23,6 +43,7 @@ void created(HWND hwnd) {
         delete v;
         return;
     }
+    setIcon(v->window, hwnd->icon);
     v->renderer = SDL_CreateRenderer(v->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!v->renderer) v->renderer = SDL_CreateRenderer(v->window, -1, SDL_RENDERER_SOFTWARE);
     hwnd->backend = v;
@@ -40,6 +61,7 @@ void destroyed(HWND hwnd) {
     SDL_DestroyWindow(v->window);
     delete v;
     hwnd->backend = nullptr;
+    platform::forgetShownFrame();  // a screenshot shows the run's own picture, never the last run's
 }
 
 void changed(HWND hwnd) {

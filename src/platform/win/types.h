@@ -37,6 +37,10 @@ constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_APP = 0x8000;
+// The program's own: the Pause key, which the platform takes for the player itself, so a
+// part's window procedure never gets it as WM_KEYDOWN.
+constexpr UINT WM_APP_PAUSE = WM_APP + 1;
 
 constexpr UINT PM_NOREMOVE = 0;
 constexpr UINT PM_REMOVE = 1;

@@ -30,6 +30,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD
     w->className = cls->first;
     w->caption = windowName ? windowName : "";
     w->proc = cls->second.lpfnWndProc;
+    w->icon = cls->second.hIcon;
     w->style = style;
     w->x = x;
     w->y = y;

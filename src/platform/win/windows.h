@@ -48,6 +48,7 @@ struct Window {
     int x = 0, y = 0, width = 0, height = 0;
     bool visible = false;
     bool topmost = false;
+    HICON icon = nullptr;     // the class's
     void* backend = nullptr;  // the backend's own state for this window
 };
 
