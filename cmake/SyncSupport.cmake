@@ -8,8 +8,9 @@ add_library(korvanel_sync_support STATIC ${sync_support_dir}/pulse_daemon.cpp
   ${sync_support_dir}/capture.cpp ${sync_support_dir}/align.cpp)
 target_include_directories(korvanel_sync_support PUBLIC ${sync_support_dir})
 target_compile_options(korvanel_sync_support PRIVATE ${KORVANEL_WARNINGS})
-target_sources(korvanel_sync_support PRIVATE ${sync_support_dir}/sync_run.cpp)
-target_link_libraries(korvanel_sync_support PUBLIC PkgConfig::PULSE PkgConfig::OPENMPT Threads::Threads)
+target_sources(korvanel_sync_support PRIVATE ${sync_support_dir}/sync_run.cpp ${sync_support_dir}/clicks.cpp)
+pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
+target_link_libraries(korvanel_sync_support PUBLIC PkgConfig::PULSE PkgConfig::PULSE_SIMPLE PkgConfig::OPENMPT Threads::Threads)
 
 set(KORVANEL_SYNC_DIR ${CMAKE_BINARY_DIR}/sync CACHE INTERNAL "")
 set(KORVANEL_SYNC_MODULES high-score.mod cerror-bomberclone_numero_2.xm music.s3m the_big_march_in_space.it)

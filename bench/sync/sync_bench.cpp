@@ -6,13 +6,17 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "sound/kit_config.h"
+#include "clicks.h"
 #include "sync_run.h"
 
 using namespace sync_bench;
@@ -30,7 +34,7 @@ std::vector<std::string> words(const char* text) {
 
 int main() {
     signal(SIGPIPE, SIG_IGN);
-    const int runs = std::getenv("SYNC_RUNS") ? std::atoi(std::getenv("SYNC_RUNS")) : 2;
+    const int runs = std::getenv("SYNC_RUNS") ? std::atoi(std::getenv("SYNC_RUNS")) : 1;
     PulseDaemon pulse;
     if (!startPulse(pulse, kRate)) return 1;
 
@@ -50,29 +54,44 @@ int main() {
             return 1;
         }
 
-    std::printf("%-22s %10s %24s %8s %9s\n", "path", "median ms", "range ms", "spread", "dropouts");
+    const double bias = captureBiasMs(pulse.server, kRate);
+    std::printf("capture's own error, from clicks through the server: %+.2f ms (taken off below)\n", bias);
+    std::printf("%-22s %7s %10s %24s %8s %9s\n", "path", "buffer", "median ms", "range ms", "spread",
+                "dropouts");
     int failures = 0;
+    // SYNC_PATH and SYNC_BUFFER narrow the table down, to look at one path closely.
+    const char* onlyPath = std::getenv("SYNC_PATH");
+    const int onlyBuffer = std::getenv("SYNC_BUFFER") ? std::atoi(std::getenv("SYNC_BUFFER")) : 0;
     for (const Path& path : paths) {
-        std::vector<double> offsets;
-        int dropouts = 0;
-        for (size_t m = 0; m < modules.size(); ++m) {
-            const std::string archive = std::string(SYNC_ARCHIVE_DIR) + "/sync_" + modules[m] + ".krv";
-            for (int run = 0; run < runs; ++run) {
-                RunResult r = measure(KORVANEL_PROGRAM, path, pulse, archive, renders[m]);
-                if (!r.ok) {
-                    std::fprintf(stderr, "sync_bench: %s, %s: %s\n", path.name, modules[m].c_str(), r.why.c_str());
-                    ++failures;
-                    continue;
+        if (onlyPath && !std::strstr(path.name, onlyPath)) continue;
+        for (int32_t buffer : sound::kBufferFrameChoices) {
+            if (onlyBuffer && buffer != onlyBuffer) continue;
+            std::vector<double> offsets;
+            int dropouts = 0;
+            for (size_t m = 0; m < modules.size(); ++m) {
+                const std::string archive = std::string(SYNC_ARCHIVE_DIR) + "/sync_" + modules[m] + ".krv";
+                for (int run = 0; run < runs; ++run) {
+                    RunResult r = measure(KORVANEL_PROGRAM, path, buffer, pulse, archive, renders[m]);
+                    if (!r.ok) {
+                        std::fprintf(stderr, "sync_bench: %s, %d frames, %s: %s\n", path.name, buffer,
+                                     modules[m].c_str(), r.why.c_str());
+                        ++failures;
+                        continue;
+                    }
+                    // Server paths: against when the server says the sound is played. The disk file
+                    // has no server in its way.
+                    offsets.push_back(r.offsetMs + (path.disk || std::isnan(bias) ? 0 : bias));
+                    dropouts += r.dropout;
                 }
-                offsets.push_back(r.offsetMs);
-                dropouts += r.dropout;
             }
+            if (offsets.empty()) continue;
+            std::sort(offsets.begin(), offsets.end());
+            const double median = offsets[offsets.size() / 2];
+            std::printf("%-22s %7d %+10.1f %11.1f ... %+9.1f %8.1f %5d/%zu\n", path.name, buffer, median,
+                        offsets.front(), offsets.back(), offsets.back() - offsets.front(), dropouts,
+                        offsets.size());
+            std::fflush(stdout);
         }
-        if (offsets.empty()) continue;
-        std::sort(offsets.begin(), offsets.end());
-        const double median = offsets[offsets.size() / 2];
-        std::printf("%-22s %+10.1f %11.1f ... %+9.1f %8.1f %5d/%zu\n", path.name, median, offsets.front(),
-                    offsets.back(), offsets.back() - offsets.front(), dropouts, offsets.size());
     }
     stopPulse(pulse);
     return failures ? 1 : 0;

@@ -10,6 +10,7 @@
 
 #include "platform/drive_c.h"
 #include "platform/options.h"
+#include "sound/kit_config.h"
 #include "base/settings.h"
 
 namespace shell {
@@ -41,6 +42,7 @@ const char kUsage[] =
     "  --audio-output pulse|alsa|sdl\n"
     "                           the sound output (default: PulseAudio when a server answers,\n"
     "                           else ALSA, else SDL's)\n"
+    "  --sound-buffer FRAMES    Sound Setup's buffer size for this launch (64 to 512)\n"
     "  --present-log FILE       write when each frame was presented (for sync measurements)\n"
     "  --record FILE            play once, headless, into a video: FILE.mkv lossless (FFV1, FLAC)\n"
     "                           or FILE.mp4 (H.264, AAC); --max-seconds counts recorded time\n"
@@ -60,7 +62,7 @@ const char kUsage[] =
 enum Option {
     kRun = 256, kFullscreen, kResize, kOnlyActive, kDouble, kOnTop, kDebugLog, kDriveC,
     kHeadless, kDumpFrames, kMaxFrames, kMaxSeconds, kAspect, kWindowScale, kPixelFormat,
-    kModes, kAudioOutput, kPresentLog, kVersion, kRecord, kFps, kSize,
+    kModes, kAudioOutput, kSoundBuffer, kPresentLog, kVersion, kRecord, kFps, kSize,
 };
 
 const option kOptions[] = {
@@ -81,6 +83,7 @@ const option kOptions[] = {
     {"pixel-format", required_argument, nullptr, kPixelFormat},
     {"modes", required_argument, nullptr, kModes},
     {"audio-output", required_argument, nullptr, kAudioOutput},
+    {"sound-buffer", required_argument, nullptr, kSoundBuffer},
     {"present-log", required_argument, nullptr, kPresentLog},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
@@ -229,6 +232,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 if (std::strcmp(optarg, "pulse") && std::strcmp(optarg, "alsa") && std::strcmp(optarg, "sdl"))
                     return badUsage("unknown sound output", optarg);
                 platform::options.audioOutput = optarg;
+                break;
+            case kSoundBuffer:
+                if (!parseNumber(optarg, sound::kMinBufferFrames, sound::kMaxBufferFrames, number) ||
+                    number != int(number))
+                    return badUsage("bad sound buffer size (64 to 512 frames)", optarg);
+                result.soundBufferFrames = int32_t(number);
                 break;
             case kPresentLog: platform::options.presentLogPath = optarg; break;
             case kRecord:

@@ -14,6 +14,7 @@ struct CommandLine {
     std::vector<std::string> archives;  // one per argument, in order; the first is in archivePath
     bool record = false;   // --record FILE: play once headless into a video file
     platform::RecordSettings recording;
+    int32_t soundBufferFrames = 0;  // --sound-buffer: Sound Setup's buffer for this launch; 0 not given
 };
 
 // Parses argv into the Settings flags, platform::options, drive C: and archivePath.

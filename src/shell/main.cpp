@@ -3,12 +3,15 @@
 #include "shell/record_run.h"
 #include "shell/remembered.h"
 #include "shell/startup.h"
+#include "sound/kit_config.h"
 
 int main(int argc, char** argv) {
     shell::CommandLine cl = shell::parseCommandLine(argc, argv);
     if (cl.exitNow) return cl.exitCode;
     if (cl.record) return shell::recordOnce(cl.recording);
     if (!cl.runOnce) shell::restoreRemembered(!cl.archives.empty());
+    // On top of what Sound Setup remembered, for this launch only.
+    if (cl.soundBufferFrames) sound::kitConfig.bufferFrames = cl.soundBufferFrames;
     shell::startUp();
     return cl.runOnce ? shell::runOnce(cl.archives) : shell::dialogLoop(cl.archives);
 }

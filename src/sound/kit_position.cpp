@@ -32,7 +32,9 @@ uint64_t heardFrame() {
     if (state.frozen) return state.heardFloor;
     AnchorView a = readAnchor();
     int64_t since = std::max<int64_t>(0, platform::nowNs() - a.timeNs);
-    int64_t played = std::min<int64_t>(since * state.rate / 1000000000, int64_t(a.count));
+    // The output plays on through what it held and this buffer, however late its next wake
+    // (a sound server asks at its own pace); past that it has nothing left to play.
+    int64_t played = std::min<int64_t>(since * state.rate / 1000000000, int64_t(a.count) + a.aheadFrames);
     int64_t frame = int64_t(a.frame) + played - a.aheadFrames;
     if (frame > int64_t(state.heardFloor)) state.heardFloor = uint64_t(frame);
     return state.heardFloor;

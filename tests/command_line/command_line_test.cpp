@@ -67,7 +67,8 @@ TEST(CommandLineOptions, SetTheSettingsFlagsAndStandIns) {
                      "--double-size", "--always-on-top", "--debug-log", "--headless",
                      "--dump-frames", "/tmp/frames", "--max-frames", "10", "--max-seconds", "2.5",
                      "--aspect", "square", "--window-scale", "3", "--pixel-format", "555",
-                     "--modes", "320x200x16", "demo.krv"});
+                     "--modes", "320x200x16", "--audio-output", "alsa", "--sound-buffer", "128",
+                     "--present-log", "/tmp/presents", "demo.krv"});
     EXPECT_TRUE(cl.runOnce);
     EXPECT_FALSE(cl.exitNow);
     const base::Settings& s = base::settings;
@@ -82,6 +83,9 @@ TEST(CommandLineOptions, SetTheSettingsFlagsAndStandIns) {
     EXPECT_EQ(platform::options.windowScale, 3);
     EXPECT_TRUE(platform::options.pixelFormat555);
     EXPECT_EQ(platform::options.headlessModes, "320x200x16");
+    EXPECT_EQ(platform::options.audioOutput, "alsa");
+    EXPECT_EQ(cl.soundBufferFrames, 128);
+    EXPECT_EQ(platform::options.presentLogPath, "/tmp/presents");
     EXPECT_STREQ(base::archivePath, "demo.krv");
 }
 
@@ -89,7 +93,8 @@ TEST(CommandLineOptions, BadUsageEndsWithStatusTwo) {
     for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
              {"--no-such-option"}, {"--max-frames", "many"}, {"--max-seconds", "-1"},
              {"--aspect", "16:9"}, {"--window-scale", "0"}, {"--window-scale", "2.5"},
-             {"--pixel-format", "888"}, {"--dump-frames"}}) {
+             {"--pixel-format", "888"}, {"--dump-frames"}, {"--audio-output", "oss"},
+             {"--sound-buffer", "32"}, {"--sound-buffer", "1024"}, {"--sound-buffer", "100.5"}}) {
         auto cl = parse(words);
         EXPECT_TRUE(cl.exitNow) << words[0];
         EXPECT_EQ(cl.exitCode, 2) << words[0];

@@ -80,24 +80,24 @@ TEST_F(KitOutput, OpensWithTheSettingsAndDrivesTheOutputThroughItsLife) {
 }
 
 // The frame heard is the first frame of the last render, moved on by the time since its
-// wake (at most by that render's frames), less what the output said it held in front of that
-// render, and never goes back.
+// wake, less what the output said it held in front of that render; it stops at the end of
+// what was rendered, and never goes back.
 TEST_F(KitOutput, TheHeardFrameFollowsTheWakeTimesAndWhatTheOutputHolds) {
     initKit(false);
     std::vector<float> buf(480 * 2);
-    const int64_t wake = nowValue;
+    const int64_t wake = nowValue;  // 48 frames a millisecond
     out.request.render(buf.data(), 480, wake, 256);
     const struct {
         int64_t sinceWakeNs;
         uint64_t heard;
-    } steps[] = {{0, 0}, {5'000'000, 0}, {10'000'000, 480 - 256}, {20'000'000, 480 - 256}};
+    } steps[] = {{0, 0}, {5'000'000, 0}, {10'000'000, 480 - 256}, {12'000'000, 576 - 256}};
     for (const auto& s : steps) {
         nowValue = wake + s.sinceWakeNs;
         EXPECT_EQ(sound::kit::heardFrame(), s.heard) << s.sinceWakeNs << " ns after the wake";
     }
-    out.request.render(buf.data(), 480, wake + 10'000'000, 256);
+    out.request.render(buf.data(), 480, wake + 12'000'000, 256);
     nowValue = wake + 15'000'000;
-    EXPECT_EQ(sound::kit::heardFrame(), 480u + 240u - 256u);
+    EXPECT_EQ(sound::kit::heardFrame(), 480u + 144u - 256u);
 
     // A sound server that tells its latency for every buffer: what it says now counts.
     out.request.render(buf.data(), 480, wake + 20'000'000, 100);
@@ -107,6 +107,9 @@ TEST_F(KitOutput, TheHeardFrameFollowsTheWakeTimesAndWhatTheOutputHolds) {
     out.request.render(buf.data(), 480, wake + 22'000'000, 1000);
     nowValue = wake + 23'000'000;
     EXPECT_EQ(sound::kit::heardFrame(), 960u + 48u - 100u);
+    // With no wake since, it plays on through what was rendered, and no further.
+    nowValue = wake + 60'000'000;
+    EXPECT_EQ(sound::kit::heardFrame(), 1440u + 480u);
 }
 
 TEST_F(KitOutput, OptionThirteenPlaysOnTheSilentOutputInstead) {

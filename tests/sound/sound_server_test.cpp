@@ -23,7 +23,7 @@ TEST_F(SoundServer, EachOutputPlaysTheMusicAndThePartSeesItsRowsComeRound) {
     const Path paths[] = {{"pulse", {}, "pulse", false}, {"ALSA via pulse", {}, "alsa", false}};
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
-        RunResult r = measure(KORVANEL_PROGRAM, path, pulse, KORVANEL_SYNC_DIR "/sync_music.s3m.krv", render);
+        RunResult r = measure(KORVANEL_PROGRAM, path, 256, pulse, KORVANEL_SYNC_DIR "/sync_music.s3m.krv", render);
         // ok: the part turned white on its row, and that row's sound was found in what the
         // sink played, near the moment the picture came.
         EXPECT_TRUE(r.ok) << r.why;

@@ -28,7 +28,7 @@ bool startPulse(PulseDaemon& d, int rate) {
     std::ofstream(d.dir + "/.asoundrc") << "pcm.!default { type pulse }\nctl.!default { type pulse }\n";
     std::ofstream(config) << "load-module module-native-protocol-unix auth-anonymous=1 socket="
                           << d.dir << "/native\n"
-                          << "load-module module-null-sink sink_name=sync rate=" << rate << "\n"
+                          << "load-module module-null-sink sink_name=sync norewinds=1 rate=" << rate << "\n"
                           << "set-default-sink sync\n";
     std::vector<std::string> args = {"pulseaudio", "-n", "-F", config, "--daemonize=no",
                                      "--exit-idle-time=-1", "--use-pid-file=no", "--log-target=stderr",

@@ -42,10 +42,18 @@ int64_t firstWhitePresent(const std::string& log) {
     return -1;
 }
 
-int runPlayer(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+// The environment with `changes` made: "NAME=value" sets, a bare "NAME" takes it away.
+int runPlayer(const std::vector<std::string>& args, const std::vector<std::string>& changes) {
     std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-    for (const std::string& e : env) envStrings.push_back(e);
+    for (char** e = environ; *e; ++e) {
+        bool changed = false;
+        for (const std::string& c : changes) changed |= nameOf(c) == nameOf(*e);
+        if (!changed) envStrings.emplace_back(*e);
+    }
+    for (const std::string& c : changes)
+        if (c.find('=') != std::string::npos) envStrings.push_back(c);
     std::vector<char*> argv, envp;
     std::vector<std::string> a = args;
     for (std::string& s : a) argv.push_back(s.data());
@@ -101,7 +109,7 @@ double diskTimeOfFrame(const Capture& c, double frame, int bufferFrames) {
 
 }  // namespace
 
-RunResult measure(const std::string& program, const Path& path, const PulseDaemon& pulse,
+RunResult measure(const std::string& program, const Path& path, int bufferFrames, const PulseDaemon& pulse,
                   const std::string& archive, const Render& render) {
     RunResult r;
     const fs::path work = fs::path(pulse.dir) / "work";
@@ -114,6 +122,7 @@ RunResult measure(const std::string& program, const Path& path, const PulseDaemo
     env.push_back("SDL_VIDEODRIVER=dummy");
     env.push_back("HOME=" + pulse.dir);  // the ALSA path reads its .asoundrc here
     env.push_back("SDL_DISKAUDIOFILE=" + disk);
+    if (*path.output) env.push_back("SDL_AUDIODRIVER");  // SDL's driver would choose SDL
     CaptureHandle* capture = nullptr;
     DiskWatch watch;
     if (path.disk) {
@@ -122,8 +131,8 @@ RunResult measure(const std::string& program, const Path& path, const PulseDaemo
     } else {
         capture = startCapture(pulse.server, "sync.monitor", kRate);
     }
-    std::vector<std::string> args = {program, "--run", "--max-seconds", "30", "--drive-c",
-                                     (work / "c").string(), "--present-log", log, archive};
+    std::vector<std::string> args = {program, "--run", "--max-seconds", "30", "--drive-c", (work / "c").string(),
+                                     "--sound-buffer", std::to_string(bufferFrames), "--present-log", log, archive};
     if (*path.output) args.insert(args.begin() + 1, {"--audio-output", path.output});
     const int status = runPlayer(args, env);
     Capture c = path.disk ? watch.finish() : stopCapture(capture);
@@ -135,7 +144,7 @@ RunResult measure(const std::string& program, const Path& path, const PulseDaemo
     const int64_t lag = findRender(c.mono, render.mono, kRate, render.rowFrame, guess);
     if (lag == -1) return r.why = "row's sound not found", r;
     const double frame = double(lag + render.rowFrame);
-    const double heard = path.disk ? diskTimeOfFrame(c, frame, kBufferFrames) : timeOfFrame(c, frame);
+    const double heard = path.disk ? diskTimeOfFrame(c, frame, bufferFrames) : timeOfFrame(c, frame);
     r.ok = true;
     r.offsetMs = (double(present) - heard) / 1e6;
     // A dropout shifts what follows it against the render: the same match a second later

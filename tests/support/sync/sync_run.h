@@ -11,7 +11,6 @@ namespace sync_bench {
 
 constexpr int kRate = 44100;  // the kit's default rate; the null sink runs at it too
 constexpr int kWhiteOrder = 0, kWhiteRow = 16;
-constexpr int kBufferFrames = 256;  // the kit's default device buffer
 
 struct Path {
     const char* name;
@@ -27,9 +26,10 @@ struct RunResult {
     std::string why;      // when not ok
 };
 
-// Plays `archive` (made for the module rendered in `render`) with the program at `program`.
-// The daemon's directory also holds the ALSA configuration that routes ALSA to it.
-RunResult measure(const std::string& program, const Path& path, const PulseDaemon& pulse,
+// Plays `archive` (made for the module rendered in `render`) with the program at `program`,
+// its Sound Setup buffer set to `bufferFrames`. The daemon's directory also holds the ALSA
+// configuration that routes ALSA to it.
+RunResult measure(const std::string& program, const Path& path, int bufferFrames, const PulseDaemon& pulse,
                   const std::string& archive, const Render& render);
 
 }  // namespace sync_bench
