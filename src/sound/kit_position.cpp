@@ -90,12 +90,12 @@ int64_t soundNextChangeNs(PlayHandle handle) {
     }
     if (next == ~0ull) return INT64_MAX;
     kit::AnchorView a = kit::readAnchor();
-    // heardFrame reaches next this many frames after the anchor's wake, if the anchor's
-    // rendered frames get that far; else only a later render tells.
-    int64_t ahead = int64_t(next) + kit::state.latencyFrames - int64_t(a.frame);
-    if (ahead > int64_t(a.count)) return INT64_MAX;
+    // heardFrame's sum run backwards: it reaches next once this many frames have played since
+    // the anchor's wake, if the anchor lets it play that far; else only a later render tells.
+    int64_t played = int64_t(next) + a.aheadFrames - int64_t(a.frame);
+    if (played > int64_t(a.count) + a.aheadFrames) return INT64_MAX;
     int64_t rate = std::max<int64_t>(1, kit::state.rate);
-    return a.timeNs + (std::max<int64_t>(0, ahead) * 1000000000 + rate - 1) / rate;
+    return a.timeNs + (std::max<int64_t>(0, played) * 1000000000 + rate - 1) / rate;
 }
 
 const std::atomic<uint32_t>& soundRenderStamp() { return kit::state.anchor.seq; }
