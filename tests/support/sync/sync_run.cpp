@@ -134,6 +134,12 @@ RunResult measure(const std::string& program, const Path& path, int bufferFrames
     std::vector<std::string> args = {program, "--run", "--max-seconds", "30", "--drive-c", (work / "c").string(),
                                      "--sound-buffer", std::to_string(bufferFrames), "--present-log", log, archive};
     if (*path.output) args.insert(args.begin() + 1, {"--audio-output", path.output});
+    // SYNC_DUMP_FRAMES: every frame written as a PNG too, the load that used to starve the sound.
+    if (std::getenv("SYNC_DUMP_FRAMES")) {
+        fs::remove_all(work / "frames");
+        fs::create_directories(work / "frames");
+        args.insert(args.begin() + 1, {"--dump-frames", (work / "frames").string()});
+    }
     const int status = runPlayer(args, env);
     Capture c = path.disk ? watch.finish() : stopCapture(capture);
     if (status != 0) return r.why = "player exit " + std::to_string(status), r;
