@@ -99,6 +99,8 @@ const std::pair<int, const char*> kValueNames[] = {
     {kMaxFrames, "a frame count"},  {kMaxSeconds, "a number of seconds"},
     {kAspect, "4:3, square or stretch"}, {kWindowScale, "a number from 1 to 8"},
     {kPixelFormat, "565 or 555"},   {kModes, "a mode list, WxHxD,..."},
+    {kRecord, "a file name ending in .mkv or .mp4"}, {kFps, "a frame rate"},
+    {kSize, "WxH or native"},
 };
 
 std::string optionName(int code) {
@@ -130,6 +132,7 @@ CommandLine checkRecording(CommandLine result, bool recordOnly, int archives) {
         return result;
     }
     if (archives == 0) return refused("--record needs an archive to play");
+    if (archives > 1) return refused("--record records one archive into one file");
     std::string why = platform::checkRecordSettings(result.recording);
     if (!why.empty()) return refused(why);
     result.runOnce = true;

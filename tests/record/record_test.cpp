@@ -138,6 +138,8 @@ TEST(RecordingOptions, BadOnesAreRefusedBeforeAnythingRuns) {
         {{"--record", "/nonexistent-korvanel-dir/out.mkv", demo}, "no directory"},
         {{"--record", fs::path(mkv).parent_path().string() + "/.mkv/", demo}, ""},
         {{"--record", mkv}, "needs an archive"},
+        {{"--record", mkv, demo, demo}, "records one archive"},
+        {{demo, "--record"}, "--record needs a file name"},
         {{"--fps", "30", demo}, "are for --record"},
         {{"--size", "native", demo}, "are for --record"},
     };

@@ -118,7 +118,13 @@ bool openAudio() {
     c->time_base = AVRational{1, kSoundRate};
     if (!mkv) c->bit_rate = 256000;
     if (enc.out->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (int r = avcodec_open2(c, codec, nullptr); r < 0) return fail("can't start the sound encoder", r);
+    AVDictionary* options = nullptr;
+    // The default AAC coder costs more time than all else on the muxer's thread; at this
+    // bit rate the fast one sounds the same.
+    if (!mkv) av_dict_set(&options, "aac_coder", "fast", 0);
+    const int r = avcodec_open2(c, codec, &options);
+    av_dict_free(&options);
+    if (r < 0) return fail("can't start the sound encoder", r);
     enc.fifo = av_audio_fifo_alloc(c->sample_fmt, 2, 4096);
     return enc.fifo && (enc.audioStream = addStream(c));
 }
