@@ -46,15 +46,20 @@ function(korvanel_add_picture name)
     ARGS picture ${png} -o ${pic} DEPENDS ${png})
 endfunction()
 
-# korvanel_add_archive(<name> MANIFEST file [DEPENDS file-or-target ...]): <name>.krv, packed
-# and checked by `krvtool pack`; target archive_<name>. An entry's file is looked up next to
-# the manifest, then in the current binary directory. Files that the build makes must be
+# korvanel_add_archive(<name> MANIFEST file [DEPENDS file-or-target ...] [QUIET]): <name>.krv,
+# packed and checked by `krvtool pack`; target archive_<name>. An entry's file is looked up next
+# to the manifest, then in the current binary directory. Files that the build makes must be
 # named in DEPENDS so that they exist first; the others are found through the manifest.
+# QUIET, for an archive broken on purpose: its warnings stay out of the build's output.
 function(korvanel_add_archive name)
-  cmake_parse_arguments(A "" "MANIFEST" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "QUIET" "MANIFEST" "DEPENDS" ${ARGN})
   get_filename_component(manifest ${A_MANIFEST} ABSOLUTE)
   set(krv ${CMAKE_CURRENT_BINARY_DIR}/${name}.krv)
+  set(quiet)
+  if(A_QUIET)
+    set(quiet -q)
+  endif()
   _korvanel_krvtool_output(archive_${name} ${krv} "Packing ${name}.krv"
-    ARGS pack ${manifest} -o ${krv} --search ${CMAKE_CURRENT_BINARY_DIR} --depfile ${krv}.d
+    ARGS pack ${manifest} -o ${krv} --search ${CMAKE_CURRENT_BINARY_DIR} --depfile ${krv}.d ${quiet}
     DEPENDS ${manifest} ${A_DEPENDS} DEPFILE ${krv}.d)
 endfunction()

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "archive/archive.h"
+#include "archive/script_operations.h"
 #include "archive/unpack.h"
 #include "harness.h"
 #include "platform/sandbox/guest_memory.h"
@@ -17,17 +18,16 @@ namespace {
 void walkScript() {
     using namespace archive;
     for (int32_t pos = 0; pos < scriptLength;) {
-        uint8_t op = script[pos];
-        int32_t operands = op == 5 ? 2 : (op == 1 || op == 3 || op == 4) ? 1 : op == 2 ? 0 : -1;
-        if (operands < 0 || pos + operands >= scriptLength) return;
-        if (operands == 1) {
+        const ScriptOperation* op = scriptOperation(script[pos]);
+        if (!op || pos + op->operands >= scriptLength) return;
+        if (op->operands == 1) {
             int32_t entry = int8_t(script[pos + 1]);
             if (entry >= 0 && entry < entryCount) {
-                UnpackOrder order = op == 1 ? UnpackOrder::Image : UnpackOrder::Data;
+                UnpackOrder order = op->code == kOpLoadImage ? UnpackOrder::Image : UnpackOrder::Data;
                 if (base::Block b = unpackEntry(entry, order)) base::freeBlock(b);
             }
         }
-        pos += 1 + operands;
+        pos += 1 + op->operands;
     }
 }
 }  // namespace

@@ -12,7 +12,7 @@ libsdl2-dev libopenmpt-dev libgtk-3-dev libpng-dev libpulse-dev libasound2-dev
 pulseaudio libasound2-plugins
 libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev
-clang llvm libclang-rt-14-dev
+clang llvm libclang-rt-14-dev clang-format
 xvfb xdotool x11-apps x11-utils imagemagick
 man-db
 "

@@ -9,6 +9,7 @@
 #include "base/part_memory.h"
 #include "base/debug_log.h"
 #include "base/error.h"
+#include "base/little_endian.h"
 
 namespace archive {
 
@@ -25,9 +26,7 @@ namespace {
 const char kOpenFailed[] = "Can't open KRV file!\n";
 const char kSmallArenaTitle[] = " Amber Sleet";
 
-int32_t readLe32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
+int32_t readField(const uint8_t* p) { return int32_t(base::readLe32(p)); }
 
 bool seekTo(int32_t offset) { return offset >= 0 && std::fseek(archiveStream, offset, SEEK_SET) == 0; }
 
@@ -68,11 +67,11 @@ bool refuse(const char* path, const std::string& why) {
 
 // Reads the directory; on failure, why not (a phrase, for the log and the box).
 std::string readDirectory() {
-    int32_t directoryOffset = readLe32(header.bytes + kDirectoryOffsetField);
+    int32_t directoryOffset = readField(header.bytes + kDirectoryOffsetField);
     uint8_t countBytes[4];
     if (!seekTo(directoryOffset) || std::fread(countBytes, 1, 4, archiveStream) != 4)
         return "its directory at offset " + std::to_string(directoryOffset) + " lies past the end of the file";
-    int32_t count = readLe32(countBytes);
+    int32_t count = readField(countBytes);
     if (count < 1)
         return "its directory holds " + std::to_string(count) + " entries; it needs at least the script";
     if (count > kMaxEntries) {
@@ -88,7 +87,7 @@ std::string readDirectory() {
     }
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* e = table + i * kEntrySize;
-        directory[i] = {readLe32(e), readLe32(e + 4), readLe32(e + 8)};
+        directory[i] = {readField(e), readField(e + 4), readField(e + 8)};
     }
     entryCount = count;
     return "";

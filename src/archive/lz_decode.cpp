@@ -1,7 +1,8 @@
-#include <bit>
 #include <cstring>
 
+#include "archive/lz_tokens.h"
 #include "archive/unpack.h"
+#include "base/little_endian.h"
 
 namespace archive {
 
@@ -9,9 +10,14 @@ uint8_t lzRing[kRingSize];
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "stored words are read as host words");
+static_assert(kRingSize == 1u << kLzPositionBits, "a copy can name every ring position");
 
 constexpr uint32_t kMask = kRingSize - 1;
+constexpr uint32_t kLengthMask = (1u << kLzLengthBits) - 1;
+// How far down a field lies when its token starts at the top bit of the 64-bit buffer.
+constexpr uint32_t kLiteralShift = 64 - kLzLiteralBits;
+constexpr uint32_t kPositionShift = 64 - kLzEndBits;
+constexpr uint32_t kLengthShift = 64 - kLzCopyBits;
 const char kRanOut[] = "LZ stream runs past its stored bytes";
 const char kOverflow[] = "LZ output overflows its buffer";
 
@@ -50,25 +56,24 @@ Decoded lzDecode(const uint8_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dst
     const char* problem = nullptr;
     for (;;) {
         if (held <= 32 && next != wordsEnd) {
-            uint32_t word;
-            std::memcpy(&word, next, 4);
+            bits |= uint64_t(base::readLe32(next)) << (32 - held);
             next += 4;
-            bits |= uint64_t(word) << (32 - held);
             held += 32;
         }
         // Runs of literals are the common case in data that hardly packs: three at a time.
-        constexpr uint64_t kThreeFlags = 1ull << 63 | 1ull << 54 | 1ull << 45;
-        if ((bits & kThreeFlags) == kThreeFlags && held >= 27 && dstLen - o >= 3) {
-            dst[o] = uint8_t(bits >> 55);
-            dst[o + 1] = uint8_t(bits >> 46);
-            dst[o + 2] = uint8_t(bits >> 37);
+        constexpr uint64_t kThreeFlags =
+            1ull << 63 | 1ull << (63 - kLzLiteralBits) | 1ull << (63 - 2 * kLzLiteralBits);
+        if ((bits & kThreeFlags) == kThreeFlags && held >= 3 * kLzLiteralBits && dstLen - o >= 3) {
+            dst[o] = uint8_t(bits >> kLiteralShift);
+            dst[o + 1] = uint8_t(bits >> (kLiteralShift - kLzLiteralBits));
+            dst[o + 2] = uint8_t(bits >> (kLiteralShift - 2 * kLzLiteralBits));
             o += 3;
-            bits <<= 27;
-            held -= 27;
+            bits <<= 3 * kLzLiteralBits;
+            held -= 3 * kLzLiteralBits;
             continue;
         }
         if (bits >> 63) {
-            if (held < 9) {
+            if (held < kLzLiteralBits) {
                 problem = kRanOut;
                 break;
             }
@@ -76,30 +81,31 @@ Decoded lzDecode(const uint8_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dst
                 problem = kOverflow;
                 break;
             }
-            dst[o++] = uint8_t(bits >> 55);
-            bits <<= 9;
-            held -= 9;
+            dst[o++] = uint8_t(bits >> kLiteralShift);
+            bits <<= kLzLiteralBits;
+            held -= kLzLiteralBits;
             continue;
         }
-        if (held < 11) {
+        if (held < kLzEndBits) {
             problem = kRanOut;
             break;
         }
-        uint32_t p = uint32_t(bits >> 53) & kMask;
+        uint32_t p = uint32_t(bits >> kPositionShift) & kMask;
         if (p == 0) break;
-        if (held < 15) {
+        if (held < kLzCopyBits) {
             problem = kRanOut;
             break;
         }
-        uint32_t n = (uint32_t(bits >> 49) & 15) + 2;
-        bits <<= 15;
-        held -= 15;
+        uint32_t n = (uint32_t(bits >> kLengthShift) & kLengthMask) + kLzMinCopy;
+        bits <<= kLzCopyBits;
+        held -= kLzCopyBits;
         if (n > dstLen - o) {
             problem = kOverflow;
             break;
         }
         uint32_t d = distanceBack(o, p);
-        if (d <= o && d >= n && dstLen - o >= 17) {
+        static_assert(kLzMaxCopy == 17, "a copy is one 16-byte move and at most one byte more");
+        if (d <= o && d >= n && dstLen - o >= kLzMaxCopy) {
             // Whole 16-byte moves; bytes past n are rewritten by what follows.
             uint8_t* out = dst + o;
             uint8_t chunk[16];

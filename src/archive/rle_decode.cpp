@@ -1,13 +1,13 @@
 #include <cstring>
 
 #include "archive/unpack.h"
+#include "base/little_endian.h"
 
 namespace archive {
 
 Decoded rleDecode(const uint8_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstLen) {
     if (srcLen < 4) return {0, "run-length stream is shorter than its length field"};
-    int32_t length;
-    std::memcpy(&length, src, 4);
+    int32_t length = int32_t(base::readLe32(src));
     uint32_t i = 4;
     uint32_t o = 0;
     while (int64_t(i) < length) {

@@ -9,10 +9,9 @@ namespace archive {
 
 constexpr uint32_t kRingSize = 1024;
 
-// The room the run-length stream has: what arenaAlloc hands out for unpackedSize bytes,
-// the next page boundary strictly above it.
+// The room the run-length stream has: what arenaAlloc hands out for unpackedSize bytes.
 constexpr uint32_t runBufferSize(int32_t unpackedSize) {
-    return uint32_t((uint64_t(uint32_t(unpackedSize)) + 4096) & ~uint64_t(4095));
+    return uint32_t(base::nextPageAbove(uint32_t(unpackedSize)));
 }
 
 enum class UnpackOrder {

@@ -20,7 +20,7 @@ Block allocBlock(uint32_t size) {
 void freeBlock(Block block) { guest::freePages(block); }
 
 uint32_t arenaAlloc(uint64_t size) {
-    int64_t rounded = int64_t((size + 4096) & ~uint64_t(4095));
+    int64_t rounded = int64_t(nextPageAbove(size));
     uint32_t piece = uint32_t(arenaBase + arenaUsed);
     // Saturates far above any limit, so a part flooding the memory gate can't wrap it.
     arenaUsed = std::min(arenaUsed + rounded, int64_t(1) << 40);

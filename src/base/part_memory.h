@@ -11,6 +11,10 @@ using Block = uint32_t;
 constexpr int32_t kArenaLimitDefault = 13631488;  // 13 MiB
 constexpr int32_t kArenaLimitSmall = 6291456;     // 6 MiB, for one built-in title
 
+// What arenaAlloc hands out for size bytes: the next page boundary strictly above it, so a
+// whole number of pages gets one page more.
+constexpr uint64_t nextPageAbove(uint64_t size) { return (size + 4096) & ~uint64_t(4095); }
+
 extern Block arenaBase;
 extern int64_t arenaUsed;   // failed requests included, never rolled back before a reset
 extern int32_t arenaLimit;  // chosen by openArchive for each run

@@ -21,6 +21,8 @@ constexpr uint32_t kInfoWidth = guest::kHostInfoBlock + 38;
 constexpr uint32_t kInfoHeight = guest::kHostInfoBlock + 42;
 constexpr uint32_t kInfoPixelFormat = guest::kHostInfoBlock + 53;  // six bytes
 constexpr uint32_t kHostInfoBlockSize = 104;
+static_assert(guest::kHostInfoBlock + kHostInfoBlockSize <= guest::kInfoBlockCell,
+              "the block ends below the cell that points at it");
 
 // Finds the pixel format of the display now set, hands out a fresh frameWidth x
 // frameHeight frame buffer (a Block; the one it replaces is freed) and writes both into

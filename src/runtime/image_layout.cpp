@@ -2,15 +2,9 @@
 
 #include <cstring>
 
+#include "base/little_endian.h"
+
 namespace runtime {
-
-namespace {
-uint32_t read32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-int16_t read16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
-}  // namespace
 
 int32_t stubSize(int16_t bytesInLastPage, int16_t pageCount) {
     return (int32_t(pageCount) - 1) * 512 + int32_t(bytesInLastPage);
@@ -18,16 +12,16 @@ int32_t stubSize(int16_t bytesInLastPage, int16_t pageCount) {
 
 const char* readImageLayout(const uint8_t* bytes, uint32_t len, ImageLayout& layout) {
     if (len < 6) return "no stub header";
-    int64_t s = stubSize(read16(bytes + 2), read16(bytes + 4));
+    int64_t s = stubSize(int16_t(base::readLe16(bytes + 2)), int16_t(base::readLe16(bytes + 4)));
     if (s < 0 || s + kImageHeaderSize > len) return "stub size outside the image";
     const uint8_t* h = bytes + s;
     ImageHeader& header = layout.header;
-    header.totalSize = read32(h + 8);
-    header.programOffset = read32(h + 16);
-    header.entryOffset = read32(h + 20);
-    header.memorySize = read32(h + 24);
-    header.stackOffset = read32(h + 28);
-    header.programSize = read32(h + 32);
+    header.totalSize = base::readLe32(h + 8);
+    header.programOffset = base::readLe32(h + 16);
+    header.entryOffset = base::readLe32(h + 20);
+    header.memorySize = base::readLe32(h + 24);
+    header.stackOffset = base::readLe32(h + 28);
+    header.programSize = base::readLe32(h + 32);
     if (header.programSize > header.memorySize) return "program larger than its memory";
     if (header.totalSize < header.programSize) return "total size below program size";
     uint64_t program = uint64_t(s) + header.programOffset;

@@ -1,6 +1,7 @@
 #include "runtime/run.h"
 
 #include "archive/archive.h"
+#include "archive/script_operations.h"
 #include "base/debug_log.h"
 #include "base/error.h"
 #include "base/part_memory.h"
@@ -52,24 +53,24 @@ bool entryInRange(int32_t entry) {
 // Performs the operation at scriptPos; false when its operands run past the script.
 bool performOperation(int32_t length) {
     uint8_t op = archive::script[scriptPos];
-    int32_t operands = op == 5 ? 2 : (op == 1 || op == 3 || op == 4) ? 1 : 0;
+    int32_t operands = archive::scriptOperands(op);
     if (scriptPos + operands >= length) {
         base::debugLog("Script: operation %i at %i runs past the end.\n", op, scriptPos);
         base::debugLogFlush();
         return false;
     }
     switch (op) {
-        case 1:
+        case archive::kOpLoadImage:
             if (entryInRange(operand(1))) loadImageItem(operand(1));
             break;
-        case 2: popItem(); break;
-        case 3:
+        case archive::kOpPopItem: popItem(); break;
+        case archive::kOpLoadMusic:
             if (entryInRange(operand(1))) sound::loadMusicItem(operand(1));
             break;
-        case 4:
+        case archive::kOpLoadPicture:
             if (entryInRange(operand(1))) loadPictureItem(operand(1));
             break;
-        case 5: waitForMusic(operand(1), operand(2)); break;
+        case archive::kOpWaitForMusic: waitForMusic(operand(1), operand(2)); break;
         default: return true;
     }
     scriptPos += 1 + operands;

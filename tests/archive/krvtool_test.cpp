@@ -76,4 +76,22 @@ TEST_F(Krvtool, FailuresSayWhatWentWrong) {
     EXPECT_EQ(krvtool("pack " + q(dir / "m")).status, 2);
 }
 
+TEST_F(Krvtool, QuietPackLeavesOutTheWarningsButWritesTheSameArchive) {
+    writeFile(dir / "m", bytesOf("exe 9\npop\n"));
+    Result loud = krvtool("pack " + q(dir / "m") + " -o " + q(dir / "loud.krv"));
+    ASSERT_EQ(loud.status, 0) << loud.out;
+    EXPECT_NE(loud.out.find("krvtool: warning: "), std::string::npos) << loud.out;
+    Result quiet = krvtool("pack -q " + q(dir / "m") + " -o " + q(dir / "quiet.krv"));
+    ASSERT_EQ(quiet.status, 0) << quiet.out;
+    EXPECT_EQ(quiet.out, "");
+    Bytes a, b;
+    ASSERT_TRUE(readWholeFile((dir / "loud.krv").string(), a));
+    ASSERT_TRUE(readWholeFile((dir / "quiet.krv").string(), b));
+    EXPECT_EQ(a, b);
+    // Failures still show.
+    Result failed = krvtool("pack -q " + q(dir / "missing") + " -o " + q(dir / "x.krv"));
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.out.find("can't read"), std::string::npos) << failed.out;
+}
+
 }  // namespace

@@ -43,6 +43,8 @@ TEST_P(FuzzReplay, SavedInputsRunCleanly) {
             ++replayed;
         }
     }
+    // An empty or moved folder would otherwise pass without testing anything.
+    EXPECT_GT(replayed, 0) << "no saved input for the " << GetParam().name << " target";
     RecordProperty("replayed", replayed);
 }
 

@@ -1,9 +1,12 @@
 /* Code parts for the sandbox tests, as 32-bit machine code that the tests copy to the
  * start of a Block. They reach their own Block through call/pop; the test's data for
  * them and their findings live at DATA bytes into it. */
+#include "platform/sandbox/call_numbers.h"
+#include "platform/sandbox/control_block.h"
+
 #define DATA 0x1000
-#define CB_STATE 0x40000800
-#define CB_GATE 0x40000804
+#define CB_STATE (SANDBOX_CB + SANDBOX_CB_STATE)
+#define CB_GATE (SANDBOX_CB + SANDBOX_CB_GATE)
 
 	.section .rodata.test_parts, "a"
 	.code32
@@ -179,7 +182,7 @@ end null_write
 
 part guard_write
 	fault guard_write
-	movl $1, 0x40001000
+	movl $1, SANDBOX_GUARD_PAGE
 end guard_write
 
 part runner_write
@@ -257,7 +260,7 @@ end \name
 
 /* Futex operations beyond wait and wake: FUTEX_CMP_REQUEUE. */
 part futex_requeue
-	movl $240, %eax
+	movl $SANDBOX_NR32_FUTEX, %eax
 	movl $CB_STATE, %ebx
 	movl $4, %ecx
 	movl $1, %edx
@@ -273,9 +276,9 @@ end spin
 
 /* futex(CB_STATE, FUTEX_WAKE, 1), as the gates wake the player, then spin. */
 .macro wake_player_and_spin
-	movl $240, %eax
+	movl $SANDBOX_NR32_FUTEX, %eax
 	movl $CB_STATE, %ebx
-	movl $1, %ecx
+	movl $SANDBOX_FUTEX_WAKE, %ecx
 	movl $1, %edx
 	int $0x80
 1:	jmp 1b
@@ -284,13 +287,13 @@ end spin
 /* Posts a request for a gate that doesn't exist, wakes the player and spins. */
 part bad_gate
 	movl $99, CB_GATE
-	movl $1, CB_STATE
+	movl $SANDBOX_REQUEST, CB_STATE
 	wake_player_and_spin
 end bad_gate
 
 /* Claims to have returned, and spins. */
 part fake_return
-	movl $3, CB_STATE
+	movl $SANDBOX_RETURNED, CB_STATE
 	wake_player_and_spin
 end fake_return
 

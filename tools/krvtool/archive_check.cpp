@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "archive/archive.h"
+#include "archive/script_operations.h"
 #include "archive/unpack.h"
 #include "arena_session.h"
 #include "base/part_memory.h"
@@ -18,14 +19,15 @@
 
 namespace {
 
-enum class Use { Image = 1, Module = 3, Picture = 4 };
+// By the operation that loads the entry.
+enum class Use { Image = archive::kOpLoadImage, Module = archive::kOpLoadMusic, Picture = archive::kOpLoadPicture };
 
 const char* useName(Use use) {
     return use == Use::Image ? "image" : use == Use::Module ? "module" : "picture";
 }
 
 // The operation's word in a manifest.
-const char* scriptWord(Use use) { return use == Use::Image ? "exe" : use == Use::Module ? "music" : "picture"; }
+const char* scriptWord(Use use) { return archive::scriptOperation(uint8_t(use))->word; }
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* fmt, ...) {
@@ -113,13 +115,14 @@ void checkScript(std::vector<CheckLine>& lines) {
     std::set<std::pair<int32_t, Use>> seen;
     int32_t at = 0;
     while (at < archive::scriptLength) {
-        const uint8_t op = archive::script[at];
-        if (op < 1 || op > 5) {
+        const uint8_t code = archive::script[at];
+        const archive::ScriptOperation* op = archive::scriptOperation(code);
+        if (!op) {
             lines.push_back({true, format("script byte %" PRId32 ": 0x%02X is no operation: the player stays there "
-                                          "until the user quits", at, op)});
+                                          "until the user quits", at, code)});
             return;
         }
-        const int32_t operands = op == 5 ? 2 : op == 2 ? 0 : 1;
+        const int32_t operands = op->operands;
         if (at + operands >= archive::scriptLength) {
             lines.push_back({true, format("script byte %" PRId32 ": its operands run past the end: the script "
                                           "stops there", at)});
@@ -127,7 +130,7 @@ void checkScript(std::vector<CheckLine>& lines) {
         }
         if (operands == 1) {
             const int32_t index = int8_t(archive::script[at + 1]);
-            const Use use = Use(op);
+            const Use use = Use(code);
             if (index <= 0 || index >= archive::entryCount)
                 lines.push_back({true, format("script byte %" PRId32 ": %s %" PRId32 " names no entry of the archive "
                                               "(1 to %" PRId32 "): skipped",

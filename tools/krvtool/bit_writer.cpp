@@ -1,5 +1,7 @@
 #include "bit_writer.h"
 
+#include "archive/lz_tokens.h"
+
 namespace {
 
 void flushWord(BitWriter& w) {
@@ -22,10 +24,14 @@ std::vector<uint8_t> finishBits(BitWriter& w) {
     return std::move(w.bytes);
 }
 
-void putLiteral(BitWriter& w, uint8_t byte) { putBits(w, 0x100u | byte, 9); }
+void putLiteral(BitWriter& w, uint8_t byte) { putBits(w, 0x100u | byte, archive::kLzLiteralBits); }
 
 void putCopy(BitWriter& w, uint32_t position, uint32_t length) {
-    putBits(w, (position & 1023u) << 4 | ((length - 2) & 15u), 15);
+    constexpr uint32_t kPositionMask = (1u << archive::kLzPositionBits) - 1;
+    constexpr uint32_t kLengthMask = (1u << archive::kLzLengthBits) - 1;
+    uint32_t fields = (position & kPositionMask) << archive::kLzLengthBits |
+                      ((length - archive::kLzMinCopy) & kLengthMask);
+    putBits(w, fields, archive::kLzCopyBits);
 }
 
-void putEnd(BitWriter& w) { putBits(w, 0, 11); }
+void putEnd(BitWriter& w) { putBits(w, 0, archive::kLzEndBits); }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "archive/lz_tokens.h"
 #include "archive/unpack.h"
 #include "bit_writer.h"
 #include "pack_stages.h"
@@ -8,11 +9,11 @@
 namespace {
 
 constexpr size_t kWindow = archive::kRingSize;
-constexpr size_t kMinCopy = 2;
-constexpr size_t kMaxCopy = 17;
+constexpr size_t kMinCopy = archive::kLzMinCopy;
+constexpr size_t kMaxCopy = archive::kLzMaxCopy;
 constexpr int kMaxChain = 256;
-constexpr uint64_t kLiteralBits = 9;
-constexpr uint64_t kCopyBits = 15;
+constexpr uint64_t kLiteralBits = archive::kLzLiteralBits;
+constexpr uint64_t kCopyBits = archive::kLzCopyBits;
 
 struct Match {
     uint16_t position;  // ring position of the source, 1 to 1023

@@ -7,9 +7,12 @@
 #include <map>
 #include <sstream>
 
+#include "archive/archive.h"
+#include "archive/script_operations.h"
+
 namespace {
 
-constexpr size_t kTitleSize = 32;
+constexpr size_t kTitleSize = size_t(archive::kTitleSize);
 
 // Words split at blanks; "..." keeps blanks, with \" and \\ inside; # starts a comment.
 bool splitWords(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -76,8 +79,6 @@ struct Parser {
     }
 
     bool scriptOp(const std::vector<std::string>& w) {
-        static const std::map<std::string, std::pair<uint8_t, size_t>> ops = {
-            {"exe", {1, 1}}, {"pop", {2, 0}}, {"music", {3, 1}}, {"picture", {4, 1}}, {"wait", {5, 2}}};
         if (w[0] == "bytes") {
             if (w.size() < 2) return fail("bytes needs at least one byte");
             for (size_t i = 1; i < w.size(); ++i) {
@@ -87,11 +88,11 @@ struct Parser {
             }
             return true;
         }
-        auto op = ops.find(w[0]);
-        if (op == ops.end()) return fail("unknown word '" + w[0] + "'");
-        if (w.size() != op->second.second + 1)
-            return fail(w[0] + " takes " + std::to_string(op->second.second) + " operand(s)");
-        out.script.push_back(op->second.first);
+        const archive::ScriptOperation* op = archive::scriptOperation(w[0]);
+        if (!op) return fail("unknown word '" + w[0] + "'");
+        if (w.size() != size_t(op->operands) + 1)
+            return fail(w[0] + " takes " + std::to_string(op->operands) + " operand(s)");
+        out.script.push_back(op->code);
         for (size_t i = 1; i < w.size(); ++i) {
             int64_t v;
             if (!operand(w[i], -128, 255, v)) return false;

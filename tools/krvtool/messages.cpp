@@ -21,7 +21,10 @@ int fail(const char* format, ...) {
     return 1;
 }
 
+bool warningsLeftOut = false;
+
 void warn(const char* format, ...) {
+    if (warningsLeftOut) return;
     va_list args;
     va_start(args, format);
     say("warning: ", format, args);

@@ -5,5 +5,8 @@
 
 // "krvtool: TEXT"; gives 1, the exit status of a failed command.
 int fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// "krvtool: warning: TEXT"
+// "krvtool: warning: TEXT"; nothing while warningsLeftOut is set.
 void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Set by `pack -q`, for archives broken on purpose; failures are still reported.
+extern bool warningsLeftOut;

@@ -1,4 +1,4 @@
-// krvtool pack MANIFEST -o OUT.krv [--search DIR] [--depfile FILE]
+// krvtool pack MANIFEST -o OUT.krv [--search DIR] [--depfile FILE] [-q]
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -63,6 +63,8 @@ int packCommand(int argc, char** argv) {
             searchDir = argv[++i];
         else if (!std::strcmp(argv[i], "--depfile") && i + 1 < argc)
             depfile = argv[++i];
+        else if (!std::strcmp(argv[i], "-q"))
+            warningsLeftOut = true;
         else if (!manifestPath && argv[i][0] != '-')
             manifestPath = argv[i];
         else

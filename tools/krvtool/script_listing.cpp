@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "archive/script_operations.h"
+
 namespace {
 
 std::string hexRun(const uint8_t* bytes, int32_t count) {
@@ -23,28 +25,28 @@ std::string line(int32_t at, const uint8_t* bytes, int32_t count, const std::str
 }  // namespace
 
 std::vector<std::string> listScript(const uint8_t* script, int32_t length, int32_t entryCount) {
-    static const char* names[] = {nullptr, "exe", "pop", "music", "picture", "wait"};
     std::vector<std::string> lines;
     int32_t at = 0;
     while (at < length) {
-        uint8_t op = script[at];
-        if (op < 1 || op > 5) {
+        const archive::ScriptOperation* op = archive::scriptOperation(script[at]);
+        if (!op) {
             char words[96];
             std::snprintf(words, sizeof words,
-                          "bytes 0x%02X  # no operation: the player stays here until the user quits", op);
+                          "bytes 0x%02X  # no operation: the player stays here until the user quits",
+                          script[at]);
             lines.push_back(line(at, script + at, 1, words));
             if (at + 1 < length)
                 lines.push_back(line(at + 1, script + at + 1, 0, "# not reached: " +
                                                                    hexRun(script + at + 1, length - at - 1)));
             break;
         }
-        int32_t operands = op == 5 ? 2 : op == 2 ? 0 : 1;
+        int32_t operands = op->operands;
         if (at + operands >= length) {
             lines.push_back(line(at, script + at, length - at,
-                                 std::string(names[op]) + "  # operands past the end: the script stops here"));
+                                 std::string(op->word) + "  # operands past the end: the script stops here"));
             break;
         }
-        std::string words = names[op];
+        std::string words = op->word;
         for (int32_t i = 1; i <= operands; ++i) words += " " + std::to_string(int8_t(script[at + i]));
         if (operands == 1) {
             int32_t entry = int8_t(script[at + 1]);

@@ -25,7 +25,6 @@ static_assert(SANDBOX_INFO_BLOCK_CELL == guest::kInfoBlockCell);
 static_assert(SANDBOX_TICK_COUNTER == guest::kTickCounter);
 static_assert(SANDBOX_MUSIC_POSITION == guest::kMusicPosition);
 static_assert(SANDBOX_GUARD_PAGE == guest::kGuardPage && SANDBOX_FIRST_BLOCK == guest::kFirstBlock);
-static_assert(SANDBOX_CODE_SELECTOR == kCodeSelector && SANDBOX_DATA_SELECTOR == kDataSelector);
 
 namespace {
 // Deadlines are futex timeouts, so they are kept in the kernel's own monotonic time.

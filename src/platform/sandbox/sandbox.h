@@ -6,21 +6,24 @@
 #include <functional>
 #include <string>
 
+#include "platform/sandbox/call_numbers.h"
+#include "platform/sandbox/control_block.h"
+
 namespace sandbox {
 
-constexpr uint16_t kCodeSelector = 0x23;  // the 32-bit user code selector
-constexpr uint16_t kDataSelector = 0x2b;  // the user data selector
+constexpr uint16_t kCodeSelector = SANDBOX_CODE_SELECTOR;  // the 32-bit user code selector
+constexpr uint16_t kDataSelector = SANDBOX_DATA_SELECTOR;  // the user data selector
 
 // Gates by their order in the StartFrame.
 enum Gate : uint32_t {
-    kMemoryGate = 0,
-    kMusicGate = 1,
-    kIdleGate1 = 2,
-    kIdleGate2 = 3,
-    kPresentGate = 4,
-    kIdleGate3 = 5,
-    kIdleGate4 = 6,
-    kGateCount = 7,
+    kMemoryGate = SANDBOX_MEMORY_GATE,
+    kMusicGate = SANDBOX_MUSIC_GATE,
+    kIdleGate1 = SANDBOX_IDLE_GATE_1,
+    kIdleGate2 = SANDBOX_IDLE_GATE_2,
+    kPresentGate = SANDBOX_PRESENT_GATE,
+    kIdleGate3 = SANDBOX_IDLE_GATE_3,
+    kIdleGate4 = SANDBOX_IDLE_GATE_4,
+    kGateCount = SANDBOX_GATE_COUNT,
 };
 
 // Where the part starts: its entry address and T, the top of its part stack. The sandbox

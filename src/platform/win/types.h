@@ -24,15 +24,12 @@ using DLGPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
-constexpr UINT WM_NULL = 0x0000;
-constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_INITDIALOG = 0x0110;
@@ -48,7 +45,6 @@ constexpr UINT PM_REMOVE = 1;
 constexpr WPARAM VK_ESCAPE = 27;
 
 constexpr inline uint16_t LOWORD(WPARAM w) { return uint16_t(w & 0xFFFF); }
-constexpr inline uint16_t HIWORD(WPARAM w) { return uint16_t((w >> 16) & 0xFFFF); }
 
 struct POINT {
     int32_t x, y;

@@ -2,11 +2,14 @@
  * with a futex, the one call the filter lets through; then breathes through the idle gate
  * a while and returns. */
 #include "hostile.h"
+#include "../../../src/platform/sandbox/call_numbers.h"
 #include "../../../src/platform/sandbox/control_block.h"
 
 #define CB(off) (*(volatile uint32_t *)(SANDBOX_CB + (off)))
 
-static void wake(void) { hostile_int80(I386_FUTEX, SANDBOX_CB + SANDBOX_CB_STATE, FUTEX_WAKE, 1); }
+static void wake(void) {
+    hostile_int80(SANDBOX_NR32_FUTEX, SANDBOX_CB + SANDBOX_CB_STATE, SANDBOX_FUTEX_WAKE, 1);
+}
 
 void part_main(const StartFrame *f, uint32_t *cell) {
     (void)cell;

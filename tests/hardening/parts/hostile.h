@@ -18,9 +18,6 @@ static inline void hostile_got_through(const StartFrame *f, uint32_t *cell) {
     hostile_present(f, cell, 255, 0);
 }
 
-#define I386_FUTEX 240
-#define FUTEX_WAKE 1
-
 static inline uint32_t hostile_int80(uint32_t nr, uint32_t a, uint32_t b, uint32_t c) {
     uint32_t r = nr;
     __asm__ volatile("pushl %%ebx\n movl %2, %%ebx\n int $0x80\n popl %%ebx"

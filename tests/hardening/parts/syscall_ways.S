@@ -85,3 +85,5 @@ code64_syscall:
 code64_int80:
     .byte 0xCD, 0x80   /* int $0x80 */
     .byte 0xCB         /* lret */
+
+    .section .note.GNU-stack, "", @progbits

@@ -19,3 +19,5 @@ table:
     .long part_entry
     .bss
     .space 5000
+
+    .section .note.GNU-stack, "", @progbits

@@ -7,3 +7,5 @@ part_entry:
     .data
 value:
     .long 0
+
+    .section .note.GNU-stack, "", @progbits

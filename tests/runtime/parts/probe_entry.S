@@ -107,3 +107,5 @@ entry_es: .space 2
 entry_fs: .space 2
 entry_gs: .space 2
 entry_ss: .space 2
+
+    .section .note.GNU-stack, "", @progbits

@@ -5,6 +5,7 @@
 #include <ucontext.h>
 
 #include "helper.h"
+#include "platform/sandbox/call_numbers.h"
 #include "platform/sandbox/control_block.h"
 
 /* Above 4 GiB like everything of the helper's own, so the part can't reach it in 32-bit mode. */
@@ -27,11 +28,11 @@ static long rawSyscall4(long nr, long a, long b, long c, long d) {
 }
 
 void wakePlayer(void) {
-    rawSyscall4(202 /* futex */, (long)(uintptr_t)word(SANDBOX_CB_STATE), 1 /* FUTEX_WAKE */, 1, 0);
+    rawSyscall4(SANDBOX_NR64_FUTEX, (long)(uintptr_t)word(SANDBOX_CB_STATE), SANDBOX_FUTEX_WAKE, 1, 0);
 }
 
 void exitNow(int code) {
-    for (;;) rawSyscall4(231 /* exit_group */, code, 0, 0, 0);
+    for (;;) rawSyscall4(SANDBOX_NR64_EXIT_GROUP, code, 0, 0, 0);
 }
 
 static void onFault(int signal, siginfo_t* info, void* context) {

@@ -1,13 +1,10 @@
 /* The part's side of the sandbox. The 32-bit runner and the seven gate stubs are kept
  * here as bytes that the helper copies to SANDBOX_RUNNER_PAGE; every absolute address
  * in them is a fixed guest address, so they run only there. */
+#include "platform/sandbox/call_numbers.h"
 #include "platform/sandbox/control_block.h"
 
 #define CB(off) (SANDBOX_CB + (off))
-#define SYS32_FUTEX 240
-#define SYS32_EXIT_GROUP 252
-#define FUTEX_WAIT 0
-#define FUTEX_WAKE 1
 
 	.section .rodata.sandbox_runner, "a"
 	.globl sandbox_runner_start, sandbox_runner_end
@@ -15,9 +12,9 @@
 
 /* Wakes the player: the futex word is in a shared mapping, so no private flag. */
 .macro wake_player
-	movl $SYS32_FUTEX, %eax
+	movl $SANDBOX_NR32_FUTEX, %eax
 	movl $CB(SANDBOX_CB_STATE), %ebx
-	movl $FUTEX_WAKE, %ecx
+	movl $SANDBOX_FUTEX_WAKE, %ecx
 	movl $1, %edx
 	int $0x80
 .endm
@@ -39,15 +36,15 @@ sandbox_runner_start:
 	   precision (control word 0x27F), not at Linux's 64-bit default. */
 	fninit
 	fldcw SANDBOX_RUNNER_PAGE + (windows_fpu_control - sandbox_runner_start)
-	push_gate 6
-	push_gate 5
-	push_gate 4
-	push_gate 3
-	push_gate 2
+	push_gate SANDBOX_IDLE_GATE_4
+	push_gate SANDBOX_IDLE_GATE_3
+	push_gate SANDBOX_PRESENT_GATE
+	push_gate SANDBOX_IDLE_GATE_2
+	push_gate SANDBOX_IDLE_GATE_1
 	pushl $SANDBOX_TICK_COUNTER
 	pushl $SANDBOX_MUSIC_POSITION
-	push_gate 1
-	push_gate 0
+	push_gate SANDBOX_MUSIC_GATE
+	push_gate SANDBOX_MEMORY_GATE
 	movl CB(SANDBOX_CB_ENTRY), %eax
 	movl %eax, CB(SANDBOX_CB_FAR_POINTER)
 	movw $SANDBOX_CODE_SELECTOR, CB(SANDBOX_CB_FAR_POINTER + 4)
@@ -63,7 +60,7 @@ sandbox_runner_start:
 	movw %ax, %ds
 	movl $SANDBOX_RETURNED, CB(SANDBOX_CB_STATE)
 	wake_player
-	movl $SYS32_EXIT_GROUP, %eax
+	movl $SANDBOX_NR32_EXIT_GROUP, %eax
 	xorl %ebx, %ebx
 	int $0x80
 	ud2
@@ -113,9 +110,9 @@ windows_fpu_control:
 	xchgl %eax, CB(SANDBOX_CB_HELPER_WAITING)
 2:	cmpl $SANDBOX_REPLY, CB(SANDBOX_CB_STATE)
 	je 4f
-	movl $SYS32_FUTEX, %eax
+	movl $SANDBOX_NR32_FUTEX, %eax
 	movl $CB(SANDBOX_CB_STATE), %ebx
-	movl $FUTEX_WAIT, %ecx
+	movl $SANDBOX_FUTEX_WAIT, %ecx
 	movl $SANDBOX_REQUEST, %edx
 	xorl %esi, %esi
 	int $0x80
@@ -131,13 +128,13 @@ windows_fpu_control:
 	lret
 .endm
 
-	gate 0, result_memory
-	gate 1, result_music
-	gate 2, result_none
-	gate 3, result_none
-	gate 4, result_memory
-	gate 5, result_none
-	gate 6, result_none
+	gate SANDBOX_MEMORY_GATE, result_memory
+	gate SANDBOX_MUSIC_GATE, result_music
+	gate SANDBOX_IDLE_GATE_1, result_none
+	gate SANDBOX_IDLE_GATE_2, result_none
+	gate SANDBOX_PRESENT_GATE, result_memory
+	gate SANDBOX_IDLE_GATE_3, result_none
+	gate SANDBOX_IDLE_GATE_4, result_none
 sandbox_runner_end:
 
 /* The state components XRSTOR puts back in their initial state: x87, SSE, AVX, MPX and

@@ -4,17 +4,17 @@
 #include <linux/seccomp.h>
 #include <stddef.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 
 #include "helper.h"
+#include "platform/sandbox/call_numbers.h"
 
-/* System-call numbers of both tables, spelt out: the i386 ones are not in the 64-bit headers. */
-#define NR64_FUTEX 202
-#define NR64_EXIT 60
-#define NR64_EXIT_GROUP 231
-#define NR32_FUTEX 240
-#define NR32_EXIT 1
-#define NR32_EXIT_GROUP 252
-#define X32_SYSCALL_BIT 0x40000000u
+/* The 64-bit numbers and the futex operations can be checked against the kernel's headers. */
+_Static_assert(SANDBOX_NR64_FUTEX == SYS_futex, "futex");
+_Static_assert(SANDBOX_NR64_EXIT == SYS_exit, "exit");
+_Static_assert(SANDBOX_NR64_EXIT_GROUP == SYS_exit_group, "exit_group");
+_Static_assert(SANDBOX_FUTEX_WAIT == FUTEX_WAIT, "futex wait");
+_Static_assert(SANDBOX_FUTEX_WAKE == FUTEX_WAKE, "futex wake");
 
 /* Instruction indices, so that every jump names its target. */
 enum {
@@ -34,20 +34,20 @@ int installSyscallFilter(void) {
         [kLoadArch] = LOAD(arch),
         [kIs64] = JEQ(kIs64, AUDIT_ARCH_X86_64, kLoadNr64, kIs32),
         [kLoadNr64] = LOAD(nr),
-        [kIsX32] = BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, X32_SYSCALL_BIT, TO(kIsX32, kKill),
+        [kIsX32] = BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, SANDBOX_X32_SYSCALL_BIT, TO(kIsX32, kKill),
                             TO(kIsX32, kFutex64)),
-        [kFutex64] = JEQ(kFutex64, NR64_FUTEX, kLoadFutexOp, kExit64),
-        [kExit64] = JEQ(kExit64, NR64_EXIT, kAllow, kExitGroup64),
-        [kExitGroup64] = JEQ(kExitGroup64, NR64_EXIT_GROUP, kAllow, kTrap),
+        [kFutex64] = JEQ(kFutex64, SANDBOX_NR64_FUTEX, kLoadFutexOp, kExit64),
+        [kExit64] = JEQ(kExit64, SANDBOX_NR64_EXIT, kAllow, kExitGroup64),
+        [kExitGroup64] = JEQ(kExitGroup64, SANDBOX_NR64_EXIT_GROUP, kAllow, kTrap),
         [kIs32] = JEQ(kIs32, AUDIT_ARCH_I386, kLoadNr32, kKill),
         [kLoadNr32] = LOAD(nr),
-        [kFutex32] = JEQ(kFutex32, NR32_FUTEX, kLoadFutexOp, kExit32),
-        [kExit32] = JEQ(kExit32, NR32_EXIT, kAllow, kExitGroup32),
-        [kExitGroup32] = JEQ(kExitGroup32, NR32_EXIT_GROUP, kAllow, kTrap),
+        [kFutex32] = JEQ(kFutex32, SANDBOX_NR32_FUTEX, kLoadFutexOp, kExit32),
+        [kExit32] = JEQ(kExit32, SANDBOX_NR32_EXIT, kAllow, kExitGroup32),
+        [kExitGroup32] = JEQ(kExitGroup32, SANDBOX_NR32_EXIT_GROUP, kAllow, kTrap),
         /* Only plain wait and wake: the other operations reach other tasks and memory. */
         [kLoadFutexOp] = LOAD(args[1]),
-        [kFutexWait] = JEQ(kFutexWait, FUTEX_WAIT, kAllow, kFutexWake),
-        [kFutexWake] = JEQ(kFutexWake, FUTEX_WAKE, kAllow, kTrap),
+        [kFutexWait] = JEQ(kFutexWait, SANDBOX_FUTEX_WAIT, kAllow, kFutexWake),
+        [kFutexWake] = JEQ(kFutexWake, SANDBOX_FUTEX_WAKE, kAllow, kTrap),
         [kTrap] = RET(SECCOMP_RET_TRAP),
         [kAllow] = RET(SECCOMP_RET_ALLOW),
         [kKill] = RET(SECCOMP_RET_KILL_PROCESS),
