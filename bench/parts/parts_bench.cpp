@@ -26,26 +26,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// An image file loaded and relocated into a fresh Block, as the player loads one.
+// An image file loaded and relocated into a fresh Block, as the player loads one; shift bytes
+// into the Block instead of at its start when asked, which moves its code against the cache
+// lines and the processor's fetch windows.
 struct LoadedPart {
     base::Block image = 0, stack = 0;
     uint32_t entry = 0;
-    explicit LoadedPart(const std::string& path) {
+    explicit LoadedPart(const std::string& path, uint32_t shift = 0) {
         if (!guest::init()) return;
         std::ifstream in(path, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
         runtime::ImageLayout layout{};
         if (runtime::readImageLayout(bytes.data(), uint32_t(bytes.size()), layout)) return;
         const runtime::ImageHeader& h = layout.header;
-        image = base::allocBlock(h.memorySize);
-        uint8_t* target = guest::ptr(image, h.memorySize);
+        image = base::allocBlock(h.memorySize + shift);
+        uint8_t* target = guest::ptr(image + shift, h.memorySize);
         if (!target) return;
         std::copy_n(bytes.data() + layout.programStart, h.programSize, target);
         if (runtime::applyRelocations(bytes.data() + layout.streamStart, layout.streamLength, target,
-                                      h.memorySize, image, sandbox::kDataSelector))
+                                      h.memorySize, image + shift, sandbox::kDataSelector))
             return;
         stack = base::allocBlock(64000);
-        entry = image + h.entryOffset;
+        entry = image + shift + h.entryOffset;
     }
     ~LoadedPart() {
         base::freeBlock(image);
@@ -61,20 +63,28 @@ bool loaded(benchmark::State& state, const LoadedPart& part) {
     return part.entry != 0;
 }
 
-// Time between the part's first and second gate call, in seconds; negative on failure.
-double runTimed(const LoadedPart& part) {
+// The part's own time between its first and second gate call, in seconds, as the gate stubs
+// stamp it; negative on failure. wakeSeconds gets what the player's clock adds to that: the
+// wake-up of a player that had gone to sleep while the part computed.
+double runTimed(const LoadedPart& part, double* wakeSeconds = nullptr) {
     int calls = 0;
     Clock::time_point begin, end;
+    uint32_t partNs = sandbox::kPartTimeUnknown;
     sandbox::Callbacks callbacks{
         [&](const sandbox::GateCall& call, sandbox::GateReply& reply) {
             (++calls == 1 ? begin : end) = Clock::now();
+            if (calls == 2) partNs = call.partNs;
             reply = {call.eax, call.edx};
             return sandbox::GateAction::Resume;
         },
         [] { return false; }};
     sandbox::PartResult r = sandbox::runPart({part.entry, part.stack + 63900}, callbacks);
     if (r.end != sandbox::PartEnd::Returned || calls != 2) return -1;
-    return std::chrono::duration<double>(end - begin).count();
+    double onPlayerClock = std::chrono::duration<double>(end - begin).count();
+    // Until the sandbox has learnt the time-stamp rate, the player's clock is all there is.
+    double own = partNs == sandbox::kPartTimeUnknown ? onPlayerClock : partNs * 1e-9;
+    if (wakeSeconds) *wakeSeconds += onPlayerClock - own;
+    return own;
 }
 
 // Seconds the 32-bit program at path reports between its marks; negative on failure.
@@ -114,17 +124,18 @@ double runNative64(void (*kernel)(uint16_t*, int32_t), std::vector<uint16_t>& fr
 }
 
 // Each iteration runs the kernel as a part, as a 32-bit process and in this program, so all
-// three share the machine's state; the iteration time is the part's. The ratios are the part's
+// three share the machine's state; the iteration time is the part's own, between the gate stubs'
+// stamps, as the native programs time themselves between their marks. The ratios are the part's
 // speed as a fraction of each native one: against 32-bit it is the sandbox's own cost, against
 // 64-bit it adds the instruction-set difference.
 void kernelBench(benchmark::State& state, const char* image, const char* native32,
-                 void (*kernel)(uint16_t*, int32_t)) {
-    LoadedPart part(kBenchDir + image);
+                 void (*kernel)(uint16_t*, int32_t), uint32_t shift = 0) {
+    LoadedPart part(kBenchDir + image, shift);
     if (!loaded(state, part)) return;
     std::vector<uint16_t> frame(KERNEL_WIDTH * KERNEL_HEIGHT);
-    double partTotal = 0, native32Total = 0, native64Total = 0;
+    double partTotal = 0, native32Total = 0, native64Total = 0, wakeTotal = 0;
     for (auto _ : state) {
-        double partSeconds = runTimed(part);
+        double partSeconds = runTimed(part, &wakeTotal);
         double native32Seconds = runNative32(kBenchDir + native32);
         if (partSeconds < 0 || native32Seconds <= 0) {
             state.SkipWithError(partSeconds < 0 ? "part did not run" : "32-bit program did not run");
@@ -139,6 +150,7 @@ void kernelBench(benchmark::State& state, const char* image, const char* native3
     state.SetItemsProcessed(state.iterations() * KERNEL_FRAMES);
     state.counters["native32_ms"] = 1e3 * native32Total / runs;
     state.counters["native64_ms"] = 1e3 * native64Total / runs;
+    state.counters["player_wake_us"] = 1e6 * wakeTotal / runs;
     state.counters["part/native32"] = native32Total / partTotal;
     state.counters["part/native64"] = native64Total / partTotal;
 }
@@ -151,23 +163,34 @@ void IntegerKernelSse2(benchmark::State& s) {
 }
 void X87Kernel(benchmark::State& s) { kernelBench(s, "bench_x87_part.img", "bench_x87_native32", x87_frame); }
 
-// The fixed cost in each part figure above: from one idle gate call to the next with nothing
-// in between, on the player's clock.
+// The SSE2 kernel with the whole image moved by the argument's bytes (code and data alike, so
+// the data keeps its 16-byte alignment): if the part's speed follows the shift, the gap to the
+// 32-bit process is where the code lies, not the sandbox.
+void IntegerKernelSse2Shifted(benchmark::State& s) {
+    kernelBench(s, "bench_integer_part_sse2.img", "bench_integer_native32_sse2", integer_frame,
+                uint32_t(s.range(0)));
+}
+
+// The fixed cost that the player's clock adds to a part's time: from one idle gate call to the
+// next with nothing in between, on the player's clock.
 void GateRoundTrip(benchmark::State& state) {
     LoadedPart part(kBenchDir + "bench_empty_part.img");
     if (!loaded(state, part)) return;
     for (auto _ : state) {
-        double seconds = runTimed(part);
+        double wake = 0;
+        double seconds = runTimed(part, &wake);
         if (seconds < 0) {
             state.SkipWithError("part did not run");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(seconds + wake);
     }
 }
 
 BENCHMARK(IntegerKernel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(IntegerKernelSse2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(IntegerKernelSse2Shifted)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)
+    ->DenseRange(0, 48, 16);
 BENCHMARK(X87Kernel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(GateRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

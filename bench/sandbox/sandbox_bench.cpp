@@ -1,6 +1,9 @@
-// The sandbox's two costs: an IdleGate round trip with nothing to do in the player,
-// and starting a fresh helper for a part that returns at once.
+// The sandbox's costs: an IdleGate round trip with nothing to do in the player, hot and cold;
+// what a part spinning on an idle gate costs the machine; and starting a fresh helper for a
+// part that returns at once.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +19,8 @@
 
 extern "C" const uint8_t bench_part_return[], bench_part_return_end[];
 extern "C" const uint8_t bench_part_idle_loop[], bench_part_idle_loop_end[];
+extern "C" const uint8_t bench_part_counting_loop[], bench_part_counting_loop_end[];
+extern "C" const uint8_t bench_part_working_loop[], bench_part_working_loop_end[];
 
 namespace {
 
@@ -36,9 +41,10 @@ struct Part {
 // Each benchmark iteration is one gate call: the part calls again as soon as it resumes,
 // so the time between two calls is one round trip. work is the player's side of the gate.
 template <class Work>
-void idleGateRoundTrip(benchmark::State& state, Work work) {
+void idleGateRoundTrip(benchmark::State& state, Work work, const uint8_t* begin = bench_part_idle_loop,
+                       const uint8_t* end = bench_part_idle_loop_end) {
     guest::init();
-    Part part(bench_part_idle_loop, bench_part_idle_loop_end);
+    Part part(begin, end);
     std::vector<double> trips;
     trips.reserve(1 << 20);
     auto last = std::chrono::steady_clock::now();
@@ -68,13 +74,85 @@ void IdleGateRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(IdleGateRoundTrip)->Unit(benchmark::kMicrosecond);
 
-// The same with the gate's real work: the pump over an empty queue and the clock.
+// The same with the gate's real work: the pump over an empty queue and the clock, for a part
+// that changes something between its calls, so that the player answers at once.
 void IdleGateRoundTripWithPump(benchmark::State& state) {
     base::appActive = true;  // else the pump waits for the program to become active
     runtime::setHooks({shell::pumpMessages});  // as start-up installs it
-    idleGateRoundTrip(state, runtime::gateWork);
+    idleGateRoundTrip(state, runtime::gateWork, bench_part_counting_loop, bench_part_counting_loop_end);
 }
 BENCHMARK(IdleGateRoundTripWithPump)->Unit(benchmark::kMicrosecond);
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double childrenCpuSeconds() {
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+}
+
+// A part that waits for the clock by calling an idle gate in a loop, with the gate's real
+// work, for half a second a run: how often it gets an answer, and what that costs the player's
+// thread and the helper in CPU (percent of one core).
+void SpinningPartOnIdleGate(benchmark::State& state) {
+    guest::init();
+    base::appActive = true;
+    runtime::setHooks({shell::pumpMessages});
+    Part part(bench_part_idle_loop, bench_part_idle_loop_end);
+    double calls = 0, seconds = 0, playerCpu = 0, helperCpu = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        auto end = begin + std::chrono::milliseconds(500);
+        double player0 = threadCpuSeconds(), helper0 = childrenCpuSeconds();
+        sandbox::Callbacks callbacks{
+            [&](const sandbox::GateCall& call, sandbox::GateReply& reply) {
+                runtime::gateWork(call, reply);
+                ++calls;
+                return std::chrono::steady_clock::now() < end ? sandbox::GateAction::Resume
+                                                              : sandbox::GateAction::Abort;
+            },
+            [] { return false; }};
+        sandbox::runPart(part.entry(), callbacks);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        playerCpu += threadCpuSeconds() - player0;
+        helperCpu += childrenCpuSeconds() - helper0;
+    }
+    state.counters["calls_per_s"] = calls / seconds;
+    state.counters["player_cpu_%"] = 100 * playerCpu / seconds;
+    state.counters["helper_cpu_%"] = 100 * helperCpu / seconds;
+}
+BENCHMARK(SpinningPartOnIdleGate)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// A cold round trip: the part works about 100 us between its calls, so both sides have gone
+// to sleep; the figure is the time from the reply to the next request less the part's own time.
+void ColdIdleGateRoundTrip(benchmark::State& state) {
+    guest::init();
+    Part part(bench_part_working_loop, bench_part_working_loop_end);
+    std::vector<double> trips;
+    auto last = std::chrono::steady_clock::now();
+    bool first = true;
+    sandbox::Callbacks callbacks{
+        [&](const sandbox::GateCall& call, sandbox::GateReply&) {
+            auto now = std::chrono::steady_clock::now();
+            if (!first && call.partNs != sandbox::kPartTimeUnknown)
+                trips.push_back(std::chrono::duration<double, std::micro>(now - last).count() - call.partNs * 1e-3);
+            first = false;
+            bool more = state.KeepRunning();
+            last = std::chrono::steady_clock::now();
+            return more ? sandbox::GateAction::Resume : sandbox::GateAction::Abort;
+        },
+        [] { return false; }};
+    sandbox::runPart(part.entry(), callbacks);
+    if (!trips.empty()) {
+        std::nth_element(trips.begin(), trips.begin() + trips.size() / 2, trips.end());
+        state.counters["median_us"] = trips[trips.size() / 2];
+    }
+}
+BENCHMARK(ColdIdleGateRoundTrip)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 void PartStartToReturn(benchmark::State& state) {
     guest::init();

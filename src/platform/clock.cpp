@@ -23,4 +23,6 @@ uint32_t timeGetTime() {
 
 void setClock(const Clock* clock) { current = clock ? clock : &monotonic; }
 
+bool clockIsReal() { return current == &monotonic; }
+
 }  // namespace platform

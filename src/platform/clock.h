@@ -17,6 +17,7 @@ int64_t nowNs();
 uint32_t timeGetTime();  // nowNs in milliseconds, wrapping
 
 void setClock(const Clock* clock);  // nullptr: CLOCK_MONOTONIC
+bool clockIsReal();                 // no clock set: time passes while the program waits
 
 // CLOCK_MONOTONIC itself, never replaced: for waits the kernel times (futex timeouts), which
 // a clock that stands still would turn into waits without end.

@@ -3,6 +3,7 @@
 #include "base/part_memory.h"
 #include "display/present.h"
 #include "runtime/clock.h"
+#include "runtime/gate_hold.h"
 #include "runtime/hooks.h"
 #include "runtime/part_start.h"
 #include "sound/music.h"
@@ -27,6 +28,7 @@ uint32_t musicRequest(const sandbox::GateCall& call) {
 }  // namespace
 
 sandbox::GateAction gateWork(const sandbox::GateCall& call, sandbox::GateReply& reply) {
+    holdWhileUnchanged(call);
     pumpMessages();
     if (abortPending()) return sandbox::GateAction::Abort;
     reply.eax = call.eax;
@@ -52,6 +54,7 @@ sandbox::GateAction gateWork(const sandbox::GateCall& call, sandbox::GateReply& 
             updateClock();
             break;
     }
+    noteGateReply();
     return sandbox::GateAction::Resume;
 }
 

@@ -1,6 +1,7 @@
 // The position that is being heard: the player's anchor moved forward by the time since its
 // wake, less the frames the device still holds, then looked up in the play's history.
 #include <algorithm>
+#include <climits>
 
 #include "platform/clock.h"
 #include "sound/kit_state.h"
@@ -73,5 +74,30 @@ int soundGetStatus(PlayHandle handle, PlayStatus* status) {
     status->row = uint32_t(position & kField);
     return 1;
 }
+
+int64_t soundNextChangeNs(PlayHandle handle) {
+    kit::PlaySlot* slot = kit::findPlay(handle);
+    if (!slot || kit::state.frozen) return INT64_MAX;
+    uint64_t heard = kit::heardFrame();
+    uint32_t written = slot->written.load();
+    uint32_t oldest = written > uint32_t(kit::kHistorySize) ? written - kit::kHistorySize : 0;
+    uint64_t next = ~0ull;
+    for (uint32_t n = written; n-- > oldest;) {
+        uint64_t f = slot->history[n % kit::kHistorySize].frame.load();
+        if (f == ~0ull) continue;
+        if (f <= heard) break;
+        next = f;
+    }
+    if (next == ~0ull) return INT64_MAX;
+    kit::AnchorView a = kit::readAnchor();
+    // heardFrame's sum run backwards: it reaches next once this many frames have played since
+    // the anchor's wake, if the anchor lets it play that far; else only a later render tells.
+    int64_t played = int64_t(next) + a.aheadFrames - int64_t(a.frame);
+    if (played > int64_t(a.count) + a.aheadFrames) return INT64_MAX;
+    int64_t rate = std::max<int64_t>(1, kit::state.rate);
+    return a.timeNs + (std::max<int64_t>(0, played) * 1000000000 + rate - 1) / rate;
+}
+
+const std::atomic<uint32_t>& soundRenderStamp() { return kit::state.anchor.seq; }
 
 }  // namespace sound

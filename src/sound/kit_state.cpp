@@ -1,5 +1,7 @@
 #include "sound/kit_state.h"
 
+#include "platform/word_wait.h"
+
 namespace sound::kit {
 
 State state;
@@ -12,6 +14,8 @@ void publishAnchor(int64_t timeNs, uint64_t frame, uint32_t count, int64_t ahead
     a.count.store(count);
     a.aheadFrames.store(aheadFrames);
     a.seq.fetch_add(1);
+    // A part waiting on the position may see the new sound from now on.
+    platform::wakeWordWaiters(a.seq);
 }
 
 }  // namespace sound::kit

@@ -2,6 +2,7 @@
 // The sound kit: a module player over libopenmpt with the platform's audio output (or
 // silent output at real-time pace). All calls come from the program's thread; the player
 // thread is the kit's own.
+#include <atomic>
 #include <cstdint>
 
 namespace sound {
@@ -32,6 +33,11 @@ void soundStopModule(PlayHandle handle);
 void soundFreeModule(ModuleHandle module);
 // The position whose sound leaves the speakers now; 0 and zeros for an unknown handle.
 int soundGetStatus(PlayHandle handle, PlayStatus* status);
+// For a wait on the position: when, on the monotonic clock in ns, the position of handle will
+// next change as far as the sound rendered so far tells (INT64_MAX when it does not tell), and
+// a word that changes whenever new sound has been rendered.
+int64_t soundNextChangeNs(PlayHandle handle);
+const std::atomic<uint32_t>& soundRenderStamp();
 void soundSuspend();  // output stopped and released; the music stands still
 void soundResume();   // output reopened; the music goes on where it stood
 

@@ -82,6 +82,23 @@ TEST_F(SdlWindow, AKeyReleaseIsAKeyUp) {
     EXPECT_EQ(got[0].message, win::WM_KEYUP);
 }
 
+// The display is read at most once a millisecond; what SDL holds still arrives at every pump,
+// in order, however quickly the pumps follow one another.
+TEST_F(SdlWindow, KeysPushedBetweenPumpsInQuickSuccessionAllArriveInOrder) {
+    const char letters[] = "abcdefghijklmnoqrstuvwxyz";  // not P, which pauses the run
+    std::vector<win::MSG> got;
+    for (int i = 0; i < 50; ++i) {
+        push(key(i % 2 ? SDL_KEYUP : SDL_KEYDOWN, SDL_Keycode(letters[i / 2])));
+        std::vector<win::MSG> now = drain();
+        ASSERT_EQ(now.size(), 1u) << "pump " << i;
+        got.push_back(now[0]);
+    }
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(got[size_t(i)].message, i % 2 ? win::WM_KEYUP : win::WM_KEYDOWN) << i;
+        EXPECT_EQ(got[size_t(i)].wParam, win::WPARAM(letters[i / 2] - 'a' + 'A')) << i;
+    }
+}
+
 TEST_F(SdlWindow, TheCloseBoxFocusAndPointerBecomeTheirMessages) {
     push(window(SDL_WINDOWEVENT_CLOSE));
     push(window(SDL_WINDOWEVENT_FOCUS_LOST));

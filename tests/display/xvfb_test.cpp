@@ -27,6 +27,7 @@
 #include "platform/win/windows.h"
 #include "base/settings.h"
 #include "support/png_file.h"
+#include "support/desktop_on_x.h"
 #include "support/xvfb.h"
 
 extern char** environ;
@@ -71,15 +72,7 @@ protected:
         std::string error;
         ASSERT_TRUE(server_.start(1024, 768, &error)) << error;
         display_ = server_.display;
-        setenv("DISPLAY", display_.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_TRUE(guest::init());
-        platform::options.headless = false;
-        platform::installBackend(platform::desktopBackend);
-        win::WNDCLASSA wc{};
-        wc.lpfnWndProc = win::DefWindowProcA;
-        wc.lpszClassName = "KORVANEL";
-        win::RegisterClassA(&wc);
+        ASSERT_TRUE(testing_support::startDesktopOn(display_));
         base::appActive = true;
     }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
+#include "runtime/gate_hold.h"
 
 #define DECLARE_PART(name) extern "C" const uint8_t part_##name[], part_##name##_end[];
 #define DECLARE_FAULTY_PART(name) \
@@ -21,6 +23,7 @@ DECLARE_PART(return)
 DECLARE_PART(entry_state)
 DECLARE_PART(gates)
 DECLARE_PART(idle_then_mark)
+DECLARE_PART(calls_with_and_without_work)
 DECLARE_PART(write_unallocated)
 DECLARE_FAULTY_PART(null_write)
 DECLARE_FAULTY_PART(guard_write)
@@ -231,6 +234,26 @@ TEST_F(Sandbox, AbortInAGateEndsThePartWithoutResuming) {
     LoadedPart again(CODE(idle_then_mark));
     EXPECT_EQ(sandbox::runPart(again.entry(), resumeAll()).end, sandbox::PartEnd::Returned);
     EXPECT_EQ(again.data<uint32_t>(0), 1u);
+}
+
+// What the player's hold of idle gates rests on: a part that only calls again is told from
+// one that works between its calls.
+TEST_F(Sandbox, PartTimeTellsCallingAgainFromWorking) {
+    LoadedPart first(CODE(return));
+    ASSERT_EQ(sandbox::runPart(first.entry(), resumeAll()).end, sandbox::PartEnd::Returned);
+    usleep(25000);  // the time-stamp counter's rate is learnt over the first 20 ms
+
+    LoadedPart part(CODE(calls_with_and_without_work));
+    std::vector<sandbox::GateCall> calls;
+    ASSERT_EQ(sandbox::runPart(part.entry(), resumeAll(&calls)).end, sandbox::PartEnd::Returned);
+    ASSERT_EQ(calls.size(), 72u);
+    EXPECT_EQ(calls[0].partNs, sandbox::kPartTimeUnknown);
+    std::vector<uint32_t> again;
+    for (size_t i = 1; i < 64; i++) again.push_back(calls[i].partNs);
+    std::nth_element(again.begin(), again.begin() + again.size() / 2, again.end());
+    EXPECT_LT(again[again.size() / 2], runtime::kCallingAgainNs);
+    // A million turns of a loop take 200 us even at 5 GHz.
+    for (size_t i = 64; i < 72; i++) EXPECT_GT(calls[i].partNs, 100000u) << "call " << i;
 }
 
 TEST_F(Sandbox, PartThatNeverCallsAGateEndsOnQuit) {

@@ -145,6 +145,29 @@ part idle_then_mark
 	lret
 end idle_then_mark
 
+/* Calls the first IdleGate 64 times in a row, then 8 times with a million loop turns before
+ * each call, and returns. */
+part calls_with_and_without_work
+	movl 30(%esp), %eax
+	movzwl 28(%esp), %ecx
+	subl $8, %esp
+	movl %eax, 0(%esp)
+	movl %ecx, 4(%esp)
+	movl $64, %ebx
+1:	lcall *(%esp)
+	decl %ebx
+	jnz 1b
+	movl $8, %ebx
+2:	movl $1000000, %ecx
+3:	decl %ecx
+	jnz 3b
+	lcall *(%esp)
+	decl %ebx
+	jnz 2b
+	addl $8, %esp
+	lret
+end calls_with_and_without_work
+
 /* Writes into the window's last page, which no Block holds, and returns. */
 part write_unallocated
 	movl $0x12345678, 0x7ffff000

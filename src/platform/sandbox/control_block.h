@@ -34,9 +34,14 @@
 /* Set while that side sleeps on the state word: the other side wakes it only then. */
 #define SANDBOX_CB_PLAYER_WAITING 72
 #define SANDBOX_CB_HELPER_WAITING 76
-/* How long a gate spins on the reply before it sleeps, in time-stamp counts. */
+/* How long a gate spins on the reply before it sleeps, in time-stamp counts; the player
+ * writes 0 during a call whose reply it holds back, so that the gate sleeps at once. */
 #define SANDBOX_CB_SPIN_COUNTS 80
-#define SANDBOX_CB_SIZE 84
+/* Low words of the time-stamp counter when the part called the gate and when the gate last
+ * gave control back: the player tells from them how long the part ran in between. */
+#define SANDBOX_CB_CALL_TSC 84
+#define SANDBOX_CB_RESUME_TSC 88
+#define SANDBOX_CB_SIZE 92
 
 /* States of the futex word. The player writes RUNNING and REPLY, the helper the rest. */
 #define SANDBOX_RUNNING 0

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <x86intrin.h>
 
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,23 @@ constexpr int64_t kSpinNs = 50'000;
 constexpr uint32_t kHelperSpinCounts = 100000;
 // Part stacks are Blocks, which start at kFirstBlock; the StartFrame needs 58 bytes below T.
 constexpr uint32_t kFrameBytes = 58;
+
+// Set by letPartSideSleep during a gate's work; the spin budget comes back with the reply.
+bool partSideSleeping = false;
+
+// Nanoseconds per time-stamp count, learnt against the monotonic clock over the process's
+// first parts; 0 until enough time has passed for a good figure.
+double nsPerTscCount() {
+    static const uint64_t firstCount = __rdtsc();
+    static const int64_t firstNs = monotonicNs();
+    static double rate = 0;
+    if (rate == 0) {
+        int64_t since = monotonicNs() - firstNs;
+        uint64_t counts = __rdtsc() - firstCount;
+        if (since >= 20000000 && counts > 0) rate = double(since) / double(counts);
+    }
+    return rate;
+}
 
 uint32_t* controlWord(uint32_t offset) {
     return reinterpret_cast<uint32_t*>(guest::ptr(SANDBOX_CB + offset, 4));
@@ -161,6 +179,16 @@ PartResult finalReport(uint32_t state, int status, int report) {
     return crashed("exit without return");
 }
 
+// How long the part ran between the last gate's return and this call, by the helper's
+// time-stamp counts; the part can write them, which only misleads the heuristics it feeds.
+uint32_t partNs() {
+    double rate = nsPerTscCount();
+    if (rate == 0) return kPartTimeUnknown;
+    uint32_t counts = readWord(SANDBOX_CB_CALL_TSC) - readWord(SANDBOX_CB_RESUME_TSC);
+    double ns = double(counts) * rate;
+    return ns < double(kPartTimeUnknown) ? uint32_t(ns) : kPartTimeUnknown - 1;
+}
+
 bool validEntry(const PartEntry& entry) {
     return entry.stackTop >= guest::kFirstBlock + kFrameBytes &&
            uint64_t(entry.stackTop) <= uint64_t(guest::kBase) + guest::kSize;
@@ -170,6 +198,7 @@ bool validEntry(const PartEntry& entry) {
 PartResult superviseHelper(pid_t pid, int report, const Callbacks& callbacks) {
     uint32_t seen = SANDBOX_RUNNING;
     bool spin = true;
+    bool resumed = false;  // a gate has given control back, so the part's time can be told
     int64_t quitCheck = monotonicNs() + kQuitPollNs;
     for (;;) {
         bool slept = false;
@@ -193,6 +222,7 @@ PartResult superviseHelper(pid_t pid, int report, const Callbacks& callbacks) {
             endHelper(pid);
             return crashed("malformed request");
         }
+        if (resumed) call.partNs = partNs();
         GateReply reply{};
         if (callbacks.gate && callbacks.gate(call, reply) == GateAction::Abort) {
             endHelper(pid);
@@ -200,10 +230,15 @@ PartResult superviseHelper(pid_t pid, int report, const Callbacks& callbacks) {
         }
         writeWord(SANDBOX_CB_REPLY_EAX, reply.eax);
         writeWord(SANDBOX_CB_REPLY_EDX, reply.edx);
+        if (partSideSleeping) {
+            writeWord(SANDBOX_CB_SPIN_COUNTS, worthSpinning() ? kHelperSpinCounts : 0);
+            partSideSleeping = false;
+        }
         // A side just woken is often put on the other's processor; spinning then keeps the
         // helper off it, so spin only when neither side had to sleep.
         spin = !postReply() && !slept;
         seen = SANDBOX_REPLY;
+        resumed = true;
         quitCheck = monotonicNs() + kQuitPollNs;
     }
 }
@@ -217,6 +252,8 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
     writeWord(SANDBOX_CB_STACK_TOP, entry.stackTop);
     writeWord(SANDBOX_CB_SPIN_COUNTS, worthSpinning() ? kHelperSpinCounts : 0);
     writeWord(SANDBOX_CB_STATE, SANDBOX_RUNNING);
+    partSideSleeping = false;
+    nsPerTscCount();
 
     std::string error;
     int report = -1;
@@ -241,5 +278,10 @@ void setPartRunner(PartRunner r) { runner = r ? r : runInHelper; }
 PartResult runPart(const PartEntry& entry, const Callbacks& callbacks) { return runner(entry, callbacks); }
 
 uint32_t gateAddress(Gate gate) { return SANDBOX_RUNNER_PAGE + SANDBOX_GATE_OFFSET(uint32_t(gate)); }
+
+void letPartSideSleep() {
+    writeWord(SANDBOX_CB_SPIN_COUNTS, 0);
+    partSideSleeping = true;
+}
 
 }  // namespace sandbox

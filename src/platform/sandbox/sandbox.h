@@ -33,9 +33,15 @@ struct PartEntry {
     uint32_t stackTop;
 };
 
+constexpr uint32_t kPartTimeUnknown = UINT32_MAX;
+
 struct GateCall {
     uint32_t gate;
     uint32_t eax, ecx, edx, esi;  // the part's registers at the call
+    // How long the part ran since the previous gate gave control back, in ns: a few tens
+    // when it only calls again. kPartTimeUnknown for its first call, or while the sandbox
+    // does not yet know the time-stamp counter's rate.
+    uint32_t partNs = kPartTimeUnknown;
 };
 
 struct GateReply {
@@ -73,5 +79,9 @@ using PartRunner = PartResult (*)(const PartEntry& entry, const Callbacks& callb
 void setPartRunner(PartRunner runner);
 
 uint32_t gateAddress(Gate gate);  // the flat address the StartFrame gives for a gate
+
+// Called during a gate's work that will take long (a reply held back until something can
+// change): the part's side sleeps at once instead of spinning on the reply.
+void letPartSideSleep();
 
 }  // namespace sandbox

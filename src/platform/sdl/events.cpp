@@ -1,4 +1,5 @@
 // SDL events as the messages of our windows.
+#include "platform/clock.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/video.h"
@@ -85,15 +86,28 @@ void translate(const SDL_Event& e, HWND& pointerOver) {
     }
 }
 
+// Reading the display connection costs system calls, and a part that calls its gates in a
+// loop pumps on every call: without a wait the connection is read at most once a millisecond,
+// and in between only the events SDL already holds are taken. Real time, not the program's
+// clock, which a test may stop.
+constexpr int64_t kReadEveryNs = 1000000;
+int64_t lastRead = 0;
+
 void pump(int timeoutMs) {
     SDL_Event e;
+    int64_t now = platform::monotonicNs();
+    bool read = timeoutMs != 0 || now - lastRead >= kReadEveryNs;
+    if (read) lastRead = now;
+    auto next = [read](SDL_Event& event) {
+        return read ? SDL_PollEvent(&event) == 1
+                    : SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+    };
     // Waits in slices: the queue's callers loop until they have what they wait for.
-    int have = timeoutMs == 0 ? SDL_PollEvent(&e)
-                              : SDL_WaitEventTimeout(&e, timeoutMs < 0 ? 100 : timeoutMs);
+    bool have = timeoutMs == 0 ? next(e) : SDL_WaitEventTimeout(&e, timeoutMs < 0 ? 100 : timeoutMs) == 1;
     HWND pointerOver = nullptr;
     while (have) {
         translate(e, pointerOver);
-        have = SDL_PollEvent(&e);
+        have = next(e);
     }
     // One WM_SETCURSOR per pump is all a burst of pointer moves needs.
     if (pointerOver)

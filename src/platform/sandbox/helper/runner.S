@@ -88,6 +88,8 @@ windows_fpu_control:
 	movl %edx, CB(SANDBOX_CB_EDX)
 	movl %esi, CB(SANDBOX_CB_ESI)
 	movl $\n, CB(SANDBOX_CB_GATE)
+	rdtsc
+	movl %eax, CB(SANDBOX_CB_CALL_TSC)
 	/* xchg is a full barrier: either the player sees the request before it sleeps, or
 	   its waiting flag is visible here. */
 	movl $SANDBOX_REQUEST, %eax
@@ -117,7 +119,9 @@ windows_fpu_control:
 	jmp 2b
 4:	movl $0, CB(SANDBOX_CB_HELPER_WAITING)
 	/* The wait leaves ESP where the pushes put it: the part's registers are right there. */
-3:	popl %gs
+3:	rdtsc
+	movl %eax, CB(SANDBOX_CB_RESUME_TSC)
+	popl %gs
 	popl %fs
 	popal
 	\result

@@ -1,0 +1,247 @@
+// The sample demo played whole, as `korvanel --run` plays it, headless and windowed under an X
+// server of the benchmark's own: CPU per thread (the main thread, the part helpers, the other
+// threads: the sound player's and SDL's) in percent of one core over the run, the interval between presented frames
+// (median, standard deviation, p99) and what a present gate's work costs a frame.
+//
+// Each playthrough runs in a child process of its own (this program again, with
+// KORVANEL_DEMO_BENCH_PLAY set), so that both start from a fresh process as the player does.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/sandbox/sandbox.h"
+#include "shell/command_line.h"
+#include "shell/startup.h"
+#include "support/xvfb.h"
+
+extern char** environ;
+
+namespace {
+
+const char* kPlayVariable = "KORVANEL_DEMO_BENCH_PLAY";
+const std::string kSample = KORVANEL_BINARY_DIR "/demo/sample.krv";
+
+// ---- the child: one playthrough ----
+
+std::vector<int64_t> presentCosts;
+std::vector<double> frameIntervals;  // ms between presents within one part
+int64_t lastPresent = 0;             // 0 at each part's start
+
+sandbox::PartResult timedRunPart(const sandbox::PartEntry& entry, const sandbox::Callbacks& callbacks) {
+    sandbox::Callbacks timed = callbacks;
+    timed.gate = [&callbacks](const sandbox::GateCall& call, sandbox::GateReply& reply) {
+        if (call.gate != sandbox::kPresentGate) return callbacks.gate(call, reply);
+        int64_t begin = platform::monotonicNs();
+        sandbox::GateAction action = callbacks.gate(call, reply);
+        if (lastPresent) frameIntervals.push_back(double(begin - lastPresent) * 1e-6);
+        lastPresent = begin;
+        presentCosts.push_back(platform::monotonicNs() - begin);
+        return action;
+    };
+    // The real runner for the part itself, then this one again for the next part.
+    sandbox::setPartRunner(nullptr);
+    lastPresent = 0;
+    sandbox::PartResult result = sandbox::runPart(entry, timed);
+    sandbox::setPartRunner(timedRunPart);
+    return result;
+}
+
+double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; }
+
+const char* kSamplerName = "bench-sampler";
+
+// CPU seconds of every thread of this process, by name, sampled until stop: threads that end
+// before the run does keep their last figure.
+struct ThreadSampler {
+    std::map<std::string, double> byTid;  // "tid name" -> seconds
+    std::atomic<bool> stop{false};
+    std::thread sampler;
+
+    void sample() {
+        long hz = sysconf(_SC_CLK_TCK);
+        DIR* dir = opendir("/proc/self/task");
+        if (!dir) return;
+        while (dirent* e = readdir(dir)) {
+            if (e->d_name[0] == '.') continue;
+            std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/stat");
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            size_t open = text.find('('), close = text.rfind(')');
+            if (open == std::string::npos || close == std::string::npos) continue;
+            std::istringstream rest(text.substr(close + 2));
+            std::string field;
+            long utime = 0, stime = 0;
+            for (int i = 0; i < 13 && rest >> field; ++i) {
+                if (i == 11) utime = std::stol(field);
+                if (i == 12) stime = std::stol(field);
+            }
+            byTid[std::string(e->d_name) + " " + text.substr(open + 1, close - open - 1)] =
+                double(utime + stime) / double(hz);
+        }
+        closedir(dir);
+    }
+    void start() {
+        sampler = std::thread([this] {
+            pthread_setname_np(pthread_self(), kSamplerName);
+            while (!stop) {
+                sample();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    }
+    void finish() {
+        stop = true;
+        sampler.join();
+        sample();
+    }
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[size_t(p * double(v.size() - 1))];
+}
+
+int playOnce(bool headless) {
+    std::vector<std::string> args = {"korvanel", "--run"};
+    if (headless) args.push_back("--headless");
+    args.push_back(kSample);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    shell::CommandLine cl = shell::parseCommandLine(int(args.size()), argv.data());
+    if (cl.exitNow) return 2;
+
+    ThreadSampler threads;
+    threads.start();
+    rusage self0{}, children0{};
+    getrusage(RUSAGE_SELF, &self0);
+    getrusage(RUSAGE_CHILDREN, &children0);
+    int64_t begin = platform::monotonicNs();
+    shell::startUp();
+    sandbox::setPartRunner(timedRunPart);
+    int code = shell::runOnce();
+    double wall = double(platform::monotonicNs() - begin) * 1e-9;
+    threads.finish();
+    rusage self1{}, children1{};
+    getrusage(RUSAGE_SELF, &self1);
+    getrusage(RUSAGE_CHILDREN, &children1);
+
+    auto percent = [wall](double s) { return 100 * s / wall; };
+    double selfCpu = seconds(self1.ru_utime) - seconds(self0.ru_utime) + seconds(self1.ru_stime) - seconds(self0.ru_stime);
+    double helpers = seconds(children1.ru_utime) - seconds(children0.ru_utime) + seconds(children1.ru_stime) -
+                     seconds(children0.ru_stime);
+    // The sampler's own time is left out; what is neither the main thread nor it is the sound
+    // player's and SDL's.
+    double mainThread = 0, sampler = 0;
+    std::string mainTid = std::to_string(getpid()) + " ";
+    for (const auto& [key, s] : threads.byTid) {
+        if (key.rfind(mainTid, 0) == 0) mainThread += s;
+        if (key.find(kSamplerName) != std::string::npos) sampler += s;
+    }
+    const std::vector<double>& intervals = frameIntervals;
+    double mean = 0, var = 0;
+    for (double v : intervals) mean += v / double(intervals.size());
+    for (double v : intervals) var += (v - mean) * (v - mean) / double(intervals.size());
+    std::vector<double> costs;
+    for (int64_t c : presentCosts) costs.push_back(double(c) * 1e-6);
+
+    selfCpu = std::max(0.0, selfCpu - sampler);
+    std::printf("exit_code=%d\nwall_s=%.1f\ncpu_total_%%=%.1f\nmain_%%=%.1f\nhelpers_%%=%.1f\n"
+                "other_threads_%%=%.1f\nframes=%zu\ninterval_median_ms=%.2f\ninterval_sd_ms=%.2f\ninterval_p99_ms=%.2f\n"
+                "present_median_ms=%.3f\npresent_p99_ms=%.3f\n",
+                code, wall, percent(selfCpu + helpers), percent(mainThread), percent(helpers),
+                percent(std::max(0.0, selfCpu - mainThread)), presentCosts.size(), percentile(intervals, 0.5),
+                std::sqrt(var), percentile(intervals, 0.99), percentile(costs, 0.5), percentile(costs, 0.99));
+    return 0;
+}
+
+// ---- the benchmark: a child per playthrough ----
+
+std::map<std::string, double> playInChild(const char* how, benchmark::State& state) {
+    int out[2];
+    std::map<std::string, double> figures;
+    if (pipe(out) != 0) return figures;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&files, out[0]);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(std::string(kPlayVariable) + "=" + how);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, self, &files, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; rc == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        state.SkipWithError("the playthrough did not finish");
+        return figures;
+    }
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        size_t eq = line.find('=');
+        if (eq != std::string::npos) figures[line.substr(0, eq)] = std::strtod(line.c_str() + eq + 1, nullptr);
+    }
+    return figures;
+}
+
+void report(benchmark::State& state, const std::map<std::string, double>& figures) {
+    for (const auto& [name, value] : figures)
+        if (name != "exit_code") state.counters[name] = value;
+}
+
+void SampleDemoHeadless(benchmark::State& state) {
+    for (auto _ : state) report(state, playInChild("headless", state));
+}
+BENCHMARK(SampleDemoHeadless)->Unit(benchmark::kSecond)->Iterations(1);
+
+void SampleDemoWindowedUnderXvfb(benchmark::State& state) {
+    testing_support::XvfbServer x;
+    std::string error;
+    if (!x.start(1280, 1024, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    setenv("DISPLAY", x.display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound device here; the mixing still runs
+    for (auto _ : state) report(state, playInChild("x11", state));
+}
+BENCHMARK(SampleDemoWindowedUnderXvfb)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const char* how = std::getenv(kPlayVariable)) return playOnce(std::string(how) == "headless");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,105 @@
+// What a frame really costs on screen: presentFrame with the SDL driver and its real renderer
+// in an X server of the benchmark's own (Xvfb, software GL), full screen at 1280 x 1024 and in
+// a window: the copy into the surface, the upload and conversion into the texture, the scaling
+// passes and the swap. Each frame is timed beside a memcpy of the frame's bytes, interleaved,
+// so that the ratio holds on a busy machine. Median milliseconds per frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "display/display.h"
+#include "display/host_info_block.h"
+#include "display/present.h"
+#include "platform/backends/backends.h"
+#include "platform/clock.h"
+#include "platform/options.h"
+#include "platform/sandbox/guest_memory.h"
+#include "platform/win/windows.h"
+#include "support/desktop_on_x.h"
+#include "support/xvfb.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    bool fullscreen;
+    int fw, fh;
+};
+
+const Case kCases[] = {
+    {"full screen 320x200 (4x, then the rest smoothed)", true, 320, 200},
+    {"full screen 320x240 (exactly 4x)", true, 320, 240},
+    {"full screen 640x480 (2x, then the rest smoothed)", true, 640, 480},
+    {"window 320x200", false, 320, 200},
+};
+
+// Started once; stopped when the program ends.
+testing_support::XvfbServer xvfb;
+
+testing_support::XvfbServer* server() {
+    static testing_support::XvfbServer* x = [] {
+        testing_support::XvfbServer* s = &xvfb;
+        std::string error;
+        if (!s->start(1280, 1024, &error)) return static_cast<testing_support::XvfbServer*>(nullptr);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return testing_support::startDesktopOn(s->display) ? s : nullptr;
+    }();
+    return x;
+}
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+void PresentUnderXvfb(benchmark::State& state) {
+    if (!server()) {
+        state.SkipWithError("Xvfb could not be started");
+        return;
+    }
+    const Case& c = kCases[state.range(0)];
+    display::closeDisplay();
+    display::frameWidth = display::frameHeight = 0;
+    base::settings = base::Settings{};
+    base::settings.fullscreen = c.fullscreen;
+    base::appActive = true;
+    display::createDisplayWindow();
+    display::setDisplayMode(c.fw, c.fh, 16);
+    display::probePixelFormat();
+    uint8_t* frame = guest::ptr(display::currentFrameBuffer(), uint32_t(c.fw * c.fh * 2));
+    if (!frame) {
+        state.SkipWithError("no frame buffer");
+        return;
+    }
+    for (int i = 0; i < c.fw * c.fh * 2; ++i) frame[i] = uint8_t(i * 7);
+    std::vector<uint8_t> copy(size_t(c.fw * c.fh * 2));
+    for (int i = 0; i < 3; ++i) display::presentFrame();  // past the clearing frames
+
+    std::vector<double> presents, copies;
+    for (auto _ : state) {
+        int64_t t0 = platform::monotonicNs();
+        display::presentFrame();
+        int64_t t1 = platform::monotonicNs();
+        std::memcpy(copy.data(), frame, copy.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        int64_t t2 = platform::monotonicNs();
+        presents.push_back(double(t1 - t0) * 1e-6);
+        copies.push_back(double(t2 - t1) * 1e-6);
+    }
+    state.SetLabel(c.name);
+    state.counters["present_median_ms"] = median(presents);
+    state.counters["memcpy_median_ms"] = median(copies);
+    state.counters["present/memcpy"] = median(presents) / std::max(1e-9, median(copies));
+    display::closeDisplay();
+}
+BENCHMARK(PresentUnderXvfb)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

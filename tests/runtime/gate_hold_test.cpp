@@ -1,0 +1,130 @@
+// A part that spins on a gate, waiting for the clock or the music, is held between its
+// calls; what it sees must still change as soon as the tick or the row heard changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/settings.h"
+#include "platform/clock.h"
+#include "platform/sandbox/guest_memory.h"
+#include "platform/sandbox/sandbox.h"
+#include "runtime/clock.h"
+#include "runtime/gate_hold.h"
+#include "runtime/gates.h"
+#include "sound/music.h"
+#include "sound_fixture.h"
+
+extern "C" const uint8_t spin_on_idle_gate[], spin_on_idle_gate_end[];
+extern "C" const uint8_t spin_on_music_query[], spin_on_music_query_end[];
+
+namespace {
+
+struct SpinningPart {
+    const char* name;
+    const uint8_t* begin;
+    const uint8_t* end;
+};
+
+const SpinningPart kParts[] = {
+    {"IdleGate", spin_on_idle_gate, spin_on_idle_gate_end},
+    {"MusicQuery", spin_on_music_query, spin_on_music_query_end},
+};
+
+// One gate call as the part saw it.
+struct Reply {
+    int64_t atNs;         // when the reply was given
+    int64_t rowDueNs;     // when the kit said, at the call, that the row heard would change
+    int32_t clockTicks;   // the clock's count behind the counter (lastTicks)
+    uint16_t position;    // order * 256 + row shown
+};
+
+// ns since the moment the clock's tick count became ticks, on the monotonic clock.
+int64_t sinceTickBegan(int32_t ticks, int64_t atNs) {
+    uint32_t beganMs = runtime::clockBase + uint32_t(ticks * (1000 / runtime::clockRate));
+    int64_t nowMs = atNs / 1000000;
+    int64_t began = nowMs - int64_t(uint32_t(uint32_t(nowMs) - beganMs));
+    return atNs - began * 1000000;
+}
+
+int64_t percentile(std::vector<int64_t> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[size_t(p * double(v.size() - 1))];
+}
+
+// How late a spinning part saw each new tick and each new row, in ns.
+struct Delays {
+    std::vector<int64_t> ticks, rows;
+};
+
+// Runs part for 1.5 s against the real gates and measures what it saw.
+Delays spin(const SpinningPart& part) {
+    uint32_t block = guest::allocPages(guest::kPageSize);
+    uint32_t stack = guest::allocPages(64000);
+    std::memcpy(guest::ptr(block, uint32_t(part.end - part.begin)), part.begin, size_t(part.end - part.begin));
+    std::vector<Reply> replies;
+    const int64_t endNs = platform::monotonicNs() + 1500 * 1000000LL;
+    sandbox::Callbacks callbacks{
+        [&](const sandbox::GateCall& call, sandbox::GateReply& reply) {
+            int64_t rowDue = sound::soundNextChangeNs(sound::currentPlayHandle);
+            sandbox::GateAction action = runtime::gateWork(call, reply);
+            int64_t now = platform::monotonicNs();
+            replies.push_back({now, rowDue, runtime::lastTicks,
+                               uint16_t(runtime::musicOrder() * 256 + runtime::musicRow())});
+            return now < endNs ? action : sandbox::GateAction::Abort;
+        },
+        [] { return false; }};
+    sandbox::PartResult result = sandbox::runPart({block, stack + 63900}, callbacks);
+    EXPECT_EQ(result.end, sandbox::PartEnd::Aborted) << result.what;
+    guest::freePages(block);
+    guest::freePages(stack);
+
+    Delays delays;
+    for (size_t i = 2; i < replies.size(); ++i) {
+        const Reply &before = replies[i - 1], &now = replies[i];
+        if (now.clockTicks == before.clockTicks + 1)
+            delays.ticks.push_back(sinceTickBegan(now.clockTicks, now.atNs));
+        if (now.position == before.position) continue;
+        // The change came during this call's wait, or was due before the call came.
+        int64_t due = now.rowDueNs <= now.atNs ? now.rowDueNs : before.rowDueNs;
+        if (due > before.atNs && due <= now.atNs) delays.rows.push_back(now.atNs - due);
+    }
+    return delays;
+}
+
+class GateHold : public sound_test::KitFixture, public testing::WithParamInterface<SpinningPart> {};
+
+// Measured against the same part answered at once, on the same machine at the same time, so
+// that a loaded machine's lateness counts on both sides.
+TEST_P(GateHold, TicksAndRowsReachASpinningPartWithinAMillisecondOfAnUnheldOne) {
+    initKit();
+    base::appActive = true;  // else the pump waits for the program to become active
+    std::vector<uint8_t> module = sound_test::moduleBytes("high-score.mod");
+    ASSERT_FALSE(module.empty());
+    uint32_t bytes = guest::allocPages(uint32_t(module.size()));
+    std::memcpy(guest::ptr(bytes, uint32_t(module.size())), module.data(), module.size());
+    sound::playModuleBytes(bytes, uint32_t(module.size()));
+    ASSERT_TRUE(sound::musicPlaying);
+
+    Delays held = spin(GetParam());
+    runtime::holdSpinningParts = false;
+    Delays unheld = spin(GetParam());
+    runtime::holdSpinningParts = true;
+    guest::freePages(bytes);
+
+    for (const Delays* d : {&held, &unheld}) {
+        ASSERT_GE(d->ticks.size(), 50u);  // of 105 at 70 ticks a second, some missed on a busy machine
+        ASSERT_GE(d->rows.size(), 5u);
+    }
+    // Within a millisecond of the unheld part; and a held call ends on the change itself, not
+    // at the next millisecond after it. Rows are few, so for them the typical case only.
+    EXPECT_LT(percentile(held.ticks, 0.9), percentile(unheld.ticks, 0.9) + 1000000) << "ns after the tick began";
+    EXPECT_LT(percentile(held.ticks, 0.5), percentile(unheld.ticks, 0.5) + 400000) << "ns after the tick began";
+    EXPECT_LT(percentile(held.rows, 0.5), percentile(unheld.rows, 0.5) + 400000) << "ns after the row was heard";
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, GateHold, testing::ValuesIn(kParts),
+                         [](const testing::TestParamInfo<SpinningPart>& info) { return info.param.name; });
+
+}  // namespace
