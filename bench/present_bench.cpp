@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/settings.h"
 #include "display/display.h"
 #include "display/host_info_block.h"
 #include "display/present.h"
@@ -13,7 +14,6 @@
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/win/windows.h"
-#include "base/settings.h"
 
 namespace {
 

@@ -24,8 +24,8 @@ Bytes incompressible() {
 
 // Text-like: words from a small vocabulary, as code and data of a demo pack.
 Bytes compressible() {
-    static const char* words[] = {"mov ", "eax, ", "[ebx+4] ", "push ", "call ", "frame ", "pixel ", "\n",
-                                  "0x0000 ", "ret ", "loop ", "music "};
+    static const char* words[] = {"mov ",   "eax, ", "[ebx+4] ", "push ", "call ", "frame ",
+                                  "pixel ", "\n",    "0x0000 ",  "ret ",  "loop ", "music "};
     std::mt19937 rng(2);
     std::string s;
     while (s.size() < kSize) s += words[rng() % 12];
@@ -52,9 +52,10 @@ void unpack(benchmark::State& state, Bytes (*make)()) {
     Bytes stage(archive::runBufferSize(p.unpackedSize));
     Bytes out(size_t(p.unpackedSize));
     for (auto _ : state) {
-        archive::Decoded first =
-            archive::lzDecode(p.stored.data(), uint32_t(p.stored.size()), stage.data(), uint32_t(stage.size()));
-        archive::Decoded second = archive::rleDecode(stage.data(), first.length, out.data(), uint32_t(out.size()));
+        archive::Decoded first = archive::lzDecode(p.stored.data(), uint32_t(p.stored.size()), stage.data(),
+                                                   uint32_t(stage.size()));
+        archive::Decoded second = archive::rleDecode(stage.data(), first.length, out.data(),
+                                                     uint32_t(out.size()));
         benchmark::DoNotOptimize(second.length);
         benchmark::ClobberMemory();
     }

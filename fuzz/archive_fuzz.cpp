@@ -6,10 +6,10 @@
 #include "archive/archive.h"
 #include "archive/script_operations.h"
 #include "archive/unpack.h"
-#include "harness.h"
-#include "platform/sandbox/guest_memory.h"
 #include "base/part_memory.h"
 #include "base/settings.h"
+#include "harness.h"
+#include "platform/sandbox/guest_memory.h"
 #include "targets.h"
 
 namespace fuzz {

@@ -10,16 +10,16 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "base/debug_log.h"
+#include "base/part_memory.h"
+#include "base/settings.h"
 #include "display/display.h"
 #include "display/host_info_block.h"
 #include "platform/drive_c.h"
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/win/resources.h"
-#include "base/part_memory.h"
 #include "runtime/run.h"
-#include "base/debug_log.h"
-#include "base/settings.h"
 #include "shell/startup.h"
 #include "shell/window_class.h"
 
@@ -130,8 +130,8 @@ std::vector<uint8_t> storeEntry(const uint8_t* bytes, size_t size, int32_t* unpa
     return lz.bytes;
 }
 
-std::vector<uint8_t> archiveOf(const std::vector<uint8_t>& script, const uint8_t* stored,
-                               size_t storedSize, int32_t unpackedSize) {
+std::vector<uint8_t> archiveOf(const std::vector<uint8_t>& script, const uint8_t* stored, size_t storedSize,
+                               int32_t unpackedSize) {
     std::vector<uint8_t> out(48 + 4 + 2 * 12);
     std::memcpy(out.data() + 8, " Fuzz", 6);
     put32(out, 40, 48);
@@ -160,8 +160,8 @@ std::vector<uint8_t> oneEntryArchive(const uint8_t* payload, size_t size,
 void checkGuestBalance(uint64_t before, const char* target) {
     uint64_t after = guest::bytesInUse();
     if (after == before) return;
-    std::fprintf(stderr, "%s: guest window holds %llu bytes after the input, %llu before\n",
-                 target, (unsigned long long)after, (unsigned long long)before);
+    std::fprintf(stderr, "%s: guest window holds %llu bytes after the input, %llu before\n", target,
+                 (unsigned long long)after, (unsigned long long)before);
     std::abort();
 }
 

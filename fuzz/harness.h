@@ -28,12 +28,11 @@ void closeWithArena();
 std::vector<uint8_t> storeEntry(const uint8_t* bytes, size_t size, int32_t* unpackedSize);
 
 // An archive with the script as entry 0 and entry 1 as given, already in stored form.
-std::vector<uint8_t> archiveOf(const std::vector<uint8_t>& script, const uint8_t* stored,
-                               size_t storedSize, int32_t unpackedSize);
+std::vector<uint8_t> archiveOf(const std::vector<uint8_t>& script, const uint8_t* stored, size_t storedSize,
+                               int32_t unpackedSize);
 
 // An archive with the script as entry 0 and the payload, stored, as entry 1.
-std::vector<uint8_t> oneEntryArchive(const uint8_t* payload, size_t size,
-                                     const std::vector<uint8_t>& script);
+std::vector<uint8_t> oneEntryArchive(const uint8_t* payload, size_t size, const std::vector<uint8_t>& script);
 
 // Aborts when the guest window holds more than it did before the input: a leaked Block
 // is a finding, as much as a stray write.

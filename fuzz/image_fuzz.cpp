@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/part_memory.h"
 #include "harness.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/images.h"
 #include "runtime/item_stack.h"
-#include "base/part_memory.h"
 #include "targets.h"
 
 namespace fuzz {
@@ -36,8 +36,8 @@ void relocateOnly(const uint8_t* data, size_t size) {
     if (size < 3) return;
     std::vector<uint8_t> image(size_t(data[1]) | size_t(data[2]) << 8);
     std::vector<uint8_t> stream(data + 3, data + size);
-    runtime::applyRelocations(stream.data(), uint32_t(stream.size()), image.data(),
-                              uint32_t(image.size()), 0x40123000u, sandbox::kDataSelector);
+    runtime::applyRelocations(stream.data(), uint32_t(stream.size()), image.data(), uint32_t(image.size()),
+                              0x40123000u, sandbox::kDataSelector);
 }
 }  // namespace
 

@@ -10,9 +10,9 @@
 
 #include "archive/archive.h"
 #include "archive/unpack.h"
+#include "base/settings.h"
 #include "harness.h"
 #include "runtime/images.h"
-#include "base/settings.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -61,9 +61,8 @@ void archiveSeeds(const std::string& name, const fs::path& path, const Bytes& fi
     if (!archive::openArchive(base::archivePath)) return;
     for (int32_t i = 1; i < archive::entryCount; ++i) {
         const archive::DirectoryEntry& e = archive::directory[i];
-        if (e.offset < 0 || e.storedSize <= 0 || size_t(e.storedSize) > kMaxSeed ||
-            e.unpackedSize <= 0 || e.unpackedSize >= (1 << 24) ||
-            size_t(e.offset) + size_t(e.storedSize) > file.size())
+        if (e.offset < 0 || e.storedSize <= 0 || size_t(e.storedSize) > kMaxSeed || e.unpackedSize <= 0 ||
+            e.unpackedSize >= (1 << 24) || size_t(e.offset) + size_t(e.storedSize) > file.size())
             continue;
         Bytes stored(file.begin() + e.offset, file.begin() + e.offset + e.storedSize);
         std::string entryName = name + "." + std::to_string(i);
@@ -72,8 +71,7 @@ void archiveSeeds(const std::string& name, const fs::path& path, const Bytes& fi
         uint32_t rleRoom = archive::runBufferSize(e.unpackedSize);
         Bytes rle(rleRoom);
         std::memset(archive::lzRing, 0, sizeof archive::lzRing);
-        archive::Decoded d =
-            archive::lzDecode(stored.data(), uint32_t(stored.size()), rle.data(), rleRoom);
+        archive::Decoded d = archive::lzDecode(stored.data(), uint32_t(stored.size()), rle.data(), rleRoom);
         writeSeed("unpack", entryName + ".lz", sizePrefix(0, rleRoom), stored);
         rle.resize(d.length);
         writeSeed("unpack", entryName + ".rle", sizePrefix(1, unpacked), rle);

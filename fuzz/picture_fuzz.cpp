@@ -2,10 +2,10 @@
 // display in a window or full screen, in either 16-bit layout.
 #include <vector>
 
+#include "base/settings.h"
 #include "harness.h"
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
-#include "base/settings.h"
 #include "targets.h"
 
 namespace fuzz {

@@ -17,10 +17,8 @@ int runInput(const uint8_t* data, size_t size);      // a whole headless run wit
 
 // Defines the libFuzzer entry of a target program; compiled away in the replay test.
 #ifdef KORVANEL_FUZZ_TARGET
-#define KORVANEL_FUZZ_ENTRY(fn)                                                    \
-    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {      \
-        return fn(data, size);                                                     \
-    }
+#define KORVANEL_FUZZ_ENTRY(fn) \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return fn(data, size); }
 #else
 #define KORVANEL_FUZZ_ENTRY(fn)
 #endif

@@ -6,10 +6,10 @@
 
 #include "archive/archive.h"
 #include "archive/unpack.h"
-#include "harness.h"
-#include "platform/sandbox/guest_memory.h"
 #include "base/part_memory.h"
 #include "base/settings.h"
+#include "harness.h"
+#include "platform/sandbox/guest_memory.h"
 #include "targets.h"
 
 namespace fuzz {
@@ -30,8 +30,7 @@ void unpackStoredEntry(const uint8_t* src, size_t srcLen, uint32_t unpackedSize,
     std::vector<uint8_t> file = archiveOf({}, src, srcLen, int32_t(unpackedSize));
     useAsArchive(file.data(), file.size());
     if (!openWithArena()) return;
-    base::Block b =
-        archive::unpackEntry(1, image ? archive::UnpackOrder::Image : archive::UnpackOrder::Data);
+    base::Block b = archive::unpackEntry(1, image ? archive::UnpackOrder::Image : archive::UnpackOrder::Data);
     if (b && unpackedSize && !guest::ptr(b, unpackedSize)) std::abort();
     if (b) base::freeBlock(b);
     closeWithArena();

@@ -26,10 +26,23 @@ const DialogItem kSettingsItems[] = {
 
 const DialogTemplate kSettings = {
     false,
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME |
-        DS_CENTER | DS_SETFONT | DS_3DLOOK,
-    0, 0, 0, 271, 130, nullptr, nullptr, "Korvanel", 8, 0, false, 0, "MS Sans Serif",
-    kSettingsItems, int(sizeof kSettingsItems / sizeof kSettingsItems[0]),
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_CENTER |
+        DS_SETFONT | DS_3DLOOK,
+    0,
+    0,
+    0,
+    271,
+    130,
+    nullptr,
+    nullptr,
+    "Korvanel",
+    8,
+    0,
+    false,
+    0,
+    "MS Sans Serif",
+    kSettingsItems,
+    int(sizeof kSettingsItems / sizeof kSettingsItems[0]),
 };
 
 const DialogItem kAboutItems[] = {
@@ -50,11 +63,22 @@ constexpr uint8_t kDefaultCharset = 1;
 
 const DialogTemplate kAbout = {
     true,
-    WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_CENTERMOUSE | DS_SETFOREGROUND |
-        DS_SETFONT,
+    WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_CENTERMOUSE | DS_SETFOREGROUND | DS_SETFONT,
     WS_EX_STATICEDGE | WS_EX_NOPARENTNOTIFY,
-    0, 0, 187, 141, nullptr, nullptr, "About Korvanel", 8, kFwNormal, false, kDefaultCharset,
-    "MS Sans Serif", kAboutItems, int(sizeof kAboutItems / sizeof kAboutItems[0]),
+    0,
+    0,
+    187,
+    141,
+    nullptr,
+    nullptr,
+    "About Korvanel",
+    8,
+    kFwNormal,
+    false,
+    kDefaultCharset,
+    "MS Sans Serif",
+    kAboutItems,
+    int(sizeof kAboutItems / sizeof kAboutItems[0]),
 };
 
 }  // namespace

@@ -72,9 +72,12 @@ void draw() {
                                       std::fmin(distanceToSegment(px, py, 12, 17, 22, 8),
                                                 distanceToSegment(px, py, 14, 15, 22, 24)));
             uint8_t index;
-            if (mask[i]) index = 0;
-            else if (stroke < 1.9) index = uint8_t(128 + 127 * (1 - stroke / 1.9));
-            else index = uint8_t(127 * (1 - r / 15.5));
+            if (mask[i])
+                index = 0;
+            else if (stroke < 1.9)
+                index = uint8_t(128 + 127 * (1 - stroke / 1.9));
+            else
+                index = uint8_t(127 * (1 - r / 15.5));
             pixels256[i] = index;
             pixels16[i] = uint8_t(nearestVga(palette256[index]));
         }

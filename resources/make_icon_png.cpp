@@ -1,9 +1,9 @@
 // Writes the program's icon for the desktop, DIR/NxN/korvanel.png at each size a desktop
 // asks for, from its 256-colour image: whole multiples of it stay sharp, the other sizes
 // are scaled smoothly from the nearest sharp one above them.
+#include <sys/stat.h>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 
 #include "platform/gtk/icon_pixbuf.h"
 
@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     for (int size : kSizes) {
         int sharp = (size + image.width - 1) / image.width * image.width;
         GdkPixbuf* large = gdk_pixbuf_scale_simple(original, sharp, sharp, GDK_INTERP_NEAREST);
-        GdkPixbuf* icon = size == sharp ? g_object_ref(large) : gdk_pixbuf_scale_simple(large, size, size, GDK_INTERP_HYPER);
+        GdkPixbuf* icon = size == sharp ? g_object_ref(large)
+                                        : gdk_pixbuf_scale_simple(large, size, size, GDK_INTERP_HYPER);
         std::string dir = std::string(argv[1]) + "/" + std::to_string(size) + "x" + std::to_string(size);
         mkdir(argv[1], 0755);
         mkdir(dir.c_str(), 0755);

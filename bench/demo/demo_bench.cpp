@@ -1,7 +1,7 @@
 // The sample demo played whole, as `korvanel --run` plays it, headless and windowed under an X
 // server of the benchmark's own: CPU per thread (the main thread, the part helpers, the other
-// threads: the sound player's and SDL's) in percent of one core over the run, the interval between presented frames
-// (median, standard deviation, p99) and what a present gate's work costs a frame.
+// threads: the sound player's and SDL's) in percent of one core over the run, the interval between presented
+// frames (median, standard deviation, p99) and what a present gate's work costs a frame.
 //
 // Each playthrough runs in a child process of its own (this program again, with
 // KORVANEL_DEMO_BENCH_PLAY set), so that both start from a fresh process as the player does.
@@ -92,8 +92,9 @@ struct ThreadSampler {
                 if (i == 11) utime = std::stol(field);
                 if (i == 12) stime = std::stol(field);
             }
-            byTid[std::string(e->d_name) + " " + text.substr(open + 1, close - open - 1)] =
-                double(utime + stime) / double(hz);
+            byTid[std::string(e->d_name) + " " + text.substr(open + 1, close - open - 1)] = double(utime +
+                                                                                                   stime) /
+                                                                                            double(hz);
         }
         closedir(dir);
     }
@@ -145,7 +146,8 @@ int playOnce(bool headless) {
     getrusage(RUSAGE_CHILDREN, &children1);
 
     auto percent = [wall](double s) { return 100 * s / wall; };
-    double selfCpu = seconds(self1.ru_utime) - seconds(self0.ru_utime) + seconds(self1.ru_stime) - seconds(self0.ru_stime);
+    double selfCpu = seconds(self1.ru_utime) - seconds(self0.ru_utime) + seconds(self1.ru_stime) -
+                     seconds(self0.ru_stime);
     double helpers = seconds(children1.ru_utime) - seconds(children0.ru_utime) + seconds(children1.ru_stime) -
                      seconds(children0.ru_stime);
     // The sampler's own time is left out; what is neither the main thread nor it is the sound
@@ -164,12 +166,14 @@ int playOnce(bool headless) {
     for (int64_t c : presentCosts) costs.push_back(double(c) * 1e-6);
 
     selfCpu = std::max(0.0, selfCpu - sampler);
-    std::printf("exit_code=%d\nwall_s=%.1f\ncpu_total_%%=%.1f\nmain_%%=%.1f\nhelpers_%%=%.1f\n"
-                "other_threads_%%=%.1f\nframes=%zu\ninterval_median_ms=%.2f\ninterval_sd_ms=%.2f\ninterval_p99_ms=%.2f\n"
-                "present_median_ms=%.3f\npresent_p99_ms=%.3f\n",
-                code, wall, percent(selfCpu + helpers), percent(mainThread), percent(helpers),
-                percent(std::max(0.0, selfCpu - mainThread)), presentCosts.size(), percentile(intervals, 0.5),
-                std::sqrt(var), percentile(intervals, 0.99), percentile(costs, 0.5), percentile(costs, 0.99));
+    std::printf(
+        "exit_code=%d\nwall_s=%.1f\ncpu_total_%%=%.1f\nmain_%%=%.1f\nhelpers_%%=%.1f\n"
+        "other_threads_%%=%.1f\nframes=%zu\ninterval_median_ms=%.2f\ninterval_sd_ms=%.2f\ninterval_p99_ms=%."
+        "2f\n"
+        "present_median_ms=%.3f\npresent_p99_ms=%.3f\n",
+        code, wall, percent(selfCpu + helpers), percent(mainThread), percent(helpers),
+        percent(std::max(0.0, selfCpu - mainThread)), presentCosts.size(), percentile(intervals, 0.5),
+        std::sqrt(var), percentile(intervals, 0.99), percentile(costs, 0.5), percentile(costs, 0.99));
     return 0;
 }
 
@@ -207,7 +211,8 @@ std::map<std::string, double> playInChild(const char* how, benchmark::State& sta
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         size_t eq = line.find('=');
-        if (eq != std::string::npos) figures[line.substr(0, eq)] = std::strtod(line.c_str() + eq + 1, nullptr);
+        if (eq != std::string::npos)
+            figures[line.substr(0, eq)] = std::strtod(line.c_str() + eq + 1, nullptr);
     }
     return figures;
 }

@@ -1,7 +1,7 @@
 /* A benchmark part: an idle gate call brackets the timed frames, so the player can time the
    kernel alone. */
-#include "korvanel_part.h"
 #include "kernel_run.h"
+#include "korvanel_part.h"
 
 static uint16_t frame[KERNEL_WIDTH * KERNEL_HEIGHT];
 

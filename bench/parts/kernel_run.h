@@ -4,12 +4,12 @@
 #define BENCH_KERNEL_RUN_H
 #include "kernels.h"
 
-#define KERNEL_RUN(frame, MARK)                                              \
-    do {                                                                     \
-        KERNEL(frame, 0);                                                    \
-        MARK;                                                                \
-        for (int32_t t = 0; t < KERNEL_FRAMES; ++t) KERNEL(frame, t);        \
-        MARK;                                                                \
+#define KERNEL_RUN(frame, MARK)                                       \
+    do {                                                              \
+        KERNEL(frame, 0);                                             \
+        MARK;                                                         \
+        for (int32_t t = 0; t < KERNEL_FRAMES; ++t) KERNEL(frame, t); \
+        MARK;                                                         \
     } while (0)
 
 #endif

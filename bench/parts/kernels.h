@@ -48,7 +48,8 @@ static inline void x87_frame(uint16_t *frame, int32_t t) {
             double dx = x - 160.0, dy = y - 100.0;
             double v = x87_sin(x * 0.047 - phase) + sy + x87_sin(x87_sqrt(dx * dx + dy * dy) * 0.09);
             int32_t level = (int32_t)((v + 3.0) * 10.5);
-            frame[y * KERNEL_WIDTH + x] = (uint16_t)((level & 31) << 11 | (level & 63) << 5 | (31 - (level & 31)));
+            frame[y * KERNEL_WIDTH + x] = (uint16_t)((level & 31) << 11 | (level & 63) << 5 |
+                                                     (31 - (level & 31)));
         }
     }
 }

@@ -17,7 +17,8 @@ void native32_mark(void) {
 int main(void) {
     native32_run();
     if (markCount != 2) return 1;
-    double seconds = (double)(marks[1].tv_sec - marks[0].tv_sec) + (marks[1].tv_nsec - marks[0].tv_nsec) * 1e-9;
+    double seconds = (double)(marks[1].tv_sec - marks[0].tv_sec) +
+                     (marks[1].tv_nsec - marks[0].tv_nsec) * 1e-9;
     printf("%.9f\n", seconds);
     return fflush(stdout) == 0 ? 0 : 1;
 }

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/part_memory.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/images.h"
-#include "base/part_memory.h"
 
 extern "C" {
 #include "kernels.h"
@@ -70,14 +70,13 @@ double runTimed(const LoadedPart& part, double* wakeSeconds = nullptr) {
     int calls = 0;
     Clock::time_point begin, end;
     uint32_t partNs = sandbox::kPartTimeUnknown;
-    sandbox::Callbacks callbacks{
-        [&](const sandbox::GateCall& call, sandbox::GateReply& reply) {
-            (++calls == 1 ? begin : end) = Clock::now();
-            if (calls == 2) partNs = call.partNs;
-            reply = {call.eax, call.edx};
-            return sandbox::GateAction::Resume;
-        },
-        [] { return false; }};
+    sandbox::Callbacks callbacks{[&](const sandbox::GateCall& call, sandbox::GateReply& reply) {
+                                     (++calls == 1 ? begin : end) = Clock::now();
+                                     if (calls == 2) partNs = call.partNs;
+                                     reply = {call.eax, call.edx};
+                                     return sandbox::GateAction::Resume;
+                                 },
+                                 [] { return false; }};
     sandbox::PartResult r = sandbox::runPart({part.entry, part.stack + 63900}, callbacks);
     if (r.end != sandbox::PartEnd::Returned || calls != 2) return -1;
     double onPlayerClock = std::chrono::duration<double>(end - begin).count();
@@ -189,7 +188,10 @@ void GateRoundTrip(benchmark::State& state) {
 
 BENCHMARK(IntegerKernel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(IntegerKernelSse2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(IntegerKernelSse2Shifted)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)
+BENCHMARK(IntegerKernelSse2Shifted)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
     ->DenseRange(0, 48, 16);
 BENCHMARK(X87Kernel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(GateRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);

@@ -25,7 +25,8 @@ double recordedSeconds(const std::string& path) {
     AVFormatContext* in = nullptr;
     if (avformat_open_input(&in, path.c_str(), nullptr, nullptr) < 0) return 0;
     double seconds = avformat_find_stream_info(in, nullptr) >= 0 && in->duration > 0
-                         ? double(in->duration) / AV_TIME_BASE : 0;
+                         ? double(in->duration) / AV_TIME_BASE
+                         : 0;
     avformat_close_input(&in);
     return seconds;
 }
@@ -56,7 +57,8 @@ void BM_RecordSampleDemo(benchmark::State& state, const char* extension) {
             state.SkipWithError("the recording failed");
             break;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         wall += seconds;
         recorded += recordedSeconds(out.string());
@@ -67,8 +69,14 @@ void BM_RecordSampleDemo(benchmark::State& state, const char* extension) {
     state.counters["recorded_s_per_wall_s"] = wall > 0 ? recorded / wall : 0;
 }
 
-BENCHMARK_CAPTURE(BM_RecordSampleDemo, mkv_ffv1_flac, ".mkv")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_RecordSampleDemo, mp4_h264_aac, ".mp4")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_RecordSampleDemo, mkv_ffv1_flac, ".mkv")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_RecordSampleDemo, mp4_h264_aac, ".mp4")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

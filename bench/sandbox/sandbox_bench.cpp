@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/settings.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
-#include "base/settings.h"
 #include "runtime/gates.h"
 #include "runtime/hooks.h"
 #include "shell/pump.h"
@@ -77,7 +77,7 @@ BENCHMARK(IdleGateRoundTrip)->Unit(benchmark::kMicrosecond);
 // The same with the gate's real work: the pump over an empty queue and the clock, for a part
 // that changes something between its calls, so that the player answers at once.
 void IdleGateRoundTripWithPump(benchmark::State& state) {
-    base::appActive = true;  // else the pump waits for the program to become active
+    base::appActive = true;                    // else the pump waits for the program to become active
     runtime::setHooks({shell::pumpMessages});  // as start-up installs it
     idleGateRoundTrip(state, runtime::gateWork, bench_part_counting_loop, bench_part_counting_loop_end);
 }
@@ -92,7 +92,8 @@ double threadCpuSeconds() {
 double childrenCpuSeconds() {
     rusage r{};
     getrusage(RUSAGE_CHILDREN, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
 }
 
 // A part that waits for the clock by calling an idle gate in a loop, with the gate's real
@@ -108,14 +109,14 @@ void SpinningPartOnIdleGate(benchmark::State& state) {
         auto begin = std::chrono::steady_clock::now();
         auto end = begin + std::chrono::milliseconds(500);
         double player0 = threadCpuSeconds(), helper0 = childrenCpuSeconds();
-        sandbox::Callbacks callbacks{
-            [&](const sandbox::GateCall& call, sandbox::GateReply& reply) {
-                runtime::gateWork(call, reply);
-                ++calls;
-                return std::chrono::steady_clock::now() < end ? sandbox::GateAction::Resume
-                                                              : sandbox::GateAction::Abort;
-            },
-            [] { return false; }};
+        sandbox::Callbacks callbacks{[&](const sandbox::GateCall& call, sandbox::GateReply& reply) {
+                                         runtime::gateWork(call, reply);
+                                         ++calls;
+                                         return std::chrono::steady_clock::now() < end
+                                                    ? sandbox::GateAction::Resume
+                                                    : sandbox::GateAction::Abort;
+                                     },
+                                     [] { return false; }};
         sandbox::runPart(part.entry(), callbacks);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         playerCpu += threadCpuSeconds() - player0;
@@ -139,7 +140,8 @@ void ColdIdleGateRoundTrip(benchmark::State& state) {
         [&](const sandbox::GateCall& call, sandbox::GateReply&) {
             auto now = std::chrono::steady_clock::now();
             if (!first && call.partNs != sandbox::kPartTimeUnknown)
-                trips.push_back(std::chrono::duration<double, std::micro>(now - last).count() - call.partNs * 1e-3);
+                trips.push_back(std::chrono::duration<double, std::micro>(now - last).count() -
+                                call.partNs * 1e-3);
             first = false;
             bool more = state.KeepRunning();
             last = std::chrono::steady_clock::now();

@@ -182,7 +182,8 @@ void HeardOffset(benchmark::State& st) {
         // The nearest start of that row in the offline timeline.
         double best = 1e18;
         for (const RowStart& r : rows)
-            if (r.order == t.order && r.row == t.row && std::fabs(leaving - double(r.frame)) < std::fabs(best))
+            if (r.order == t.order && r.row == t.row &&
+                std::fabs(leaving - double(r.frame)) < std::fabs(best))
                 best = leaving - double(r.frame);
         if (best < 1e17) offsets.push_back(best * 1000.0 / rate);
     }

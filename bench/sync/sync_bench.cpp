@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "sound/kit_config.h"
 #include "clicks.h"
+#include "sound/kit_config.h"
 #include "sync_run.h"
 
 using namespace sync_bench;
@@ -49,7 +49,8 @@ int main() {
     std::vector<Render> renders(modules.size());
     for (size_t m = 0; m < modules.size(); ++m)
         if (!renderModule(std::string(KORVANEL_TEST_MODULES_DIR) + "/" + modules[m], kRate, 20, kWhiteOrder,
-                          kWhiteRow, renders[m]) || renders[m].rowFrame < 0) {
+                          kWhiteRow, renders[m]) ||
+            renders[m].rowFrame < 0) {
             std::fprintf(stderr, "sync_bench: can't render %s\n", modules[m].c_str());
             return 1;
         }

@@ -52,7 +52,8 @@ std::string archiveFor(const fs::path& dir, const Wait& w) {
     const fs::path manifest = dir / (std::string(w.name) + ".txt");
     const fs::path archive = dir / (std::string(w.name) + ".krv");
     std::ofstream(manifest) << "title Wait\nentry 1 module " << KORVANEL_TEST_MODULES_DIR
-                            << "/high-score.mod\n" << w.script;
+                            << "/high-score.mod\n"
+                            << w.script;
     const std::string cmd = kKrvtool + " pack " + manifest.string() + " -o " + archive.string();
     return std::system(cmd.c_str()) == 0 ? archive.string() : "";
 }
@@ -62,7 +63,8 @@ void CpuShare(benchmark::State& state, const Wait& w) {
     const fs::path dir = mkdtemp(pattern);
     const std::string archive = archiveFor(dir, w);
     auto run = [&](double seconds) {
-        return cpuSeconds({kProgram, "--run", "--headless", "--max-seconds", std::to_string(seconds), archive});
+        return cpuSeconds(
+            {kProgram, "--run", "--headless", "--max-seconds", std::to_string(seconds), archive});
     };
     double share = 0;
     for (auto _ : state) {

@@ -39,7 +39,8 @@ struct Melody {
 
 void pads(Pattern& p, const Chord* chords, int rowsPerBar, int firstChannel, int volume) {
     for (int bar = 0; bar * rowsPerBar < p.rows; ++bar)
-        for (int v = 0; v < 3; ++v) put(p, bar * rowsPerBar, firstChannel + v, chords[bar % 4].tones[v], kPad, volume);
+        for (int v = 0; v < 3; ++v)
+            put(p, bar * rowsPerBar, firstChannel + v, chords[bar % 4].tones[v], kPad, volume);
 }
 
 void fourOnTheFloor(Pattern& p, int channel, int from, int to) {
@@ -51,19 +52,23 @@ void backbeat(Pattern& p, int channel, int rowsPerBar) {
 }
 
 void snareRoll(Pattern& p, int channel, int from) {
-    for (int r = from; r < p.rows; ++r) put(p, r, channel, note(C, 4), kSnare, 20 + (r - from) * 40 / (p.rows - from));
+    for (int r = from; r < p.rows; ++r)
+        put(p, r, channel, note(C, 4), kSnare, 20 + (r - from) * 40 / (p.rows - from));
 }
 
 void hats(Pattern& p, int channel, int from, bool sixteenths) {
     for (int r = from; r < p.rows; ++r) {
-        if (r % 4 == 2) put(p, r, channel, note(C, 4), kHat, 48);
-        else if (sixteenths) put(p, r, channel, note(C, 4), kHat, 18);
+        if (r % 4 == 2)
+            put(p, r, channel, note(C, 4), kHat, 48);
+        else if (sixteenths)
+            put(p, r, channel, note(C, 4), kHat, 18);
     }
 }
 
 void bassLine(Pattern& p, int channel, const Chord* chords) {
     static const int offsets[8] = {0, 0, 12, 0, 0, 7, 12, 10};
-    for (int r = 0; r < p.rows; r += 2) put(p, r, channel, uint8_t(chords[(r / 16) % 4].root + offsets[(r / 2) % 8]), kBass, 52);
+    for (int r = 0; r < p.rows; r += 2)
+        put(p, r, channel, uint8_t(chords[(r / 16) % 4].root + offsets[(r / 2) % 8]), kBass, 52);
 }
 
 void arpeggio(Pattern& p, int channel, const Chord* chords, int from, int volume) {
@@ -78,20 +83,23 @@ void melody(Pattern& p, int channel, const Melody* m, int count) {
 }
 
 const Melody kMelodyA[] = {
-    {0, note(A, 4)},  {4, note(C, 5)},  {6, note(D, 5)},  {8, note(E, 5)},  {12, note(G, 5)}, {14, note(E, 5)},
-    {16, note(F, 5)}, {22, note(E, 5)}, {24, note(C, 5)}, {28, note(A, 4)},
+    {0, note(A, 4)},  {4, note(C, 5)},  {6, note(D, 5)},  {8, note(E, 5)},  {12, note(G, 5)},
+    {14, note(E, 5)}, {16, note(F, 5)}, {22, note(E, 5)}, {24, note(C, 5)}, {28, note(A, 4)},
     {32, note(G, 4)}, {36, note(C, 5)}, {40, note(E, 5)}, {42, note(D, 5)}, {44, note(C, 5)},
     {48, note(D, 5)}, {54, note(B, 4)}, {56, note(G, 4)}, {60, note(D, 5)}, {63, kKeyOff},
 };
 const Melody kMelodyB[] = {
-    {0, note(E, 5)},  {2, note(A, 5)},  {6, note(G, 5)},  {8, note(E, 5)},  {10, note(D, 5)}, {12, note(E, 5)},
-    {16, note(C, 5)}, {20, note(F, 5)}, {22, note(E, 5)}, {24, note(C, 5)}, {28, note(A, 4)}, {30, note(C, 5)},
-    {32, note(G, 5)}, {36, note(E, 5)}, {38, note(G, 5)}, {40, note(C, 6)}, {44, note(B, 5)}, {46, note(G, 5)},
-    {48, note(D, 5)}, {56, note(B, 4)}, {60, note(G, 4)}, {63, kKeyOff},
+    {0, note(E, 5)},  {2, note(A, 5)},  {6, note(G, 5)},  {8, note(E, 5)},  {10, note(D, 5)},
+    {12, note(E, 5)}, {16, note(C, 5)}, {20, note(F, 5)}, {22, note(E, 5)}, {24, note(C, 5)},
+    {28, note(A, 4)}, {30, note(C, 5)}, {32, note(G, 5)}, {36, note(E, 5)}, {38, note(G, 5)},
+    {40, note(C, 6)}, {44, note(B, 5)}, {46, note(G, 5)}, {48, note(D, 5)}, {56, note(B, 4)},
+    {60, note(G, 4)}, {63, kKeyOff},
 };
 
 template <size_t N>
-constexpr int count(const Melody (&)[N]) { return int(N); }
+constexpr int count(const Melody (&)[N]) {
+    return int(N);
+}
 
 // Both tunes share one set of instruments, numbered as Ins says.
 Module withInstruments(const char* name, int channels, int bpm) {
@@ -100,9 +108,9 @@ Module withInstruments(const char* name, int channels, int bpm) {
     m.channels = channels;
     m.speed = 6;
     m.bpm = bpm;
-    m.instruments = {instruments::kick(), instruments::snare(), instruments::hat(),  instruments::crash(),
-                     instruments::bass(), instruments::lead(),  instruments::pad(),  instruments::pluck(),
-                     instruments::bell()};
+    m.instruments = {instruments::kick(),  instruments::snare(), instruments::hat(),
+                     instruments::crash(), instruments::bass(),  instruments::lead(),
+                     instruments::pad(),   instruments::pluck(), instruments::bell()};
     return m;
 }
 
@@ -185,10 +193,10 @@ Module jingle() {
         {note(G, 1), {note(G, 3), note(B, 3), note(D, 4)}},
     };
     const uint8_t tune[32] = {
-        note(C, 5), 0, note(E, 5), note(G, 5), 0, note(E, 5), note(C, 6), 0,
-        note(A, 5), 0, note(E, 5), 0, note(C, 5), 0, note(E, 5), 0,
-        note(F, 5), 0, note(A, 5), note(C, 6), 0, note(A, 5), note(F, 5), 0,
-        note(G, 5), 0, note(B, 5), 0, note(D, 6), 0, note(B, 5), note(G, 5),
+        note(C, 5), 0, note(E, 5), note(G, 5), 0,          note(E, 5), note(C, 6), 0,
+        note(A, 5), 0, note(E, 5), 0,          note(C, 5), 0,          note(E, 5), 0,
+        note(F, 5), 0, note(A, 5), note(C, 6), 0,          note(A, 5), note(F, 5), 0,
+        note(G, 5), 0, note(B, 5), 0,          note(D, 6), 0,          note(B, 5), note(G, 5),
     };
 
     Pattern play(32, m.channels);

@@ -9,8 +9,14 @@ namespace {
 struct Out {
     std::vector<uint8_t> bytes;
     void u8(uint32_t v) { bytes.push_back(uint8_t(v)); }
-    void u16(uint32_t v) { u8(v); u8(v >> 8); }
-    void u32(uint32_t v) { u16(v); u16(v >> 16); }
+    void u16(uint32_t v) {
+        u8(v);
+        u8(v >> 8);
+    }
+    void u32(uint32_t v) {
+        u16(v);
+        u16(v >> 16);
+    }
     void text(const std::string& s, size_t width) {
         for (size_t i = 0; i < width; ++i) u8(i < s.size() ? uint8_t(s[i]) : 0);
     }
@@ -44,8 +50,8 @@ void writeInstrument(Out& out, const Instrument& in) {
     out.u32(263);  // instrument header size with its sample-header fields
     out.text(in.name, 22);
     out.u8(0);
-    out.u16(1);   // one sample
-    out.u32(40);  // sample header size
+    out.u16(1);     // one sample
+    out.u32(40);    // sample header size
     out.zeros(96);  // every note plays sample 0
     writeEnvelope(out, in.volumeEnvelope);
     writeEnvelope(out, none);

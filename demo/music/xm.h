@@ -31,7 +31,7 @@ struct Pattern {
 
 struct Envelope {
     std::vector<std::pair<uint16_t, uint16_t>> points;  // (tick, value 0..64)
-    int sustain = -1;                                    // point index, or -1
+    int sustain = -1;                                   // point index, or -1
 };
 
 struct Instrument {

@@ -9,16 +9,18 @@ KP_DEFINE_ENTRY(part_main);
 
 extern const uint8_t jingle_module[], jingle_module_end[];
 
-static const char scroller[] =
-    "THANKS FOR WATCHING!   ALL MADE FROM SOURCE WITH KRVTOOL";
+static const char scroller[] = "THANKS FOR WATCHING!   ALL MADE FROM SOURCE WITH KRVTOOL";
 
 #define SCALE 3
 
 static void make_palette(const Show *s, uint16_t *palette, int32_t fade) {
     for (int32_t i = 0; i < 256; ++i) {
         int32_t r = 128 + sine256[i], g = 128 + sine256[(i + 85) & 255], b = 128 + sine256[(i + 170) & 255];
-        r = r * 5 / 8; g = g * 3 / 8; b = b * 3 / 4;
-        palette[i] = kp_rgb(s->info, (uint32_t)(r * fade >> 8), (uint32_t)(g * fade >> 8), (uint32_t)(b * fade >> 8));
+        r = r * 5 / 8;
+        g = g * 3 / 8;
+        b = b * 3 / 4;
+        palette[i] = kp_rgb(s->info, (uint32_t)(r * fade >> 8), (uint32_t)(g * fade >> 8),
+                            (uint32_t)(b * fade >> 8));
     }
 }
 
@@ -37,7 +39,7 @@ static void draw_plasma(const Show *s, const uint16_t *palette, int32_t t) {
 static void draw_scroller(const Show *s, int32_t t, uint16_t colour, uint16_t shadow) {
     int32_t length = (int32_t)sizeof scroller - 1;
     int32_t span = length * 6 * SCALE;
-    int32_t offset = t * 5 / 2 - 320;  /* the text enters from the right, once */
+    int32_t offset = t * 5 / 2 - 320; /* the text enters from the right, once */
     for (int32_t x = 0; x < s->width; ++x) {
         int32_t tx = x + offset;
         if (tx < 0 || tx >= span) continue;

@@ -4,7 +4,7 @@
 #include "show.h"
 
 #define FIRST_ORDER 4
-#define FRAMES_PER_ROW_X10 84  /* a row is 120 ms, 8.4 frames */
+#define FRAMES_PER_ROW_X10 84 /* a row is 120 ms, 8.4 frames */
 
 KP_DEFINE_ENTRY(part_main);
 
@@ -24,13 +24,20 @@ static const Look looks[2] = {
     {{40, 10}, {200, 20}, {255, 70}, 12},
 };
 
-static void make_palette(const Show *s, uint16_t *palette, const Look *look, int32_t swap, int32_t flash, int32_t fade) {
+static void make_palette(const Show *s, uint16_t *palette, const Look *look, int32_t swap, int32_t flash,
+                         int32_t fade) {
     for (int32_t i = 0; i < 256; ++i) {
-        int32_t side = ((i >> 7) ^ swap) & 1, glow = 255 - (i & 127) * 2;  /* bright at the centre */
-        int32_t r = look->r[side] * (64 + glow) >> 8, g = look->g[side] * (64 + glow) >> 8, b = look->b[side] * (64 + glow) >> 8;
-        r += flash; g += flash; b += flash;
-        r = r > 255 ? 255 : r; g = g > 255 ? 255 : g; b = b > 255 ? 255 : b;
-        palette[i] = kp_rgb(s->info, (uint32_t)(r * fade >> 8), (uint32_t)(g * fade >> 8), (uint32_t)(b * fade >> 8));
+        int32_t side = ((i >> 7) ^ swap) & 1, glow = 255 - (i & 127) * 2; /* bright at the centre */
+        int32_t r = look->r[side] * (64 + glow) >> 8, g = look->g[side] * (64 + glow) >> 8,
+                b = look->b[side] * (64 + glow) >> 8;
+        r += flash;
+        g += flash;
+        b += flash;
+        r = r > 255 ? 255 : r;
+        g = g > 255 ? 255 : g;
+        b = b > 255 ? 255 : b;
+        palette[i] = kp_rgb(s->info, (uint32_t)(r * fade >> 8), (uint32_t)(g * fade >> 8),
+                            (uint32_t)(b * fade >> 8));
     }
 }
 
@@ -64,7 +71,7 @@ void part_main(const StartFrame *frame, uint32_t *infoBlockCell) {
     while (show_running(&s)) {
         int32_t t = show_time(&s), fade = show_fade(&s);
         int32_t now = s.position ? (int32_t)s.position - 1 : FIRST_ORDER * 256 + t * 10 / FRAMES_PER_ROW_X10;
-        if (!s.position) now = (now & ~255) + ((now & 255) / 64) * 256 + (now & 63);  /* 64 rows an order */
+        if (!s.position) now = (now & ~255) + ((now & 255) / 64) * 256 + (now & 63); /* 64 rows an order */
         int32_t order = now >> 8, row = now & 255;
         if (row != lastRow) {
             lastRow = row;
@@ -82,7 +89,8 @@ void part_main(const StartFrame *frame, uint32_t *infoBlockCell) {
             uint16_t *out = show_row(&s, y);
             const uint8_t *a = angle + y * 320, *r = radius + y * 320;
             for (int32_t x = 0; x < s.width; ++x) {
-                uint32_t ray = ((uint32_t)(uint8_t)(a[x] + spin + (r[x] >> 2)) * (uint32_t)look->rays >> 8) & 1;
+                uint32_t ray = ((uint32_t)(uint8_t)(a[x] + spin + (r[x] >> 2)) * (uint32_t)look->rays >> 8) &
+                               1;
                 uint32_t ring = ((uint32_t)(r[x] + 256 - (ringPhase & 255)) >> 4) & 1;
                 uint32_t depth = r[x] > 127 ? 127 : r[x];
                 out[x] = palette[((ray ^ ring) << 7) | depth];

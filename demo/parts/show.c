@@ -21,7 +21,7 @@ void show_begin(Show *s, const StartFrame *frame, uint32_t *infoBlockCell, int32
     s->rowsLeft = -1;
     s->position = 0;
     s->frames = 0;
-    kp_idle(frame);  /* brings the counter up to date first */
+    kp_idle(frame); /* brings the counter up to date first */
     s->startTick = kp_ticks(frame);
     s->nextTick = s->startTick + ticksPerFrame;
 }
@@ -60,7 +60,8 @@ void show_present(Show *s) {
     kp_wait_ticks(s->frame, s->nextTick);
     s->nextTick += s->ticksPerFrame;
     /* After a stall, drop the lost frames instead of racing to catch up. */
-    if (kp_ticks(s->frame) - s->nextTick > 4 * s->ticksPerFrame) s->nextTick = kp_ticks(s->frame) + s->ticksPerFrame;
+    if (kp_ticks(s->frame) - s->nextTick > 4 * s->ticksPerFrame)
+        s->nextTick = kp_ticks(s->frame) + s->ticksPerFrame;
 }
 
 void *show_alloc(Show *s, uint32_t bytes) {

@@ -9,16 +9,16 @@ typedef struct {
     const StartFrame *frame;
     HostInfoBlock *info;
     uint16_t *pixels;
-    uint32_t pitch;  /* in pixels */
+    uint32_t pitch; /* in pixels */
     int32_t width, height;
     int32_t startTick, nextTick;
     int32_t ticksPerFrame;
-    int32_t maxFrames;    /* the part's time when no music plays */
-    int32_t endPosition;  /* order * 256 + row at which it ends while music plays */
+    int32_t maxFrames;   /* the part's time when no music plays */
+    int32_t endPosition; /* order * 256 + row at which it ends while music plays */
     int32_t rowsPerOrder;
-    int32_t rowsLeft;     /* to endPosition; -1 until the music has been asked */
-    uint32_t position;    /* the last answer of "QMX3" */
-    int32_t frames;       /* presented so far */
+    int32_t rowsLeft;  /* to endPosition; -1 until the music has been asked */
+    uint32_t position; /* the last answer of "QMX3" */
+    int32_t frames;    /* presented so far */
 } Show;
 
 #define SHOW_FADE_FRAMES 35

@@ -11,9 +11,15 @@
 
 KP_DEFINE_ENTRY(part_main);
 
-typedef struct { float x, y, z; } Vec;
-typedef struct { float x, y, light; } Screen;
-typedef struct { uint16_t a, b, c; } Triangle;
+typedef struct {
+    float x, y, z;
+} Vec;
+typedef struct {
+    float x, y, light;
+} Screen;
+typedef struct {
+    uint16_t a, b, c;
+} Triangle;
 
 typedef struct {
     Vec position[VERTICES], normal[VERTICES];
@@ -42,15 +48,19 @@ static void make_torus(Scene *sc) {
             sc->position[i] = (Vec){ca * (1.0f + 0.42f * cb), sa * (1.0f + 0.42f * cb), 0.42f * sb};
             int u1 = (u + 1) % NU, v1 = (v + 1) % NV;
             sc->triangles[i * 2] = (Triangle){(uint16_t)i, (uint16_t)(u1 * NV + v), (uint16_t)(u1 * NV + v1)};
-            sc->triangles[i * 2 + 1] = (Triangle){(uint16_t)i, (uint16_t)(u1 * NV + v1), (uint16_t)(u * NV + v1)};
+            sc->triangles[i * 2 + 1] = (Triangle){(uint16_t)i, (uint16_t)(u1 * NV + v1),
+                                                  (uint16_t)(u * NV + v1)};
         }
     }
 }
 
-typedef struct { float m[3][3]; } Matrix;
+typedef struct {
+    float m[3][3];
+} Matrix;
 
 static Matrix rotation(float ax, float ay, float az) {
-    float cx = kp_cos(ax), sx = kp_sin(ax), cy = kp_cos(ay), sy = kp_sin(ay), cz = kp_cos(az), sz = kp_sin(az);
+    float cx = kp_cos(ax), sx = kp_sin(ax), cy = kp_cos(ay), sy = kp_sin(ay), cz = kp_cos(az),
+          sz = kp_sin(az);
     Matrix r = {{{cy * cz, cz * sx * sy - cx * sz, cx * cz * sy + sx * sz},
                  {cy * sz, cx * cz + sx * sy * sz, cx * sy * sz - cz * sx},
                  {-sy, cy * sx, cx * cy}}};
@@ -66,7 +76,7 @@ static Vec apply(const Matrix *m, Vec v) {
 static void transform(Scene *sc, float t) {
     Matrix m = rotation(t * 0.021f, t * 0.013f, t * 0.008f);
     const Vec light = {-0.45f, -0.55f, -0.70f};
-    const Vec half = {-0.24f, -0.29f, -0.93f};  /* between the light and the viewer */
+    const Vec half = {-0.24f, -0.29f, -0.93f}; /* between the light and the viewer */
     float distance = 3.6f + 0.5f * kp_sin(t * 0.01f);
     for (int i = 0; i < VERTICES; ++i) {
         Vec p = apply(&m, sc->position[i]), n = apply(&m, sc->normal[i]);
@@ -78,7 +88,11 @@ static void transform(Scene *sc, float t) {
         float h = n.x * half.x + n.y * half.y + n.z * half.z;
         if (d < 0) d = 0;
         if (h < 0) h = 0;
-        h *= h; h *= h; h *= h; h *= h; h *= h;  /* h^32 */
+        h *= h;
+        h *= h;
+        h *= h;
+        h *= h;
+        h *= h; /* h^32 */
         float l = 24.0f + 170.0f * d + 120.0f * h;
         sc->screen[i].light = l > 255.0f ? 255.0f : l;
     }
@@ -86,9 +100,21 @@ static void transform(Scene *sc, float t) {
 
 static void fill_triangle(const Show *s, const uint16_t *ramp, Screen a, Screen b, Screen c) {
     Screen t;
-    if (b.y < a.y) { t = a; a = b; b = t; }
-    if (c.y < a.y) { t = a; a = c; c = t; }
-    if (c.y < b.y) { t = b; b = c; c = t; }
+    if (b.y < a.y) {
+        t = a;
+        a = b;
+        b = t;
+    }
+    if (c.y < a.y) {
+        t = a;
+        a = c;
+        c = t;
+    }
+    if (c.y < b.y) {
+        t = b;
+        b = c;
+        c = t;
+    }
     if (c.y - a.y < 0.5f) return;
     float longX = (c.x - a.x) / (c.y - a.y), longL = (c.light - a.light) / (c.y - a.y);
     int32_t y0 = round_x87(a.y + 0.5f), y2 = round_x87(c.y + 0.5f);
@@ -107,11 +133,21 @@ static void fill_triangle(const Show *s, const uint16_t *ramp, Screen a, Screen 
             xr = b.x + (c.x - b.x) * k;
             lr = b.light + (c.light - b.light) * k;
         }
-        if (xr < xl) { float q = xl; xl = xr; xr = q; q = ll; ll = lr; lr = q; }
+        if (xr < xl) {
+            float q = xl;
+            xl = xr;
+            xr = q;
+            q = ll;
+            ll = lr;
+            lr = q;
+        }
         int32_t x0 = round_x87(xl + 0.5f), x1 = round_x87(xr + 0.5f);
         if (x1 <= x0) continue;
         int32_t li = round_x87(ll * 65536.0f), step = round_x87((lr - ll) * 65536.0f / (xr - xl));
-        if (x0 < 0) { li += step * -x0; x0 = 0; }
+        if (x0 < 0) {
+            li += step * -x0;
+            x0 = 0;
+        }
         if (x1 > s->width) x1 = s->width;
         uint16_t *row = show_row(s, y);
         for (int32_t x = x0; x < x1; ++x, li += step) {
@@ -141,8 +177,8 @@ static void draw_torus(const Show *s, Scene *sc) {
 
 static void draw_sky(const Show *s, Scene *sc, int32_t fade) {
     for (int32_t y = 0; y < s->height; ++y) {
-        uint16_t c = kp_rgb(s->info, (uint32_t)((10 + y / 5) * fade >> 8), (uint32_t)((4 + y / 10) * fade >> 8),
-                            (uint32_t)((40 + y / 3) * fade >> 8));
+        uint16_t c = kp_rgb(s->info, (uint32_t)((10 + y / 5) * fade >> 8),
+                            (uint32_t)((4 + y / 10) * fade >> 8), (uint32_t)((40 + y / 3) * fade >> 8));
         uint16_t *row = show_row(s, y);
         for (int32_t x = 0; x < s->width; ++x) row[x] = c;
     }
@@ -156,13 +192,19 @@ static void draw_sky(const Show *s, Scene *sc, int32_t fade) {
 }
 
 static void make_ramp(const Show *s, uint16_t *ramp, int32_t fade, int32_t t) {
-    int32_t warm = 128 + sine256[(t / 3) & 255];  /* slowly from violet to amber */
+    int32_t warm = 128 + sine256[(t / 3) & 255]; /* slowly from violet to amber */
     for (int32_t l = 0; l < 256; ++l) {
-        int32_t r = l * (160 + warm / 3) / 255, g = l * l / 300 + l * warm / 1200, b = l * (255 - warm / 2) / 255;
+        int32_t r = l * (160 + warm / 3) / 255, g = l * l / 300 + l * warm / 1200,
+                b = l * (255 - warm / 2) / 255;
         int32_t shine = l > 200 ? (l - 200) * 4 : 0;
-        r += shine; g += shine; b += shine;
-        r = r > 255 ? 255 : r; g = g > 255 ? 255 : g; b = b > 255 ? 255 : b;
-        ramp[l] = kp_rgb(s->info, (uint32_t)(r * fade >> 8), (uint32_t)(g * fade >> 8), (uint32_t)(b * fade >> 8));
+        r += shine;
+        g += shine;
+        b += shine;
+        r = r > 255 ? 255 : r;
+        g = g > 255 ? 255 : g;
+        b = b > 255 ? 255 : b;
+        ramp[l] = kp_rgb(s->info, (uint32_t)(r * fade >> 8), (uint32_t)(g * fade >> 8),
+                         (uint32_t)(b * fade >> 8));
     }
 }
 

@@ -35,8 +35,10 @@ static void make_texture(uint8_t *texture) {
             int32_t shift = (v / 16) % 2 ? 16 : 0;
             int32_t bu = (u + shift) % 32, bv = v % 16;
             int32_t c;
-            if (bu < 2 || bv < 2) c = 250;
-            else c = 40 + (((u + shift) / 32 + v / 16) % 3) * 50 + ((u ^ v) & 31);
+            if (bu < 2 || bv < 2)
+                c = 250;
+            else
+                c = 40 + (((u + shift) / 32 + v / 16) % 3) * 50 + ((u ^ v) & 31);
             texture[v * 256 + u] = (uint8_t)c;
         }
     }
@@ -52,7 +54,9 @@ static void make_ramp(const Show *s, uint16_t *ramp, int32_t light, int32_t blen
             int32_t r1 = c / 4, g1 = c < 160 ? c : 160 + (c - 160) / 2, b1 = c < 96 ? 60 + c : 200 + c / 5;
             int32_t r = (r0 * (256 - blend) + r1 * blend) >> 8, g = (g0 * (256 - blend) + g1 * blend) >> 8,
                     b = (b0 * (256 - blend) + b1 * blend) >> 8;
-            r = r * k >> 8; g = g * k >> 8; b = b * k >> 8;
+            r = r * k >> 8;
+            g = g * k >> 8;
+            b = b * k >> 8;
             ramp[l * 256 + c] = kp_rgb(s->info, (uint32_t)(r > 255 ? 255 : r), (uint32_t)(g > 255 ? 255 : g),
                                        (uint32_t)(b > 255 ? 255 : b));
         }

@@ -18,7 +18,9 @@ struct Rgb {
     double r, g, b;
 };
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 struct Canvas {
     std::vector<Rgb> px = std::vector<Rgb>(kWidth * kHeight);
@@ -29,7 +31,9 @@ struct Canvas {
     }
 };
 
-int textWidth(const std::string& text, int scale) { return text.empty() ? 0 : (int(text.size()) * 6 - 1) * scale; }
+int textWidth(const std::string& text, int scale) {
+    return text.empty() ? 0 : (int(text.size()) * 6 - 1) * scale;
+}
 
 void text(Canvas& c, int x, int y, int scale, Rgb colour, const std::string& s, bool shadow = true) {
     for (int pass = shadow ? 0 : 1; pass < 2; ++pass) {
@@ -78,8 +82,10 @@ void title(Canvas& c) {
     // Mountains: two ranges from sums of sines.
     for (int range = 0; range < 2; ++range)
         for (int x = 0; x < kWidth; ++x) {
-            const double h = range ? 20 + 10 * std::sin(x * 0.05 + 1) + 6 * std::sin(x * 0.13) + 3 * std::sin(x * 0.41)
-                                   : 34 + 14 * std::sin(x * 0.021 + 2) + 8 * std::sin(x * 0.067) + 3 * std::sin(x * 0.29);
+            const double h = range ? 20 + 10 * std::sin(x * 0.05 + 1) + 6 * std::sin(x * 0.13) +
+                                         3 * std::sin(x * 0.41)
+                                   : 34 + 14 * std::sin(x * 0.021 + 2) + 8 * std::sin(x * 0.067) +
+                                         3 * std::sin(x * 0.29);
             const Rgb col = range ? Rgb{0.12, 0.03, 0.16} : Rgb{0.3, 0.08, 0.3};
             for (int y = horizon - int(h); y < horizon; ++y) c.blend(x, y, col, 1.0);
         }
@@ -151,8 +157,8 @@ bool writePng(const Canvas& c, const char* path) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<png_byte> row(kWidth * 3);
     for (int y = 0; y < kHeight; ++y) {
@@ -174,9 +180,12 @@ bool writePng(const Canvas& c, const char* path) {
 int main(int argc, char** argv) {
     const std::string name = argc == 3 ? argv[1] : "";
     Canvas canvas;
-    if (name == "title") title(canvas);
-    else if (name == "interlude") interlude(canvas);
-    else if (name == "end") ending(canvas);
+    if (name == "title")
+        title(canvas);
+    else if (name == "interlude")
+        interlude(canvas);
+    else if (name == "end")
+        ending(canvas);
     else {
         std::fprintf(stderr, "Usage: paint title|interlude|end OUT.png\n");
         return 2;

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "base/part_memory.h"
 #include "base/debug_log.h"
 #include "base/error.h"
 #include "base/little_endian.h"
+#include "base/part_memory.h"
 
 namespace archive {
 
@@ -70,7 +70,8 @@ std::string readDirectory() {
     int32_t directoryOffset = readField(header.bytes + kDirectoryOffsetField);
     uint8_t countBytes[4];
     if (!seekTo(directoryOffset) || std::fread(countBytes, 1, 4, archiveStream) != 4)
-        return "its directory at offset " + std::to_string(directoryOffset) + " lies past the end of the file";
+        return "its directory at offset " + std::to_string(directoryOffset) +
+               " lies past the end of the file";
     int32_t count = readField(countBytes);
     if (count < 1)
         return "its directory holds " + std::to_string(count) + " entries; it needs at least the script";
@@ -146,8 +147,9 @@ bool openArchive(const char* path) {
     entryCount = 0;
     scriptLength = 0;
     if (!*path)
-        return openFailed(path, "No archive is chosen. Choose one with \"Load .KRV file\", drop one on the "
-                                "settings dialog, or name it on the command line: korvanel DEMO.KRV");
+        return openFailed(path,
+                          "No archive is chosen. Choose one with \"Load .KRV file\", drop one on the "
+                          "settings dialog, or name it on the command line: korvanel DEMO.KRV");
     archiveStream = std::fopen(path, "rb");
     if (!archiveStream) return openFailed(path, unreadable(path, errno));
     size_t got = std::fread(header.bytes, 1, kHeaderSize, archiveStream);

@@ -28,7 +28,7 @@ extern ArchiveHeader header;
 extern int32_t entryCount;  // 1 to kMaxEntries after a successful openArchive
 extern DirectoryEntry directory[kMaxEntries];
 extern uint8_t script[kMaxScript];
-extern int32_t scriptLength;  // bytes of the script actually read, 0 to kMaxScript
+extern int32_t scriptLength;          // bytes of the script actually read, 0 to kMaxScript
 extern char windowTitle[kTitleSize];  // always NUL-terminated
 
 // Reads header, directory and script and sets base::arenaLimit from the title.

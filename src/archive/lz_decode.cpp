@@ -61,8 +61,8 @@ Decoded lzDecode(const uint8_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dst
             held += 32;
         }
         // Runs of literals are the common case in data that hardly packs: three at a time.
-        constexpr uint64_t kThreeFlags =
-            1ull << 63 | 1ull << (63 - kLzLiteralBits) | 1ull << (63 - 2 * kLzLiteralBits);
+        constexpr uint64_t kThreeFlags = 1ull << 63 | 1ull << (63 - kLzLiteralBits) |
+                                         1ull << (63 - 2 * kLzLiteralBits);
         if ((bits & kThreeFlags) == kThreeFlags && held >= 3 * kLzLiteralBits && dstLen - o >= 3) {
             dst[o] = uint8_t(bits >> kLiteralShift);
             dst[o + 1] = uint8_t(bits >> (kLiteralShift - kLzLiteralBits));

@@ -22,7 +22,7 @@ struct ScriptOperation {
 };
 
 inline constexpr ScriptOperation kScriptOperations[] = {
-    {kOpLoadImage, "exe", 1},     {kOpPopItem, "pop", 0},          {kOpLoadMusic, "music", 1},
+    {kOpLoadImage, "exe", 1},       {kOpPopItem, "pop", 0},       {kOpLoadMusic, "music", 1},
     {kOpLoadPicture, "picture", 1}, {kOpWaitForMusic, "wait", 2},
 };
 

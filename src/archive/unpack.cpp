@@ -1,9 +1,9 @@
 #include "archive/unpack.h"
 
 #include "archive/archive.h"
-#include "platform/sandbox/guest_memory.h"
 #include "base/debug_log.h"
 #include "base/error.h"
+#include "platform/sandbox/guest_memory.h"
 
 namespace archive {
 

@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/drive_c.h"
 #include "base/settings.h"
+#include "platform/drive_c.h"
 
 namespace base {
 
@@ -12,7 +12,7 @@ namespace {
 FILE* logFile = nullptr;
 long written = 0;  // bytes since the log was opened
 bool cut = false;
-}
+}  // namespace
 
 std::string debugLogPath() { return platform::driveCPath("debug.txt"); }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/sandbox/guest_memory.h"
 #include "base/debug_log.h"
+#include "platform/sandbox/guest_memory.h"
 
 namespace base {
 
@@ -25,7 +25,7 @@ uint32_t arenaAlloc(uint64_t size) {
     // Saturates far above any limit, so a part flooding the memory gate can't wrap it.
     arenaUsed = std::min(arenaUsed + rounded, int64_t(1) << 40);
     base::debugLog("Allocating %i bytes. Free: %i\n", int32_t(rounded),
-                    int32_t(int64_t(arenaLimit) - arenaUsed));
+                   int32_t(int64_t(arenaLimit) - arenaUsed));
     base::debugLogFlush();
     if (arenaUsed > arenaLimit || !arenaBase) {
         base::debugLog("To much mem allocated! %i\n", int32_t(rounded));

@@ -5,8 +5,8 @@
 
 namespace base {
 
-void startQuitLimits();                    // at the start of each run: no frames yet, the seconds start now
-void noteFramePresented(win::HWND window); // after every presented frame
-void checkQuitLimits(win::HWND window);    // from the pump and the hung-part poll
+void startQuitLimits();                     // at the start of each run: no frames yet, the seconds start now
+void noteFramePresented(win::HWND window);  // after every presented frame
+void checkQuitLimits(win::HWND window);     // from the pump and the hung-part poll
 
 }  // namespace base

@@ -1,12 +1,12 @@
 #include <cstring>
 
 #include "archive/archive.h"
+#include "base/debug_log.h"
+#include "base/settings.h"
 #include "display/display.h"
 #include "platform/win/messages.h"
 #include "platform/win/video_backend.h"
 #include "platform/win/windows.h"
-#include "base/debug_log.h"
-#include "base/settings.h"
 
 namespace display {
 
@@ -34,8 +34,8 @@ int32_t area(int32_t w, int32_t h) { return int32_t(uint32_t(w) * uint32_t(h)); 
 win::HWND createWindow(win::DWORD style, int width, int height) {
     char caption[sizeof archive::windowTitle + 1] = {};
     std::memcpy(caption, archive::windowTitle, sizeof archive::windowTitle);
-    return win::CreateWindowExA(0, "KORVANEL", caption, style, 200, 200, width, height, nullptr,
-                                nullptr, nullptr, nullptr);
+    return win::CreateWindowExA(0, "KORVANEL", caption, style, 200, 200, width, height, nullptr, nullptr,
+                                nullptr, nullptr);
 }
 
 void showAndFocus() {
@@ -62,8 +62,8 @@ void createFullscreen() {
 
 void createWindowed() {
     const bool twice = base::settings.doubleSize != 0;
-    mainWindow = createWindow(win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX,
-                              twice ? 646 : 326, twice ? 505 : 225);
+    mainWindow = createWindow(win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX, twice ? 646 : 326,
+                              twice ? 505 : 225);
     showAndFocus();
     displayReady = true;
 }
@@ -140,8 +140,7 @@ int setWindowedMode(int32_t width, int32_t height, int32_t depth) {
     const bool twice = base::settings.doubleSize != 0;
     const int w = twice ? 640 : 320, h = twice ? 400 : 200;
     win::SetWindowPos(mainWindow, nullptr, 0, 0, win::GetSystemMetrics(win::SM_CXFRAME) + w,
-                      win::GetSystemMetrics(win::SM_CYCAPTION) +
-                          win::GetSystemMetrics(win::SM_CYFRAME) + h,
+                      win::GetSystemMetrics(win::SM_CYCAPTION) + win::GetSystemMetrics(win::SM_CYFRAME) + h,
                       win::SWP_NOMOVE);
     if (base::settings.alwaysOnTop)
         win::SetWindowPos(mainWindow, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
@@ -178,8 +177,10 @@ bool fullscreenAvailable() { return win::startVideo(); }
 
 void createDisplayWindow() {
     win::startVideo();
-    if (base::settings.fullscreen) createFullscreen();
-    else createWindowed();
+    if (base::settings.fullscreen)
+        createFullscreen();
+    else
+        createWindowed();
 }
 
 ddraw::HRESULT addModeRecord(ddraw::DDSURFACEDESC* desc, void*) {
@@ -197,7 +198,7 @@ ddraw::HRESULT addModeRecord(ddraw::DDSURFACEDESC* desc, void*) {
 int setDisplayMode(int32_t width, int32_t height, int32_t depth) {
     if (width == frameWidth && height == frameHeight) return 1;
     return base::settings.fullscreen ? setFullscreenMode(width, height, depth)
-                                      : setWindowedMode(width, height, depth);
+                                     : setWindowedMode(width, height, depth);
 }
 
 void releaseSurfaces() {

@@ -20,7 +20,7 @@ extern bool displayReady;  // createDisplayWindow finished (full-screen: DirectD
 extern ddraw::IDirectDraw* directDraw;
 extern ddraw::IDirectDrawSurface* primarySurface;
 extern ddraw::IDirectDrawSurface* backSurface;
-extern int32_t frameWidth;   // size last given to a successful setDisplayMode
+extern int32_t frameWidth;  // size last given to a successful setDisplayMode
 extern int32_t frameHeight;
 extern int32_t clearFrames;  // coming full-screen copies that clear the whole back buffer
 extern int32_t modeCount;
@@ -34,7 +34,7 @@ extern drawdib::HDRAWDIB drawDibHandle;
 bool fullscreenAvailable();
 
 void createDisplayWindow();
-int setDisplayMode(int32_t width, int32_t height, int32_t depth);  // 1 or 0
+int setDisplayMode(int32_t width, int32_t height, int32_t depth);         // 1 or 0
 ddraw::HRESULT addModeRecord(ddraw::DDSURFACEDESC* desc, void* context);  // EnumDisplayModes
 void releaseSurfaces();
 void closeDisplay();

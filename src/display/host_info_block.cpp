@@ -1,8 +1,8 @@
-#include "display/display.h"
 #include "display/host_info_block.h"
-#include "base/part_memory.h"
 #include "base/debug_log.h"
+#include "base/part_memory.h"
 #include "base/settings.h"
+#include "display/display.h"
 
 namespace display {
 
@@ -52,8 +52,10 @@ void maskToField(uint32_t mask, uint8_t& shift, uint8_t& bits) {
 void probePixelFormat() {
     PixelFormat f = currentPixelFormat();
     formatFound = !base::settings.fullscreen || primarySurface;
-    if (base::settings.fullscreen) probeSurface(f);
-    else f = PixelFormat{10, 5, 0, 5, 5, 5};
+    if (base::settings.fullscreen)
+        probeSurface(f);
+    else
+        f = PixelFormat{10, 5, 0, 5, 5, 5};
     guest::store(kInfoPixelFormat, f);
 
     base::Block buffer = newFrameBuffer();

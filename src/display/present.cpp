@@ -1,12 +1,12 @@
 #include "display/present.h"
 
+#include "base/debug_log.h"
+#include "base/quit_limits.h"
+#include "base/settings.h"
 #include "display/display.h"
 #include "display/host_info_block.h"
 #include "display/present_log.h"
 #include "display/present_paths.h"
-#include "base/debug_log.h"
-#include "base/quit_limits.h"
-#include "base/settings.h"
 
 namespace display {
 
@@ -89,8 +89,8 @@ bool presentFullscreen() {
     if (!currentFrame(frame)) return false;
     ddraw::DDSURFACEDESC desc{};
     if (!lockBackSurface(desc)) return false;
-    const Target surface{static_cast<uint8_t*>(desc.lpSurface), int32_t(desc.dwWidth),
-                         int32_t(desc.dwHeight), desc.lPitch};
+    const Target surface{static_cast<uint8_t*>(desc.lpSurface), int32_t(desc.dwWidth), int32_t(desc.dwHeight),
+                         desc.lPitch};
     if (!surface.pixels || surface.width <= 0 || surface.height <= 0 ||
         surface.pitch < std::ptrdiff_t(surface.width) * 2 || surface.pitch % 2) {
         base::debugLog("Locked surface unusable, frame dropped.\n");
@@ -125,8 +125,7 @@ bool presentWindowed() {
     fillDib(frame, dibBits, twice);
     win::HDC dc = win::GetDC(mainWindow);
     drawdib::DrawDibBegin(drawDibHandle, dc, w, h, &dibHeader, w, h, 0);
-    bool drawn = drawdib::DrawDibDraw(drawDibHandle, dc, 0, 0, w, h, &dibHeader, dibBits, 0, 0,
-                                      w, h, 0) != 0;
+    bool drawn = drawdib::DrawDibDraw(drawDibHandle, dc, 0, 0, w, h, &dibHeader, dibBits, 0, 0, w, h, 0) != 0;
     win::ReleaseDC(mainWindow, dc);
     return drawn;
 }

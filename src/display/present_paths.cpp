@@ -59,8 +59,7 @@ bool haveSsse3() {
 
 const ColumnPlan& columnPlan(int32_t targetWidth, int32_t step, int32_t frameWidth) {
     static ColumnPlan plan;
-    if (plan.targetWidth == targetWidth && plan.step == step && plan.frameWidth == frameWidth)
-        return plan;
+    if (plan.targetWidth == targetWidth && plan.step == step && plan.frameWidth == frameWidth) return plan;
     plan.targetWidth = targetWidth;
     plan.step = step;
     plan.frameWidth = frameWidth;
@@ -125,9 +124,7 @@ int32_t rowOf(int64_t acc, int32_t height) {
     return int32_t(std::min<int64_t>(acc >> 8, height - 1));
 }
 
-uint16_t* rowAt(const Target& t, int32_t r) {
-    return reinterpret_cast<uint16_t*>(t.pixels + t.pitch * r);
-}
+uint16_t* rowAt(const Target& t, int32_t r) { return reinterpret_cast<uint16_t*>(t.pixels + t.pitch * r); }
 
 }  // namespace
 
@@ -169,8 +166,10 @@ void scaleToSurface(const Frame& frame, const Target& s) {
             continue;
         }
         const uint16_t* src = frame.pixels + size_t(y) * size_t(frame.width);
-        if (doubling) doubleRow(src, dst, nullptr, s.width / 4);
-        else gatherRow(src, *map, dst);
+        if (doubling)
+            doubleRow(src, dst, nullptr, s.width / 4);
+        else
+            gatherRow(src, *map, dst);
         previous = y;
     }
 }
@@ -183,8 +182,8 @@ void fillDib(const Frame& frame, uint16_t* dib, bool twice) {
     auto frameRow = [&](int32_t y) { return frame.pixels + size_t(y) * size_t(frame.width); };
     if (twice && yStep == 128 && xStep == 128) {
         for (int32_t k = 0; k < 200; ++k)
-            doubleRow(frameRow(std::max(frame.height - 1 - k, 0)), dib + 2 * k * w,
-                      dib + (2 * k + 1) * w, 160);
+            doubleRow(frameRow(std::max(frame.height - 1 - k, 0)), dib + 2 * k * w, dib + (2 * k + 1) * w,
+                      160);
         return;
     }
     // Memory row 0 is the bottom of the picture: the accumulator walks the frame upwards.
@@ -197,9 +196,12 @@ void fillDib(const Frame& frame, uint16_t* dib, bool twice) {
         const int32_t y = rowOf(yAcc, frame.height);
         if (!twice) yAcc -= yStep;
         uint16_t* dst = dib + r * w;
-        if (y == previous) std::memcpy(dst, dst - w, size_t(w) * 2);
-        else if (rowCopy) std::memcpy(dst, frameRow(y), size_t(w) * 2);
-        else gatherRow(frameRow(y), *map, dst);
+        if (y == previous)
+            std::memcpy(dst, dst - w, size_t(w) * 2);
+        else if (rowCopy)
+            std::memcpy(dst, frameRow(y), size_t(w) * 2);
+        else
+            gatherRow(frameRow(y), *map, dst);
         previous = y;
     }
 }

@@ -38,11 +38,11 @@ struct AudioOutput {
     bool (*open)(const AudioRequest& request, AudioOpened* opened);  // paused; false: none
     // Starts rendering; wakeMs is how often an output without a clock of its own renders.
     void (*resume)(int32_t wakeMs);
-    void (*pause)();  // waits for a render under way, so none runs on return
-    void (*close)();  // pauses first; the sound system stays up for the next open
-    void (*release)();  // lets go of the sound system after the last close
+    void (*pause)();                        // waits for a render under way, so none runs on return
+    void (*close)();                        // pauses first; the sound system stays up for the next open
+    void (*release)();                      // lets go of the sound system after the last close
     std::vector<std::string> (*devices)();  // names open() takes; the default is not listed
-    bool (*available)() = nullptr;  // the sound system is there to open; null: always
+    bool (*available)() = nullptr;          // the sound system is there to open; null: always
     // An output that stands for a choice among others: audioOutput() gives what it chose.
     const AudioOutput& (*choose)() = nullptr;
 };

@@ -5,8 +5,8 @@
 
 namespace platform {
 
-void setDriveC(const std::string& dir);     // from --drive-c
-std::string driveCDir();                     // the directory, created if missing
+void setDriveC(const std::string& dir);           // from --drive-c
+std::string driveCDir();                          // the directory, created if missing
 std::string driveCPath(const std::string& name);  // a file directly in that directory
 
 }  // namespace platform

@@ -52,7 +52,8 @@ bool writePng(const std::string& path, const uint8_t* rgb, int width, int height
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png))) ok = false;
+    if (ok && setjmp(png_jmpbuf(png)))
+        ok = false;
     else if (ok) {
         png_init_io(png, file);
         png_set_compression_level(png, 1);
@@ -69,8 +70,7 @@ bool writePng(const std::string& path, const uint8_t* rgb, int width, int height
     return ok;
 }
 
-void dumpFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowStep,
-               PixelLayout layout) {
+void dumpFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowStep, PixelLayout layout) {
     const std::string& dir = options.dumpFramesDir;
     if (dir.empty() || failed || !pixels || width <= 0 || height <= 0) return;
     if (!dirReady) {

@@ -9,8 +9,7 @@ enum class PixelLayout { Rgb565, Rgb555, Xrgb8888 };
 
 // rowStep is the byte distance from one picture row to the next, negative for a
 // bottom-up picture whose top row starts at pixels. Does nothing without --dump-frames.
-void dumpFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowStep,
-               PixelLayout layout);
+void dumpFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowStep, PixelLayout layout);
 
 // Writes one PNG of 8-bit RGB rows; false (with a message on stderr) when it can't.
 bool writePng(const std::string& path, const uint8_t* rgb, int width, int height);

@@ -9,16 +9,16 @@ namespace platform {
 enum class Aspect { FourThree, Square, Stretch };
 
 struct Options {
-    bool headless = false;          // headless stand-ins: no window, no sound device
-    std::string dumpFramesDir;      // write every presented frame as DIR/NNNNNN.png
-    int64_t maxFrames = -1;         // ask to quit after this many presented frames
-    double maxSeconds = -1;         // ask to quit after this many seconds of a run
+    bool headless = false;      // headless stand-ins: no window, no sound device
+    std::string dumpFramesDir;  // write every presented frame as DIR/NNNNNN.png
+    int64_t maxFrames = -1;     // ask to quit after this many presented frames
+    double maxSeconds = -1;     // ask to quit after this many seconds of a run
     Aspect aspect = Aspect::FourThree;
-    int windowScale = 1;            // windowed: the window is this many times the DIB
-    bool pixelFormat555 = false;    // full-screen: the virtual display is RGB555, not RGB565
-    std::string audioOutput;        // "pulse", "alsa" or "sdl"; empty: the first that is there
-    std::string presentLogPath;     // a line per presented frame: when, and its first pixel
-    std::string headlessModes;      // headless mode list, "320x200x16,640x480x16"; empty: the classic list
+    int windowScale = 1;          // windowed: the window is this many times the DIB
+    bool pixelFormat555 = false;  // full-screen: the virtual display is RGB555, not RGB565
+    std::string audioOutput;      // "pulse", "alsa" or "sdl"; empty: the first that is there
+    std::string presentLogPath;   // a line per presented frame: when, and its first pixel
+    std::string headlessModes;    // headless mode list, "320x200x16,640x480x16"; empty: the classic list
 };
 
 extern Options options;

@@ -71,9 +71,12 @@ bool parseSize(const char* text, int& width, int& height) {
 
 std::string checkRecordSettings(RecordSettings& s) {
     const std::string ext = lowerExtension(s.path);
-    if (ext == ".mkv") s.container = Container::Matroska;
-    else if (ext == ".mp4") s.container = Container::Mp4;
-    else return "can't record to '" + s.path + "': the file name must end in .mkv or .mp4";
+    if (ext == ".mkv")
+        s.container = Container::Matroska;
+    else if (ext == ".mp4")
+        s.container = Container::Mp4;
+    else
+        return "can't record to '" + s.path + "': the file name must end in .mkv or .mp4";
     return checkWritable(s.path);
 }
 

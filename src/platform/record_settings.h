@@ -20,8 +20,8 @@ struct RecordSettings {
 constexpr int kMaxFps = 1000;
 constexpr int kMaxSide = 8192;
 
-bool parseFps(const char* text, int& fps);                          // a whole 1..kMaxFps
-bool parseSize(const char* text, int& width, int& height);          // WxH, even sides, or "native"
+bool parseFps(const char* text, int& fps);                  // a whole 1..kMaxFps
+bool parseSize(const char* text, int& width, int& height);  // WxH, even sides, or "native"
 
 // An empty string when the recording can start; otherwise what is wrong, for the user:
 // an extension other than .mkv or .mp4, or a path that can't be written.

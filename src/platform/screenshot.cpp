@@ -46,7 +46,8 @@ void keepShownFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t
     if (!pixels || width <= 0 || height <= 0) return;
     const size_t rowBytes = size_t(width) * size_t(bytesPerPixel(layout));
     kept.rows.resize(rowBytes * size_t(height));
-    for (int y = 0; y < height; ++y) std::memcpy(&kept.rows[rowBytes * size_t(y)], pixels + rowStep * y, rowBytes);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&kept.rows[rowBytes * size_t(y)], pixels + rowStep * y, rowBytes);
     kept.width = width;
     kept.height = height;
     kept.layout = layout;
@@ -72,7 +73,8 @@ std::string saveScreenshot() {
     const int bpp = bytesPerPixel(kept.layout);
     std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
     for (int y = 0; y < h; ++y) {
-        const uint8_t* row = &kept.rows[size_t(y) * size_t(kept.height) / size_t(h) * size_t(kept.width) * bpp];
+        const uint8_t* row =
+            &kept.rows[size_t(y) * size_t(kept.height) / size_t(h) * size_t(kept.width) * bpp];
         for (int x = 0; x < w; ++x) {
             uint32_t p = 0;
             std::memcpy(&p, row + size_t(x) * size_t(kept.width) / size_t(w) * bpp, size_t(bpp));

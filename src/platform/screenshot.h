@@ -10,8 +10,7 @@
 namespace platform {
 
 // The screen driver hands over every picture it shows, so the last one can be saved.
-void keepShownFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowStep,
-                    PixelLayout layout);
+void keepShownFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowStep, PixelLayout layout);
 void forgetShownFrame();  // the run's display is gone
 
 // Saves the kept picture and says where on stderr; the path, or empty when there was

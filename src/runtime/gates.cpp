@@ -50,9 +50,7 @@ sandbox::GateAction gateWork(const sandbox::GateCall& call, sandbox::GateReply& 
             reply.eax = 0;
             reply.edx = lastAllocation;
             break;
-        default:
-            updateClock();
-            break;
+        default: updateClock(); break;
     }
     noteGateReply();
     return sandbox::GateAction::Resume;

@@ -5,11 +5,11 @@
 
 #include "archive/archive.h"
 #include "archive/unpack.h"
+#include "base/debug_log.h"
+#include "base/part_memory.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/item_stack.h"
-#include "base/part_memory.h"
-#include "base/debug_log.h"
 
 namespace runtime {
 
@@ -47,8 +47,8 @@ void loadImageItem(int32_t entry) {
         return;
     }
     std::memcpy(target, bytes + layout.programStart, h.programSize);
-    bad = applyRelocations(bytes + layout.streamStart, layout.streamLength, target, h.memorySize,
-                           image, sandbox::kDataSelector);
+    bad = applyRelocations(bytes + layout.streamStart, layout.streamLength, target, h.memorySize, image,
+                           sandbox::kDataSelector);
     base::freeBlock(unpacked);
     if (bad) {
         skipImage(entry, bad);

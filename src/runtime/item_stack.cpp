@@ -1,8 +1,8 @@
 #include "runtime/item_stack.h"
 
+#include "base/debug_log.h"
 #include "display/pictures.h"
 #include "runtime/part_start.h"
-#include "base/debug_log.h"
 
 namespace runtime {
 
@@ -28,8 +28,10 @@ void popItem() {
     }
     --itemCount;
     const ItemRecord& record = itemStack[itemCount];
-    if (record.kind == kItemExecutable) runPart(record);
-    else if (record.kind == kItemPicture) display::showPicture(record.block);
+    if (record.kind == kItemExecutable)
+        runPart(record);
+    else if (record.kind == kItemPicture)
+        display::showPicture(record.block);
 }
 
 void loadPictureItem(int32_t entry) {

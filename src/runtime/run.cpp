@@ -86,7 +86,8 @@ void probeStartModes() {
     // gives the pictures' format.
     bool found = display::probeFoundFormat();
     display::switchFrame(640, 480, "Checking hires 640*480.\n");
-    if (!found && (found = display::probeFoundFormat())) display::pictureFormat = display::currentPixelFormat();
+    if (!found && (found = display::probeFoundFormat()))
+        display::pictureFormat = display::currentPixelFormat();
     display::switchFrame(320, 200, "Initialising screen...\n");
     if (!found && display::probeFoundFormat()) display::pictureFormat = display::currentPixelFormat();
 }

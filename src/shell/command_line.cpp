@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "base/settings.h"
 #include "platform/drive_c.h"
 #include "platform/options.h"
 #include "sound/kit_config.h"
-#include "base/settings.h"
 
 namespace shell {
 
@@ -60,9 +60,29 @@ const char kUsage[] =
     "archives, the highest of their statuses; with --record also 130 for Ctrl-C.\n";
 
 enum Option {
-    kRun = 256, kFullscreen, kResize, kOnlyActive, kDouble, kOnTop, kDebugLog, kDriveC,
-    kHeadless, kDumpFrames, kMaxFrames, kMaxSeconds, kAspect, kWindowScale, kPixelFormat,
-    kModes, kAudioOutput, kSoundBuffer, kPresentLog, kVersion, kRecord, kFps, kSize,
+    kRun = 256,
+    kFullscreen,
+    kResize,
+    kOnlyActive,
+    kDouble,
+    kOnTop,
+    kDebugLog,
+    kDriveC,
+    kHeadless,
+    kDumpFrames,
+    kMaxFrames,
+    kMaxSeconds,
+    kAspect,
+    kWindowScale,
+    kPixelFormat,
+    kModes,
+    kAudioOutput,
+    kSoundBuffer,
+    kPresentLog,
+    kVersion,
+    kRecord,
+    kFps,
+    kSize,
 };
 
 const option kOptions[] = {
@@ -95,11 +115,16 @@ const option kOptions[] = {
 
 // What an option's value is, for the message when it is missing.
 const std::pair<int, const char*> kValueNames[] = {
-    {kDriveC, "a directory"},       {kDumpFrames, "a directory"},
-    {kMaxFrames, "a frame count"},  {kMaxSeconds, "a number of seconds"},
-    {kAspect, "4:3, square or stretch"}, {kWindowScale, "a number from 1 to 8"},
-    {kPixelFormat, "565 or 555"},   {kModes, "a mode list, WxHxD,..."},
-    {kRecord, "a file name ending in .mkv or .mp4"}, {kFps, "a frame rate"},
+    {kDriveC, "a directory"},
+    {kDumpFrames, "a directory"},
+    {kMaxFrames, "a frame count"},
+    {kMaxSeconds, "a number of seconds"},
+    {kAspect, "4:3, square or stretch"},
+    {kWindowScale, "a number from 1 to 8"},
+    {kPixelFormat, "565 or 555"},
+    {kModes, "a mode list, WxHxD,..."},
+    {kRecord, "a file name ending in .mkv or .mp4"},
+    {kFps, "a frame rate"},
     {kSize, "WxH or native"},
 };
 
@@ -175,9 +200,10 @@ bool addArchive(CommandLine& result, const char* word) {
 }
 
 CommandLine longPath(const char* word) {
-    return badUsage(("the path is longer than " + std::to_string(base::kMaxArchivePath) +
-                     " characters and can't be used").c_str(),
-                    word);
+    return badUsage(
+        ("the path is longer than " + std::to_string(base::kMaxArchivePath) + " characters and can't be used")
+            .c_str(),
+        word);
 }
 
 }  // namespace
@@ -215,10 +241,14 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 platform::options.maxSeconds = number;
                 break;
             case kAspect:
-                if (!std::strcmp(optarg, "4:3")) platform::options.aspect = platform::Aspect::FourThree;
-                else if (!std::strcmp(optarg, "square")) platform::options.aspect = platform::Aspect::Square;
-                else if (!std::strcmp(optarg, "stretch")) platform::options.aspect = platform::Aspect::Stretch;
-                else return badUsage("unknown aspect", optarg);
+                if (!std::strcmp(optarg, "4:3"))
+                    platform::options.aspect = platform::Aspect::FourThree;
+                else if (!std::strcmp(optarg, "square"))
+                    platform::options.aspect = platform::Aspect::Square;
+                else if (!std::strcmp(optarg, "stretch"))
+                    platform::options.aspect = platform::Aspect::Stretch;
+                else
+                    return badUsage("unknown aspect", optarg);
                 break;
             case kWindowScale:
                 if (!parseNumber(optarg, 1, 8, number) || number != int(number))
@@ -226,9 +256,12 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 platform::options.windowScale = int(number);
                 break;
             case kPixelFormat:
-                if (!std::strcmp(optarg, "565")) platform::options.pixelFormat555 = false;
-                else if (!std::strcmp(optarg, "555")) platform::options.pixelFormat555 = true;
-                else return badUsage("unknown pixel format", optarg);
+                if (!std::strcmp(optarg, "565"))
+                    platform::options.pixelFormat555 = false;
+                else if (!std::strcmp(optarg, "555"))
+                    platform::options.pixelFormat555 = true;
+                else
+                    return badUsage("unknown pixel format", optarg);
                 break;
             case kModes: platform::options.headlessModes = optarg; break;
             case kAudioOutput:

@@ -8,11 +8,11 @@
 namespace shell {
 
 struct CommandLine {
-    bool runOnce = false;  // --run: play without the settings dialog, then exit
-    bool exitNow = false;  // --help or --version was answered, or the usage was bad
-    int exitCode = 0;      // for exitNow
+    bool runOnce = false;               // --run: play without the settings dialog, then exit
+    bool exitNow = false;               // --help or --version was answered, or the usage was bad
+    int exitCode = 0;                   // for exitNow
     std::vector<std::string> archives;  // one per argument, in order; the first is in archivePath
-    bool record = false;   // --record FILE: play once headless into a video file
+    bool record = false;                // --record FILE: play once headless into a video file
     platform::RecordSettings recording;
     int32_t soundBufferFrames = 0;  // --sound-buffer: Sound Setup's buffer for this launch; 0 not given
 };

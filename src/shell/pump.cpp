@@ -1,10 +1,10 @@
 #include "shell/pump.h"
 
+#include "base/quit_limits.h"
+#include "base/settings.h"
 #include "display/display.h"
 #include "platform/win/messages.h"
 #include "runtime/part_start.h"
-#include "base/quit_limits.h"
-#include "base/settings.h"
 #include "shell/window_proc.h"
 
 namespace shell {

@@ -70,7 +70,8 @@ std::string takeLine(Remembered& r, const std::string& line) {
     for (const Field& f : fieldsOf(r)) {
         if (key != f.key) continue;
         if (f.text) {
-            if (f.text == &r.archive && value.size() > base::kMaxArchivePath) return "the archive's path is too long";
+            if (f.text == &r.archive && value.size() > base::kMaxArchivePath)
+                return "the archive's path is too long";
             *f.text = value;
         } else if (!parseNumber(trimmed(value), f.flag ? 0 : INT32_MIN, f.flag ? 1 : INT32_MAX, *f.number)) {
             return std::string("'") + key + "' takes " + (f.flag ? "0 or 1" : "a whole number");
@@ -107,7 +108,8 @@ Remembered readRemembered(const std::string& path) {
         if (errno == ENOENT)
             std::fprintf(stderr, "korvanel: no remembered settings in %s yet; %s\n", path.c_str(), fresh);
         else
-            std::fprintf(stderr, "korvanel: can't read %s (%s); %s\n", path.c_str(), std::strerror(errno), fresh);
+            std::fprintf(stderr, "korvanel: can't read %s (%s); %s\n", path.c_str(), std::strerror(errno),
+                         fresh);
         return {};
     }
     Remembered r;

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <string>
 
+#include "base/settings.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/file_dialog.h"
 #include "platform/win/message_box.h"
 #include "platform/win/resources.h"
-#include "base/settings.h"
 #include "shell/remembered.h"
 #include "shell/window_class.h"
 #include "sound/sound_kit.h"
@@ -113,20 +113,14 @@ win::LRESULT settingsDialogProc(win::HWND dialog, win::UINT message, win::WPARAM
             readControls(dialog);
             win::EndDialog(dialog, 0);
             return win::TRUE;
-        case kIdCancel:
-            win::EndDialog(dialog, 1);
-            return win::TRUE;
+        case kIdCancel: win::EndDialog(dialog, 1); return win::TRUE;
         case kIdFullscreen:
             if (!base::ddrawAvailable) selectScreen(dialog, kIdWindowed);
             return win::FALSE;
         case kIdRunOnlyWhenActive:
         case kIdDoubleSize:
-        case kIdAlwaysOnTop:
-            selectScreen(dialog, kIdWindowed);
-            return win::TRUE;
-        case kIdResizeToFullscreen:
-            selectScreen(dialog, kIdFullscreen);
-            return win::TRUE;
+        case kIdAlwaysOnTop: selectScreen(dialog, kIdWindowed); return win::TRUE;
+        case kIdResizeToFullscreen: selectScreen(dialog, kIdFullscreen); return win::TRUE;
         case kIdSoundConfig:
             if (sound::soundConfigDialog()) rememberSoundSetup();
             return win::TRUE;
@@ -135,7 +129,8 @@ win::LRESULT settingsDialogProc(win::HWND dialog, win::UINT message, win::WPARAM
             showLoadedArchive(dialog);
             return win::TRUE;
         case kIdAbout:
-            win::DialogBoxParamA(programInstance, win::MAKEINTRESOURCEA(kAboutDialog), dialog, aboutDialogProc, 0);
+            win::DialogBoxParamA(programInstance, win::MAKEINTRESOURCEA(kAboutDialog), dialog,
+                                 aboutDialogProc, 0);
             return win::TRUE;
     }
     return win::FALSE;

@@ -9,10 +9,8 @@ enum class DialogChoice { Ok, Cancel };
 // Registers the window class, shows the settings dialog; Cancel also when it can't be shown.
 DialogChoice runSettingsDialog(win::HINSTANCE instance);
 
-win::LRESULT settingsDialogProc(win::HWND dialog, win::UINT message, win::WPARAM wParam,
-                                win::LPARAM lParam);
-win::LRESULT aboutDialogProc(win::HWND dialog, win::UINT message, win::WPARAM wParam,
-                             win::LPARAM lParam);
+win::LRESULT settingsDialogProc(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+win::LRESULT aboutDialogProc(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
 // Control ids of dialog 101.
 constexpr int kIdOk = 1;

@@ -6,10 +6,11 @@
 namespace shell {
 
 int editKitConfig(sound::KitConfig& config) {
-    win::SoundSetupChoices choices{sound::listOutputDevices(), sound::kSampleRateChoices,
-                                   sound::kBufferFrameChoices, {}};
+    win::SoundSetupChoices choices{
+        sound::listOutputDevices(), sound::kSampleRateChoices, sound::kBufferFrameChoices, {}};
     for (size_t i = 0; i < sound::kInterpolationChoices.size(); ++i)
-        choices.interpolationFilters.emplace_back(sound::kInterpolationChoices[i], sound::kInterpolationNames[i]);
+        choices.interpolationFilters.emplace_back(sound::kInterpolationChoices[i],
+                                                  sound::kInterpolationNames[i]);
     win::SoundSetupValues values{config.outputDevice, config.sampleRate, config.bufferFrames,
                                  config.interpolationFilter, config.stereoSeparation};
     if (!win::SoundSetupDialog(win::GetActiveWindow(), choices, values)) return 0;

@@ -60,7 +60,8 @@ void startUp() {
 
 int runOnce(const std::vector<std::string>& archives) {
     if (!base::ddrawAvailable && !platform::options.headless) {
-        std::fputs("korvanel: --run has no display to play on; give --headless to play without one\n", stderr);
+        std::fputs("korvanel: --run has no display to play on; give --headless to play without one\n",
+                   stderr);
         return 3;
     }
     registerWindowClass(win::GetModuleHandleA(nullptr));

@@ -1,9 +1,9 @@
 #include "shell/window_proc.h"
 
+#include "base/settings.h"
 #include "platform/win/messages.h"
 #include "platform/win/windows.h"
 #include "runtime/clock.h"
-#include "base/settings.h"
 #include "sound/music.h"
 
 namespace shell {
@@ -57,12 +57,8 @@ void endPause() {
 
 win::LRESULT windowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     switch (message) {
-        case win::WM_CLOSE:
-            win::PostQuitMessage(0);
-            return 0;
-        case win::WM_ACTIVATEAPP:
-            activate(wParam != 0);
-            return 0;
+        case win::WM_CLOSE: win::PostQuitMessage(0); return 0;
+        case win::WM_ACTIVATEAPP: activate(wParam != 0); return 0;
         case win::WM_SETCURSOR:
             if (!base::settings.fullscreen) break;
             win::SetCursor(nullptr);
@@ -71,9 +67,7 @@ win::LRESULT windowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, w
             if (wParam != win::VK_ESCAPE) break;
             win::PostMessageA(hwnd, win::WM_CLOSE, 0, 0);
             return 0;
-        case win::WM_APP_PAUSE:
-            togglePause();
-            return 0;
+        case win::WM_APP_PAUSE: togglePause(); return 0;
         default: break;
     }
     return win::DefWindowProcA(hwnd, message, wParam, lParam);

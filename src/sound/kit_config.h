@@ -8,11 +8,11 @@
 namespace sound {
 
 struct KitConfig {
-    std::string outputDevice;        // the audio output's device name; empty: the system default
-    int32_t sampleRate = 44100;      // frames per second
-    int32_t bufferFrames = 256;      // device buffer, at most kMaxBufferFrames
-    int32_t interpolationFilter = 0; // taps: 0 the library default, 1 none, 2 linear, 4 cubic, 8 sinc
-    int32_t stereoSeparation = 100;  // percent, 0 (mono) to 200
+    std::string outputDevice;         // the audio output's device name; empty: the system default
+    int32_t sampleRate = 44100;       // frames per second
+    int32_t bufferFrames = 256;       // device buffer, at most kMaxBufferFrames
+    int32_t interpolationFilter = 0;  // taps: 0 the library default, 1 none, 2 linear, 4 cubic, 8 sinc
+    int32_t stereoSeparation = 100;   // percent, 0 (mono) to 200
 };
 
 extern KitConfig kitConfig;
@@ -24,8 +24,8 @@ constexpr int32_t kMinBufferFrames = 64;
 inline const std::vector<int32_t> kSampleRateChoices = {22050, 32000, 44100, 48000};
 inline const std::vector<int32_t> kBufferFrameChoices = {128, 256, 512};
 inline const std::vector<int32_t> kInterpolationChoices = {0, 1, 2, 4, 8};
-inline const std::vector<const char*> kInterpolationNames = {
-    "Default", "None", "Linear", "Cubic", "Windowed sinc"};
+inline const std::vector<const char*> kInterpolationNames = {"Default", "None", "Linear", "Cubic",
+                                                             "Windowed sinc"};
 
 // Names of the output devices the audio output can open now; the default device ("") is not listed.
 std::vector<std::string> listOutputDevices();

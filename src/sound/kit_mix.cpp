@@ -11,8 +11,7 @@ namespace {
 uint64_t packPosition(openmpt_module* mod) {
     auto field = [](int32_t v) { return uint64_t(std::clamp(v, 0, (1 << 21) - 1)); };
     return field(openmpt_module_get_current_order(mod)) << 42 |
-           field(openmpt_module_get_current_pattern(mod)) << 21 |
-           field(openmpt_module_get_current_row(mod));
+           field(openmpt_module_get_current_pattern(mod)) << 21 | field(openmpt_module_get_current_row(mod));
 }
 
 void record(PlaySlot& slot, uint64_t frame, uint64_t position) {

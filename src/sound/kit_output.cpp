@@ -18,8 +18,8 @@ bool openOutput() {
         std::fprintf(stderr, "korvanel: sound device not found, using the default: %s\n",
                      opened.deviceMissing.c_str());
     if (!ok) {
-        std::fprintf(stderr, "korvanel: %s: %s\n", opened.outputStarted ? "no sound output" : "no sound system",
-                     opened.error.c_str());
+        std::fprintf(stderr, "korvanel: %s: %s\n",
+                     opened.outputStarted ? "no sound output" : "no sound system", opened.error.c_str());
         return false;
     }
     state.rate = opened.rate;
@@ -33,8 +33,10 @@ void runPlayer(bool on) {
     if (!state.output) return;
     // An output without a clock of its own wakes every (1000 / rate) / 2 ms: 7 ms at the
     // rate every music start asks for.
-    if (on) state.output->resume(std::max(1, (1000 / std::max(1, state.backgroundRate)) / 2));
-    else state.output->pause();
+    if (on)
+        state.output->resume(std::max(1, (1000 / std::max(1, state.backgroundRate)) / 2));
+    else
+        state.output->pause();
 }
 
 void closeOutput() {

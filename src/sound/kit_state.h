@@ -25,7 +25,7 @@ struct Module {
 namespace kit {
 
 constexpr int kMaxPlays = 16;
-constexpr int kHistorySize = 256;  // far more rows than fit in any device latency
+constexpr int kHistorySize = 256;        // far more rows than fit in any device latency
 constexpr int32_t kSubChunkFrames = 32;  // position granularity of the history (offline: 1)
 
 // One (first frame heard → position) record. frame is written last and read twice, so a
@@ -36,11 +36,11 @@ struct HistoryEntry {
 };
 
 struct PlaySlot {
-    PlayHandle handle = 0;     // written by the program's thread under renderLock
-    Module* module = nullptr;  // likewise
+    PlayHandle handle = 0;             // written by the program's thread under renderLock
+    Module* module = nullptr;          // likewise
     std::atomic<uint32_t> written{0};  // history entries recorded so far
     HistoryEntry history[kHistorySize];
-    uint64_t lastPosition = ~0ull;     // player thread only
+    uint64_t lastPosition = ~0ull;  // player thread only
 };
 
 // Where the player stood at its last wake: the first frame it rendered then, how many, and
@@ -68,11 +68,11 @@ struct State {
     KitConfig config;  // the copy taken at soundInit
     int32_t rate = 44100;
     const platform::AudioOutput* output = nullptr;  // the one open, or last open
-    int32_t deviceFrames = 0;    // frames per render the device asks for; 0 when silent
-    int64_t latencyFrames = 0;   // what the output expects to hold in front of a render at first
+    int32_t deviceFrames = 0;                       // frames per render the device asks for; 0 when silent
+    int64_t latencyFrames = 0;  // what the output expects to hold in front of a render at first
 
-    uint64_t renderedFrames = 0;  // player thread, under renderLock
-    std::vector<float> scratch;   // one play's render, player thread
+    uint64_t renderedFrames = 0;             // player thread, under renderLock
+    std::vector<float> scratch;              // one play's render, player thread
     int32_t positionStep = kSubChunkFrames;  // frames rendered between two looks at the row
     Anchor anchor;
 
@@ -93,7 +93,7 @@ void mix(float* out, int32_t frames, int64_t timeNs, int64_t aheadFrames);
 // The frame leaving the speaker now, on the player's frame count.
 uint64_t heardFrame();
 
-bool openOutput();   // the backend's output, or the silent one for option 13; paused
+bool openOutput();  // the backend's output, or the silent one for option 13; paused
 void closeOutput();
 void runPlayer(bool on);  // start or stop the player on the open output
 

@@ -7,7 +7,7 @@
 
 namespace sound {
 
-extern bool soundReady;    // the run's soundInit succeeded, with or without output
+extern bool soundReady;  // the run's soundInit succeeded, with or without output
 extern bool musicPlaying;
 extern ModuleHandle currentModule;
 extern PlayHandle currentPlayHandle;

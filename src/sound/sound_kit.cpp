@@ -17,17 +17,15 @@ KitConfig clampedConfig(const KitConfig& c) {
     out.sampleRate = std::clamp(c.sampleRate, 8000, 192000);
     out.bufferFrames = std::clamp(c.bufferFrames, kMinBufferFrames, kMaxBufferFrames);
     out.stereoSeparation = std::clamp(c.stereoSeparation, 0, 200);
-    if (std::find(kInterpolationChoices.begin(), kInterpolationChoices.end(),
-                  c.interpolationFilter) == kInterpolationChoices.end())
+    if (std::find(kInterpolationChoices.begin(), kInterpolationChoices.end(), c.interpolationFilter) ==
+        kInterpolationChoices.end())
         out.interpolationFilter = 0;
     return out;
 }
 
 }  // namespace
 
-void soundStartup() {
-    state.forceNoSound = 0;
-}
+void soundStartup() { state.forceNoSound = 0; }
 
 void soundSetOption(int option, int value) {
     if (option == kOptionForceNoSound) state.forceNoSound = value ? 1 : 0;
@@ -91,7 +89,7 @@ void soundResume() {
         // What the old device still held was never heard; the next sound is the next frame.
         std::lock_guard<std::mutex> lock(state.renderLock);
         kit::publishAnchor(platform::nowNs(), state.renderedFrames + uint64_t(state.latencyFrames), 0,
-                          state.latencyFrames);
+                           state.latencyFrames);
     }
     state.frozen = false;
     if (state.background) kit::runPlayer(true);

@@ -20,14 +20,14 @@ struct PlayStatus {
 using ModuleHandle = struct Module*;
 using PlayHandle = int32_t;  // 0 is no play handle
 
-void soundStartup();      // once per process
-int soundConfigDialog();  // the kit's settings (kit_config.h); 1 when confirmed
+void soundStartup();                         // once per process
+int soundConfigDialog();                     // the kit's settings (kit_config.h); 1 when confirmed
 void soundSetOption(int option, int value);  // only kOptionForceNoSound: silent output
-int soundInit();   // opens the output with the current settings; nonzero on success
-void soundClose(); // stops and frees every module, releases the output
-void soundStartBackground(int rate);  // starts the player; again while it runs: no change
-void soundStopBackground();           // the player has ended on return
-ModuleHandle soundLoadModule(const char* fileName);  // XM, S3M, IT, MOD; null on failure
+int soundInit();                             // opens the output with the current settings; nonzero on success
+void soundClose();                           // stops and frees every module, releases the output
+void soundStartBackground(int rate);         // starts the player; again while it runs: no change
+void soundStopBackground();                  // the player has ended on return
+ModuleHandle soundLoadModule(const char* fileName);         // XM, S3M, IT, MOD; null on failure
 PlayHandle soundPlayModule(ModuleHandle module, int loop);  // plays beside the others; 0 on failure
 void soundStopModule(PlayHandle handle);
 void soundFreeModule(ModuleHandle module);

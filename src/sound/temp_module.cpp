@@ -32,7 +32,8 @@ std::string writeTempModule(const uint8_t* bytes, uint32_t count, bool (*stop)()
     std::string dir = tempModuleDir();
     std::string path;
     platform::TempWrite written{platform::TempWrite::NameTaken, ""};
-    for (int attempt = 0; attempt < kMaxAttempts && written.result == platform::TempWrite::NameTaken; ++attempt) {
+    for (int attempt = 0; attempt < kMaxAttempts && written.result == platform::TempWrite::NameTaken;
+         ++attempt) {
         path = dir + "/KRV" + std::to_string(nextNumber++);
         written = platform::tempFiles().write(path, bytes, count, stop);
     }

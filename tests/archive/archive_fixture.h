@@ -11,9 +11,9 @@
 
 #include "archive/archive.h"
 #include "archive_builder.h"
+#include "base/part_memory.h"
 #include "manifest.h"
 #include "platform/sandbox/guest_memory.h"
-#include "base/part_memory.h"
 #include "support/debug_log_capture.h"
 
 namespace archive_test {
@@ -37,7 +37,8 @@ struct ArchiveFixture : testing::Test {
     }
 
     // Writes the files (name -> bytes) next to the manifest and packs it into `path`.
-    void pack(const std::string& manifestText, const std::map<std::string, std::vector<uint8_t>>& files = {}) {
+    void pack(const std::string& manifestText,
+              const std::map<std::string, std::vector<uint8_t>>& files = {}) {
         for (const auto& [name, bytes] : files) writeFile(log.dir / name, bytes);
         Manifest m;
         std::string error;

@@ -28,7 +28,8 @@ Guarded decode(bool lz, const Bytes& src, uint32_t dstLen) {
     Bytes buffer(dstLen + kGuardSize, kGuard);
     archive::Decoded d = lz ? archive::lzDecode(exact.data(), uint32_t(exact.size()), buffer.data(), dstLen)
                             : archive::rleDecode(exact.data(), uint32_t(exact.size()), buffer.data(), dstLen);
-    for (size_t i = dstLen; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], kGuard) << "written past dstLen at " << i;
+    for (size_t i = dstLen; i < buffer.size(); ++i)
+        EXPECT_EQ(buffer[i], kGuard) << "written past dstLen at " << i;
     EXPECT_LE(d.length, dstLen);
     buffer.resize(std::min<size_t>(d.length, dstLen));
     return {buffer, d};
@@ -165,7 +166,7 @@ TEST(LzDecode, CopyJustBelowTheWritePositionRepeatsTheLastByte) {
 TEST(LzDecode, AStreamLongerThanTheRingReadsBackPositionZero) {
     Guarded g = lz(stream([](BitWriter& w) {
         for (int i = 0; i < 1024; ++i) putLiteral(w, uint8_t(i));  // byte 1023 (0xFF) at position 0
-        putCopy(w, 1023, 4);  // positions 1023, 0, 1, 2 of this stream
+        putCopy(w, 1023, 4);                                       // positions 1023, 0, 1, 2 of this stream
         putEnd(w);
     }));
     ASSERT_EQ(g.out.size(), 1028u);

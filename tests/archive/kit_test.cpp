@@ -15,8 +15,8 @@ using Bytes = std::vector<uint8_t>;
 TEST(Manifest, ScriptOperationsBecomeTheirBytes) {
     Manifest m;
     std::string error;
-    ASSERT_TRUE(parseManifest("# a demo\nexe 3\npop\nmusic 2  # tune\npicture 4\nwait 2 16\nbytes 0x06 0x85 -1\n",
-                              "/x", m, error))
+    ASSERT_TRUE(parseManifest(
+        "# a demo\nexe 3\npop\nmusic 2  # tune\npicture 4\nwait 2 16\nbytes 0x06 0x85 -1\n", "/x", m, error))
         << error;
     EXPECT_EQ(m.script, (Bytes{1, 3, 2, 3, 2, 4, 4, 5, 2, 16, 6, 0x85, 0xFF}));
 }
@@ -24,9 +24,10 @@ TEST(Manifest, ScriptOperationsBecomeTheirBytes) {
 TEST(Manifest, EntriesKeepTheirOrderKindAndOverrides) {
     Manifest m;
     std::string error;
-    ASSERT_TRUE(parseManifest("title \" Amber \\\"Sleet\\\"\"\nentry 2 picture \"my pic.pic\"\n"
-                              "entry 1 image /abs/part.img stored-size 12 unpacked-size -3 offset 0x10\n",
-                              "base/dir", m, error))
+    ASSERT_TRUE(
+        parseManifest("title \" Amber \\\"Sleet\\\"\"\nentry 2 picture \"my pic.pic\"\n"
+                      "entry 1 image /abs/part.img stored-size 12 unpacked-size -3 offset 0x10\n",
+                      "base/dir", m, error))
         << error;
     EXPECT_EQ(std::string(m.titleBytes.begin(), m.titleBytes.begin() + 14), " Amber \"Sleet\"");
     EXPECT_EQ(m.titleBytes[14], 0);
@@ -74,8 +75,8 @@ struct Listing {
 TEST(ScriptListing, ReadsOperationsAsTheInterpreterDoes) {
     const Listing cases[] = {
         {{1, 3, 2, 3, 2, 4, 4, 5, 2, 16},
-         {"    0  01 03     exe 3", "    2  02        pop", "    3  03 02     music 2", "    5  04 04     picture 4",
-          "    7  05 02 10  wait 2 16"}},
+         {"    0  01 03     exe 3", "    2  02        pop", "    3  03 02     music 2",
+          "    5  04 04     picture 4", "    7  05 02 10  wait 2 16"}},
         {{1, 0x85, 5, 0xFF, 0x80},
          {"    0  01 85     exe -123  # no such entry: skipped", "    2  05 FF 80  wait -1 -128"}},
         {{3, 0, 4, 5, 4, 4},
@@ -86,10 +87,12 @@ TEST(ScriptListing, ReadsOperationsAsTheInterpreterDoes) {
           "    1  06        bytes 0x06  # no operation: the player stays here until the user quits",
           "    2            # not reached: 01 03"}},
         {{0}, {"    0  00        bytes 0x00  # no operation: the player stays here until the user quits"}},
-        {{2, 5, 1}, {"    0  02        pop", "    1  05 01     wait  # operands past the end: the script stops here"}},
+        {{2, 5, 1},
+         {"    0  02        pop", "    1  05 01     wait  # operands past the end: the script stops here"}},
         {{}, {}},
     };
-    for (const Listing& c : cases) EXPECT_EQ(listScript(c.script.data(), int32_t(c.script.size()), 5), c.lines);
+    for (const Listing& c : cases)
+        EXPECT_EQ(listScript(c.script.data(), int32_t(c.script.size()), 5), c.lines);
 }
 
 }  // namespace

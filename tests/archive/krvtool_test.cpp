@@ -54,7 +54,8 @@ TEST_F(Krvtool, PackListAndUnpackAnArchive) {
     ASSERT_TRUE(readWholeFile((dir / "one").string(), back));
     EXPECT_EQ(back, big);
     EXPECT_EQ(krvtool("unpack " + q(dir / "out.krv") + " 2").out, "not really a module");
-    EXPECT_EQ(krvtool("unpack " + q(dir / "out.krv") + " 0").out, std::string("\x03\x02\x01\x01\x02\x05\x01\xFE", 8));
+    EXPECT_EQ(krvtool("unpack " + q(dir / "out.krv") + " 0").out,
+              std::string("\x03\x02\x01\x01\x02\x05\x01\xFE", 8));
 }
 
 TEST_F(Krvtool, FailuresSayWhatWentWrong) {

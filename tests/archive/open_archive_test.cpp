@@ -27,9 +27,9 @@ struct TitleCase {
 
 TEST_F(OpenArchive, ArenaSizeFollowsTheTitleOnEveryOpen) {
     const TitleCase cases[] = {
-        {" Amber Sleet", base::kArenaLimitSmall}, {"Amber Sleet", base::kArenaLimitDefault},
+        {" Amber Sleet", base::kArenaLimitSmall},   {"Amber Sleet", base::kArenaLimitDefault},
         {" amber sleet", base::kArenaLimitDefault}, {" Amber Sleet ", base::kArenaLimitDefault},
-        {" Amber Sleet", base::kArenaLimitSmall}, {"", base::kArenaLimitDefault},
+        {" Amber Sleet", base::kArenaLimitSmall},   {"", base::kArenaLimitDefault},
     };
     for (const TitleCase& c : cases) {
         SCOPED_TRACE(c.title);
@@ -115,12 +115,13 @@ TEST_F(OpenArchive, HeadersPastTheLimitsAreCutToFitOrRefused) {
     const BadHeader cases[] = {
         {"no entries", "entry-count 0\npop\n", false, 0, 0, "needs at least the script"},
         {"negative entry count", "entry-count -3\npop\n", false, 0, 0, "needs at least the script"},
-        {"more than 256 entries", "entry-count 300\nentry 255 raw a\nbytes 1 2\n" + longScript, true, 256, 1024,
-         "only the first 256 are used"},
+        {"more than 256 entries", "entry-count 300\nentry 255 raw a\nbytes 1 2\n" + longScript, true, 256,
+         1024, "only the first 256 are used"},
         {"directory cut short", "entry-count 9\nentry 1 raw a\npop\n", true, 2, 1, "Directory is cut short"},
         {"script over 1024 bytes", longScript, true, 1, 1024, "only the first 1024 are used"},
         {"negative script size", "entry 0 script stored-size -1\npop\n", true, 1, 0, "is negative"},
-        {"script past the file", "entry 0 script stored-size 900\npop\n", true, 1, 17, "Script is cut short: 17 of 900"},
+        {"script past the file", "entry 0 script stored-size 900\npop\n", true, 1, 17,
+         "Script is cut short: 17 of 900"},
         {"script offset outside the file", "entry 0 script offset -7\npop\n", true, 1, 0, "outside the file"},
     };
     for (const BadHeader& c : cases) {
@@ -172,8 +173,9 @@ TEST_F(OpenArchive, FilesTooShortForAHeaderOrDirectoryAreRefused) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(open());
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("korvanel: Can't open KRV file!\nkorvanel: " + path.string() + "\nkorvanel: " + why),
-                  std::string::npos)
+        EXPECT_NE(
+            err.find("korvanel: Can't open KRV file!\nkorvanel: " + path.string() + "\nkorvanel: " + why),
+            std::string::npos)
             << err;
         EXPECT_NE(log.text().find("Can't open KRV file!\n"), std::string::npos);
         EXPECT_EQ(archive::archiveStream, nullptr);

@@ -76,7 +76,8 @@ TEST_F(UnpackEntry, EntriesUnpackRightInAnyOrder) {
     pack("entry 3 raw c\nentry 1 raw a\nentry 2 raw b\n", {{"a", one}, {"b", two}, {"c", three}});
     ASSERT_TRUE(open());
     reserveArena();
-    const std::pair<int32_t, const Bytes*> order[] = {{3, &three}, {1, &one}, {2, &two}, {1, &one}, {3, &three}};
+    const std::pair<int32_t, const Bytes*> order[] = {
+        {3, &three}, {1, &one}, {2, &two}, {1, &one}, {3, &three}};
     for (auto [index, data] : order) {
         base::Block b = archive::unpackEntry(index, archive::UnpackOrder::Data);
         ASSERT_NE(b, 0u) << index;
@@ -145,18 +146,26 @@ TEST_F(UnpackEntry, DamagedEntriesGiveNoBlockAndTouchNothingOutside) {
         {"offset past the file", "entry 1 raw d offset 100000000", {}, 1, "is cut short"},
         {"stored bytes past the file", "entry 1 raw d stored-size 1000000", {}, 1, "is cut short"},
         {"LZ stream past its stored bytes", "entry 1 raw d stored-size 8", {}, 1, "LZ stream runs past"},
-        {"stored size inside a word", "entry 1 hex 0880D0A0000000 unpacked-size 5", {}, 1, "LZ stream runs past"},
+        {"stored size inside a word",
+         "entry 1 hex 0880D0A0000000 unpacked-size 5",
+         {},
+         1,
+         "LZ stream runs past"},
         {"LZ output past its buffer", "entry 1 raw d unpacked-size 100", {}, 1, "LZ output overflows"},
         {"run-length stream without its length", "entry 1 stored s unpacked-size 10", lzOnly({9, 0}), 1,
          "shorter than its length field"},
-        {"run-length item past N", "entry 1 stored s unpacked-size 10", lzOnly({7, 0, 0, 0, 2, 'a', 'b', 'c'}), 1,
-         "runs past the stream's length"},
+        {"run-length item past N", "entry 1 stored s unpacked-size 10",
+         lzOnly({7, 0, 0, 0, 2, 'a', 'b', 'c'}), 1, "runs past the stream's length"},
         {"run-length items past the LZ output", "entry 1 stored s unpacked-size 10",
          lzOnly({12, 0, 0, 0, 0x82, 'z'}), 1, "run past the LZ output"},
-        {"expansion past unpackedSize", "entry 1 stored s unpacked-size 16", lzOnly({6, 0, 0, 0, 0x90, 'a'}), 1,
-         "longer than the entry"},
+        {"expansion past unpackedSize", "entry 1 stored s unpacked-size 16", lzOnly({6, 0, 0, 0, 0x90, 'a'}),
+         1, "longer than the entry"},
         {"no arena buffer", "entry 1 raw d unpacked-size 20000000", {}, 1, "To much mem allocated!"},
-        {"empty entry", "entry 1 raw d unpacked-size 0", {}, 1, "Couldn't allocate memory for decompression!"},
+        {"empty entry",
+         "entry 1 raw d unpacked-size 0",
+         {},
+         1,
+         "Couldn't allocate memory for decompression!"},
     };
     for (const Damaged& c : cases) {
         for (auto order : {archive::UnpackOrder::Image, archive::UnpackOrder::Data}) {

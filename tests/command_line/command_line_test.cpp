@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
 #include "base/settings.h"
+#include "platform/options.h"
 
 namespace {
 
@@ -63,17 +63,40 @@ TEST(ArchivePath, APathTooLongForArchivePathIsBadUsageNotCutShort) {
 TEST(CommandLineOptions, SetTheSettingsFlagsAndStandIns) {
     base::settings = {};
     platform::options = {};
-    auto cl = parse({"--run", "--fullscreen", "--resize-to-fullscreen", "--run-only-when-active",
-                     "--double-size", "--always-on-top", "--debug-log", "--headless",
-                     "--dump-frames", "/tmp/frames", "--max-frames", "10", "--max-seconds", "2.5",
-                     "--aspect", "square", "--window-scale", "3", "--pixel-format", "555",
-                     "--modes", "320x200x16", "--audio-output", "alsa", "--sound-buffer", "128",
-                     "--present-log", "/tmp/presents", "demo.krv"});
+    auto cl = parse({"--run",
+                     "--fullscreen",
+                     "--resize-to-fullscreen",
+                     "--run-only-when-active",
+                     "--double-size",
+                     "--always-on-top",
+                     "--debug-log",
+                     "--headless",
+                     "--dump-frames",
+                     "/tmp/frames",
+                     "--max-frames",
+                     "10",
+                     "--max-seconds",
+                     "2.5",
+                     "--aspect",
+                     "square",
+                     "--window-scale",
+                     "3",
+                     "--pixel-format",
+                     "555",
+                     "--modes",
+                     "320x200x16",
+                     "--audio-output",
+                     "alsa",
+                     "--sound-buffer",
+                     "128",
+                     "--present-log",
+                     "/tmp/presents",
+                     "demo.krv"});
     EXPECT_TRUE(cl.runOnce);
     EXPECT_FALSE(cl.exitNow);
     const base::Settings& s = base::settings;
-    EXPECT_EQ(s.fullscreen + s.resizeToFullscreen + s.runOnlyWhenActive + s.doubleSize +
-                  s.alwaysOnTop + s.saveDebugFile,
+    EXPECT_EQ(s.fullscreen + s.resizeToFullscreen + s.runOnlyWhenActive + s.doubleSize + s.alwaysOnTop +
+                  s.saveDebugFile,
               6);
     EXPECT_TRUE(platform::options.headless);
     EXPECT_EQ(platform::options.dumpFramesDir, "/tmp/frames");
@@ -90,11 +113,19 @@ TEST(CommandLineOptions, SetTheSettingsFlagsAndStandIns) {
 }
 
 TEST(CommandLineOptions, BadUsageEndsWithStatusTwo) {
-    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
-             {"--no-such-option"}, {"--max-frames", "many"}, {"--max-seconds", "-1"},
-             {"--aspect", "16:9"}, {"--window-scale", "0"}, {"--window-scale", "2.5"},
-             {"--pixel-format", "888"}, {"--dump-frames"}, {"--audio-output", "oss"},
-             {"--sound-buffer", "32"}, {"--sound-buffer", "1024"}, {"--sound-buffer", "100.5"}}) {
+    for (std::vector<std::string> words :
+         std::vector<std::vector<std::string>>{{"--no-such-option"},
+                                               {"--max-frames", "many"},
+                                               {"--max-seconds", "-1"},
+                                               {"--aspect", "16:9"},
+                                               {"--window-scale", "0"},
+                                               {"--window-scale", "2.5"},
+                                               {"--pixel-format", "888"},
+                                               {"--dump-frames"},
+                                               {"--audio-output", "oss"},
+                                               {"--sound-buffer", "32"},
+                                               {"--sound-buffer", "1024"},
+                                               {"--sound-buffer", "100.5"}}) {
         auto cl = parse(words);
         EXPECT_TRUE(cl.exitNow) << words[0];
         EXPECT_EQ(cl.exitCode, 2) << words[0];

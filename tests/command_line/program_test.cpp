@@ -37,9 +37,12 @@ struct ProgramCommandLine : testing::Test {
     std::vector<std::string> expand(const std::vector<std::string>& words) const {
         std::vector<std::string> out = {kProgram, "--drive-c", dir.string()};
         for (const std::string& w : words) {
-            if (w == "{good}") out.push_back(kGood);
-            else if (w.front() == '{') out.push_back((dir / w.substr(1, w.size() - 2)).string());
-            else out.push_back(w);
+            if (w == "{good}")
+                out.push_back(kGood);
+            else if (w.front() == '{')
+                out.push_back((dir / w.substr(1, w.size() - 2)).string());
+            else
+                out.push_back(w);
         }
         return out;
     }
@@ -63,9 +66,11 @@ TEST_F(ProgramCommandLine, ArgumentsGiveTheExitStatusAndTheMessage) {
         {{"--run", "--headless", "{none.krv}"}, 1, {kOpenFailed, "none.krv\nThere is no such file.\n"}},
         {{"--run", "--headless", "{one.krv}", "{good}", "{two.krv}"}, 1, {"one.krv\n", "two.krv\n"}},
         {{"--run", "--headless", "{folder.krv}"}, 1, {kOpenFailed, "It is a folder, not an archive file."}},
-        {{"--run", "--headless", "{short.krv}"}, 1,
+        {{"--run", "--headless", "{short.krv}"},
+         1,
          {kOpenFailed, "It is not a .KRV archive: its header is cut short: 22 of 48 bytes."}},
-        {{"--run", "--headless", "{far.krv}"}, 1,
+        {{"--run", "--headless", "{far.krv}"},
+         1,
          {"It is not a .KRV archive: its directory at offset 4096 lies past the end of the file."}},
         {{"--run", "--headless", "--", "-dash.krv"}, 1, {"-dash.krv\nThere is no such file."}},
         {{"--run", "--headless", longPath}, 2, {"the path is longer than 255 characters"}},

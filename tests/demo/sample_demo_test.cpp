@@ -43,7 +43,8 @@ std::vector<std::string> expectedLog(const std::string& manifest) {
         if (op == "music") {
             expected.push_back("Loading music file: " + a + "\n");
         } else if (op == "exe" || op == "picture") {
-            expected.push_back(std::string(op == "exe" ? "Loading exe: " : "Loading picture file: ") + a + "\n");
+            expected.push_back(std::string(op == "exe" ? "Loading exe: " : "Loading picture file: ") + a +
+                               "\n");
             stack.push_back(op);
         } else if (op == "pop" && !stack.empty()) {
             const std::string kind = stack.back();
@@ -121,7 +122,8 @@ TEST_F(SampleDemo, PlaysFromStartToEnd) {
 
     // Every item loaded, run or shown, and every wait, in the order of the script.
     const std::string log = readFile(dir / "c" / "debug.txt");
-    const std::vector<std::string> expected = expectedLog(readFile(std::string(KORVANEL_SOURCE_DIR) + "/demo/sample.manifest"));
+    const std::vector<std::string> expected = expectedLog(
+        readFile(std::string(KORVANEL_SOURCE_DIR) + "/demo/sample.manifest"));
     ASSERT_GE(expected.size(), 20u);
     size_t at = 0;
     for (const std::string& text : expected) {
@@ -129,7 +131,8 @@ TEST_F(SampleDemo, PlaysFromStartToEnd) {
         ASSERT_NE(found, std::string::npos) << "missing, or out of order: \"" << text << "\"\n" << log;
         at = found + text.size();
     }
-    for (const char* trouble : {"Part crashed", "Part aborted", "Bad exe", "To much mem", "frame dropped", "skipped"})
+    for (const char* trouble :
+         {"Part crashed", "Part aborted", "Bad exe", "To much mem", "frame dropped", "skipped"})
         EXPECT_EQ(log.find(trouble), std::string::npos) << trouble << "\n" << log;
 
     // The parts pace themselves at one frame a clock period of 14 ms and end at music
@@ -152,14 +155,16 @@ TEST_F(SampleDemo, PlaysFromStartToEnd) {
 
     // Moments inside the four parts: none black, all different from each other.
     std::vector<Png> moments = {first};
-    for (double share : {0.2, 0.45, 0.7, 0.9}) moments.push_back(readPng((dir / "frames" / frameName(size_t(share * double(frames)))).string()));
+    for (double share : {0.2, 0.45, 0.7, 0.9})
+        moments.push_back(readPng((dir / "frames" / frameName(size_t(share * double(frames)))).string()));
     moments.push_back(last);
     const Png black{320, 200, std::vector<uint8_t>(320 * 200 * 3, 0)};
     for (size_t i = 0; i < moments.size(); ++i) {
         ASSERT_EQ(moments[i].width, 320) << i;
         ASSERT_EQ(moments[i].height, 200) << i;
         EXPECT_GT(differing(moments[i], black, 24), 0.3) << "moment " << i << " is nearly black";
-        for (size_t j = 0; j < i; ++j) EXPECT_GT(differing(moments[i], moments[j], 24), 0.2) << i << " and " << j;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GT(differing(moments[i], moments[j], 24), 0.2) << i << " and " << j;
     }
 }
 

@@ -28,12 +28,13 @@ TEST_P(Tunes, HaveTheirOrdersRowsAndTempo) {
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
     int error = 0;
-    openmpt_module* m = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr,
-                                                           nullptr, &error, nullptr, nullptr);
+    openmpt_module* m = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
+                                                           nullptr, nullptr, &error, nullptr, nullptr);
     ASSERT_NE(m, nullptr) << error;
     EXPECT_EQ(openmpt_module_get_num_orders(m), c.orders);
     for (int o = 0; o < c.orders; ++o)
-        EXPECT_EQ(openmpt_module_get_pattern_num_rows(m, openmpt_module_get_order_pattern(m, o)), c.rows) << o;
+        EXPECT_EQ(openmpt_module_get_pattern_num_rows(m, openmpt_module_get_order_pattern(m, o)), c.rows)
+            << o;
     EXPECT_EQ(openmpt_module_get_current_speed(m), c.speed);
     EXPECT_EQ(openmpt_module_get_current_tempo(m), c.tempo);
     const double seconds = openmpt_module_get_duration_seconds(m);
@@ -55,6 +56,8 @@ TEST_P(Tunes, HaveTheirOrdersRowsAndTempo) {
 INSTANTIATE_TEST_SUITE_P(Demo, Tunes,
                          testing::Values(TuneCase{"Main", "main.xm", 7, 64, 6, 125, 50.0, 58.0},
                                          TuneCase{"Jingle", "jingle.xm", 3, 32, 6, 140, 9.0, 11.5}),
-                         [](const testing::TestParamInfo<TuneCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TuneCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

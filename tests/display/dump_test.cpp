@@ -32,8 +32,10 @@ TEST_P(Dump, EachPresentedFrameIsAPngTheRightWayUp) {
     base::settings.doubleSize = c.twice;
     start(c.fullscreen, "640x480x16");
     frame(320, 200);
-    if (c.fullscreen) paint(0xF800, 0x001F);
-    else paint(0x7C00, 0x001F);
+    if (c.fullscreen)
+        paint(0xF800, 0x001F);
+    else
+        paint(0x7C00, 0x001F);
     display::presentFrame();
     display::presentFrame();
     EXPECT_TRUE(std::filesystem::exists(platform::options.dumpFramesDir + "/000001.png"));
@@ -53,8 +55,7 @@ TEST_P(Dump, EachPresentedFrameIsAPngTheRightWayUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Dump,
-                         testing::Values(DumpCase{false, false, 320, 200},
-                                         DumpCase{false, true, 640, 400},
+                         testing::Values(DumpCase{false, false, 320, 200}, DumpCase{false, true, 640, 400},
                                          DumpCase{true, false, 640, 480}));
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include "display_fixture.h"
 #include "platform/win/messages.h"
 
-using display_test::DisplayFixture;
 using ddraw::testing::Call;
+using display_test::DisplayFixture;
 
 namespace {
 
@@ -36,23 +36,22 @@ TEST_P(ModeSearch, SetsTheChosenModeAndKeepsTheRequestedFrameSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ModeSearch,
-    testing::Values(
-        // An exact match wins although a larger mode comes first.
-        ModeCase{"320x240x16,640x480x16,320x200x16", 320, 200, 1, 320, 200},
-        // No 800x600 at 16 bits: the smallest 16-bit mode that holds it.
-        ModeCase{"800x600x32,1024x768x16", 800, 600, 1, 1024, 768},
-        // Equal areas: the first one listed.
-        ModeCase{"640x400x16,512x500x16,1024x768x16", 500, 400, 1, 640, 400},
-        ModeCase{"512x500x16,640x400x16", 500, 400, 1, 512, 500},
-        // Best fit takes the smaller area, wherever it stands.
-        ModeCase{"1280x1024x16,640x480x16,800x600x16", 600, 400, 1, 640, 480},
-        // Nothing holds the request at this depth.
-        ModeCase{"640x480x32,320x200x16", 640, 480, 0, 0, 0},
-        ModeCase{"320x200x16", 321, 200, 0, 0, 0},
-        // A mode of exactly the best-area bound is not taken.
-        ModeCase{"10000x10000x16", 800, 600, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, ModeSearch,
+                         testing::Values(
+                             // An exact match wins although a larger mode comes first.
+                             ModeCase{"320x240x16,640x480x16,320x200x16", 320, 200, 1, 320, 200},
+                             // No 800x600 at 16 bits: the smallest 16-bit mode that holds it.
+                             ModeCase{"800x600x32,1024x768x16", 800, 600, 1, 1024, 768},
+                             // Equal areas: the first one listed.
+                             ModeCase{"640x400x16,512x500x16,1024x768x16", 500, 400, 1, 640, 400},
+                             ModeCase{"512x500x16,640x400x16", 500, 400, 1, 512, 500},
+                             // Best fit takes the smaller area, wherever it stands.
+                             ModeCase{"1280x1024x16,640x480x16,800x600x16", 600, 400, 1, 640, 480},
+                             // Nothing holds the request at this depth.
+                             ModeCase{"640x480x32,320x200x16", 640, 480, 0, 0, 0},
+                             ModeCase{"320x200x16", 321, 200, 0, 0, 0},
+                             // A mode of exactly the best-area bound is not taken.
+                             ModeCase{"10000x10000x16", 800, 600, 0, 0, 0}));
 
 TEST_F(DisplayFixture, EveryReportedModeIsListedAndLogged) {
     start(true, "320x200x16,640x480x32");
@@ -60,8 +59,7 @@ TEST_F(DisplayFixture, EveryReportedModeIsListedAndLogged) {
     ASSERT_EQ(display::modeCount, 2);
     EXPECT_EQ(display::modeList[1].width, 640);
     EXPECT_EQ(display::modeList[1].depth, 32);
-    EXPECT_EQ(newLog(),
-              "Found mode. x: 320 y: 200 depth: 16\nFound mode. x: 640 y: 480 depth: 32\n");
+    EXPECT_EQ(newLog(), "Found mode. x: 320 y: 200 depth: 16\nFound mode. x: 640 y: 480 depth: 32\n");
     EXPECT_TRUE(win::cursorHidden());
 }
 

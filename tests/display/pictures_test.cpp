@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "base/part_memory.h"
 #include "display/pictures.h"
 #include "display_fixture.h"
 #include "platform/drawdib/drawdib.h"
 #include "platform/frame_dump.h"
 #include "runtime/item_stack.h"
-#include "base/part_memory.h"
 #include "runtime/run.h"
 
 using display_test::DisplayFixture;
@@ -233,12 +233,11 @@ TEST_P(StartProbes, PictureFormatComesFromTheFirstProbeThatFoundOne) {
                                 c.expected.redBits, c.expected.greenBits, c.expected.blueBits}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, StartProbes,
-    testing::Values(StartProbeCase{true, "800x600x16,640x480x16,320x200x16", k565},
-                    StartProbeCase{true, "640x480x16,320x200x16", k565},
-                    StartProbeCase{true, "320x200x16", k565},
-                    StartProbeCase{true, "320x200x32", k555},
-                    StartProbeCase{false, "", k555}));
+INSTANTIATE_TEST_SUITE_P(Modes, StartProbes,
+                         testing::Values(StartProbeCase{true, "800x600x16,640x480x16,320x200x16", k565},
+                                         StartProbeCase{true, "640x480x16,320x200x16", k565},
+                                         StartProbeCase{true, "320x200x16", k565},
+                                         StartProbeCase{true, "320x200x32", k555},
+                                         StartProbeCase{false, "", k555}));
 
 }  // namespace

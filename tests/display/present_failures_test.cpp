@@ -4,9 +4,9 @@
 #include "platform/drawdib/drawdib.h"
 #include "platform/headless/video.h"
 
+using ddraw::testing::Call;
 using display_test::DisplayFixture;
 using display_test::pattern;
-using ddraw::testing::Call;
 
 namespace {
 
@@ -20,7 +20,7 @@ struct FailureCase {
     const char* name;
     std::vector<Scripted> script;
     const char* log;
-    bool shown;         // the frame reached the front
+    bool shown;  // the frame reached the front
     int clearFramesAfter;
 };
 
@@ -45,21 +45,36 @@ const ddraw::HRESULT kBusy = ddraw::DDERR_WASSTILLDRAWING;
 INSTANTIATE_TEST_SUITE_P(
     Cases, PresentFailure,
     testing::Values(
-        FailureCase{"LockLostRestored", {{Call::Lock, kLost, 1}},
-                    "Surface Lost\nSurface succesfully restored!\n", true, 1},
-        FailureCase{"LockLostNotRestored", {{Call::Lock, kLost, 1}, {Call::Restore, ddraw::DDERR_WRONGMODE, 1}},
-                    "Surface Lost\nRestoresurface failed!!\n", false, 0},
-        FailureCase{"LockBusy", {{Call::Lock, kBusy, 2}},
-                    "Still drawing, retrying.\nStill drawing, retrying.\n", true, 0},
-        FailureCase{"LockOtherError", {{Call::Lock, ddraw::DDERR_GENERIC, 1}},
-                    "Still drawing, retrying.\n", true, 0},
-        FailureCase{"FlipLostRestored", {{Call::Flip, kLost, 1}},
-                    "Surface lost (flip)\nSurface succesfully restored.\n", false, 2},
-        FailureCase{"FlipLostNotRestored", {{Call::Flip, kLost, 1}, {Call::Restore, ddraw::DDERR_WRONGMODE, 1}},
-                    "Surface lost (flip)\nSurface could not be restored!\n", false, 0},
+        FailureCase{"LockLostRestored",
+                    {{Call::Lock, kLost, 1}},
+                    "Surface Lost\nSurface succesfully restored!\n",
+                    true,
+                    1},
+        FailureCase{"LockLostNotRestored",
+                    {{Call::Lock, kLost, 1}, {Call::Restore, ddraw::DDERR_WRONGMODE, 1}},
+                    "Surface Lost\nRestoresurface failed!!\n",
+                    false,
+                    0},
+        FailureCase{"LockBusy",
+                    {{Call::Lock, kBusy, 2}},
+                    "Still drawing, retrying.\nStill drawing, retrying.\n",
+                    true,
+                    0},
+        FailureCase{
+            "LockOtherError", {{Call::Lock, ddraw::DDERR_GENERIC, 1}}, "Still drawing, retrying.\n", true, 0},
+        FailureCase{"FlipLostRestored",
+                    {{Call::Flip, kLost, 1}},
+                    "Surface lost (flip)\nSurface succesfully restored.\n",
+                    false,
+                    2},
+        FailureCase{"FlipLostNotRestored",
+                    {{Call::Flip, kLost, 1}, {Call::Restore, ddraw::DDERR_WRONGMODE, 1}},
+                    "Surface lost (flip)\nSurface could not be restored!\n",
+                    false,
+                    0},
         FailureCase{"FlipBusyFlipsAgain", {{Call::Flip, kBusy, 3}}, "", true, 0},
-        FailureCase{"FlipOtherError", {{Call::Flip, ddraw::DDERR_GENERIC, 1}},
-                    "Weird error. (flip)\n", false, 0}),
+        FailureCase{
+            "FlipOtherError", {{Call::Flip, ddraw::DDERR_GENERIC, 1}}, "Weird error. (flip)\n", false, 0}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayFixture, ALockThatNeverSucceedsDropsTheFrameAfterABoundedNumberOfTries) {

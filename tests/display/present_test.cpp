@@ -57,8 +57,8 @@ TEST_P(FullscreenPresent, EverySurfacePixelShowsItsFramePixel) {
                                 : scaled(x, y, v.width, v.height, c.fw, c.fh);
                 if (want < 0) want = copy && round < 2 ? 0 : 0xEEEE;
                 if (v.at(x, y) != want) {
-                    ADD_FAILURE() << "round " << round << " pixel " << x << "," << y << ": "
-                                  << v.at(x, y) << " want " << want;
+                    ADD_FAILURE() << "round " << round << " pixel " << x << "," << y << ": " << v.at(x, y)
+                                  << " want " << want;
                     ++wrong;
                 }
             }
@@ -67,25 +67,25 @@ TEST_P(FullscreenPresent, EverySurfacePixelShowsItsFramePixel) {
             EXPECT_EQ(v.pixels[v.width * 2], 0xEE);
         }
     }
-    const bool copyPath = !c.resize || (ddraw::testing::modeWidth() == c.fw &&
-                                        ddraw::testing::modeHeight() == c.fh);
+    const bool copyPath = !c.resize ||
+                          (ddraw::testing::modeWidth() == c.fw && ddraw::testing::modeHeight() == c.fh);
     EXPECT_EQ(display::clearFrames, copyPath ? 0 : 2);  // only copies count it down
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, FullscreenPresent,
-    testing::Values(FullCase{"320x200x16", 320, 200, false, 0},    // plain copy
-                    FullCase{"320x200x16", 320, 200, true, 0},     // same size: copy
-                    FullCase{"640x480x16", 320, 200, false, 0},    // centred at 160, 140
-                    FullCase{"640x480x16", 320, 200, false, 64},   // lPitch, not the width
-                    FullCase{"640x480x16", 100, 50, false, 0},     // width not a multiple of 8
-                    FullCase{"640x480x16", 321, 201, false, 0},    // odd margins
-                    FullCase{"640x480x16", 320, 200, true, 0},     // doubling, y step 106
+    testing::Values(FullCase{"320x200x16", 320, 200, false, 0},   // plain copy
+                    FullCase{"320x200x16", 320, 200, true, 0},    // same size: copy
+                    FullCase{"640x480x16", 320, 200, false, 0},   // centred at 160, 140
+                    FullCase{"640x480x16", 320, 200, false, 64},  // lPitch, not the width
+                    FullCase{"640x480x16", 100, 50, false, 0},    // width not a multiple of 8
+                    FullCase{"640x480x16", 321, 201, false, 0},   // odd margins
+                    FullCase{"640x480x16", 320, 200, true, 0},    // doubling, y step 106
                     FullCase{"640x480x16", 320, 200, true, 64},
-                    FullCase{"320x240x16", 320, 200, true, 0},     // x step 256, general
-                    FullCase{"800x600x16", 320, 200, true, 0},     // stretch
+                    FullCase{"320x240x16", 320, 200, true, 0},  // x step 256, general
+                    FullCase{"800x600x16", 320, 200, true, 0},  // stretch
                     FullCase{"1024x768x16", 640, 480, true, 0},
-                    FullCase{"642x480x16", 321, 200, true, 0}));   // doubling, odd width
+                    FullCase{"642x480x16", 321, 200, true, 0}));  // doubling, odd width
 
 TEST_F(DisplayFixture, TheCentredCopyLandsAtColumn160Row140) {
     start(true, "640x480x16");
@@ -143,22 +143,21 @@ TEST_P(WindowedPresent, EveryDibPixelShowsItsFramePixel) {
         for (int x = 0; x < w && wrong < 5; ++x) {
             const int want = windowed(x, r, c.fw, c.fh, c.twice);
             if (display::dibBits[r * w + x] != want) {
-                ADD_FAILURE() << "memory row " << r << " column " << x << ": "
-                              << display::dibBits[r * w + x] << " want " << want;
+                ADD_FAILURE() << "memory row " << r << " column " << x << ": " << display::dibBits[r * w + x]
+                              << " want " << want;
                 ++wrong;
             }
         }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, WindowedPresent,
-                         testing::Values(WindowCase{320, 200, false},   // row copy
-                                         WindowCase{640, 480, false},   // x step 512
-                                         WindowCase{160, 100, false},   // rows run past the top
-                                         WindowCase{321, 200, false},   // x step 256 still
-                                         WindowCase{320, 200, true},    // doubling
-                                         WindowCase{640, 400, true},    // steps 256: general
-                                         WindowCase{640, 480, true},
-                                         WindowCase{100, 1, true},      // y step 0
+                         testing::Values(WindowCase{320, 200, false},  // row copy
+                                         WindowCase{640, 480, false},  // x step 512
+                                         WindowCase{160, 100, false},  // rows run past the top
+                                         WindowCase{321, 200, false},  // x step 256 still
+                                         WindowCase{320, 200, true},   // doubling
+                                         WindowCase{640, 400, true},   // steps 256: general
+                                         WindowCase{640, 480, true}, WindowCase{100, 1, true},  // y step 0
                                          WindowCase{1, 1, false}));
 
 TEST_F(DisplayFixture, WindowedRowsAreStoredBottomUp) {

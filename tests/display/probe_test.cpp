@@ -1,5 +1,5 @@
-#include "display_fixture.h"
 #include "base/part_memory.h"
+#include "display_fixture.h"
 
 using display_test::DisplayFixture;
 
@@ -33,13 +33,12 @@ TEST_P(FullscreenProbe, CountsTheLowestRunOfEachMask) {
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, FullscreenProbe,
-    testing::Values(
-        MaskCase{0xF800, 0x07E0, 0x001F, {11, 5, 0, 5, 6, 5}, "Check components: f800 7e0 1f\n"},
-        MaskCase{0x7C00, 0x03E0, 0x001F, {10, 5, 0, 5, 5, 5}, "Check components: 7c00 3e0 1f\n"},
-        // Only the lowest run of a mask with a gap counts.
-        MaskCase{0x0F0F, 0x07E0, 0x001F, {0, 5, 0, 4, 6, 5}, "Check components: f0f 7e0 1f\n"},
-        // A zero mask leaves that colour's bytes as they were (1 and 4 here).
-        MaskCase{0xF800, 0x07E0, 0x0000, {11, 5, 3, 5, 6, 6}, "Check components: f800 7e0 0\n"}));
+    testing::Values(MaskCase{0xF800, 0x07E0, 0x001F, {11, 5, 0, 5, 6, 5}, "Check components: f800 7e0 1f\n"},
+                    MaskCase{0x7C00, 0x03E0, 0x001F, {10, 5, 0, 5, 5, 5}, "Check components: 7c00 3e0 1f\n"},
+                    // Only the lowest run of a mask with a gap counts.
+                    MaskCase{0x0F0F, 0x07E0, 0x001F, {0, 5, 0, 4, 6, 5}, "Check components: f0f 7e0 1f\n"},
+                    // A zero mask leaves that colour's bytes as they were (1 and 4 here).
+                    MaskCase{0xF800, 0x07E0, 0x0000, {11, 5, 3, 5, 6, 6}, "Check components: f800 7e0 0\n"}));
 
 TEST_F(DisplayFixture, TheWindowedFormatIsAlwaysFiveFiveFive) {
     ddraw::testing::setPixelMasks(0xF800, 0x07E0, 0x001F);

@@ -65,15 +65,13 @@ TEST_P(Keys, BecomeKeyMessagesWithVirtualKeyCodes) {
     EXPECT_EQ(got[0].wParam, c.vk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Keys,
-                         testing::Values(KeyCase{SDLK_ESCAPE, 0, win::WM_KEYDOWN, 27},
-                                         KeyCase{SDLK_a, 0, win::WM_KEYDOWN, 'A'},
-                                         KeyCase{SDLK_7, 0, win::WM_KEYDOWN, '7'},
-                                         KeyCase{SDLK_RETURN, 0, win::WM_KEYDOWN, 13},
-                                         KeyCase{SDLK_LEFT, 0, win::WM_KEYDOWN, 0x25},
-                                         KeyCase{SDLK_F1, 0, win::WM_KEYDOWN, 0x70},
-                                         KeyCase{SDLK_F10, 0, win::WM_SYSKEYDOWN, 0x79},
-                                         KeyCase{SDLK_x, KMOD_LALT, win::WM_SYSKEYDOWN, 'X'}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Keys,
+    testing::Values(KeyCase{SDLK_ESCAPE, 0, win::WM_KEYDOWN, 27}, KeyCase{SDLK_a, 0, win::WM_KEYDOWN, 'A'},
+                    KeyCase{SDLK_7, 0, win::WM_KEYDOWN, '7'}, KeyCase{SDLK_RETURN, 0, win::WM_KEYDOWN, 13},
+                    KeyCase{SDLK_LEFT, 0, win::WM_KEYDOWN, 0x25}, KeyCase{SDLK_F1, 0, win::WM_KEYDOWN, 0x70},
+                    KeyCase{SDLK_F10, 0, win::WM_SYSKEYDOWN, 0x79},
+                    KeyCase{SDLK_x, KMOD_LALT, win::WM_SYSKEYDOWN, 'X'}));
 
 TEST_F(SdlWindow, AKeyReleaseIsAKeyUp) {
     push(key(SDL_KEYUP, SDLK_ESCAPE));
@@ -138,8 +136,12 @@ TEST_F(SdlWindow, PlayerKeysNeverBecomeKeyMessages) {
         Uint16 mod;
         bool pauses;
     } cases[] = {
-        {SDLK_F12, 0, false},     {SDLK_PAUSE, 0, true},  {SDLK_p, 0, true},
-        {SDLK_p, KMOD_LALT, true}, {SDLK_F11, 0, false}, {SDLK_RETURN, KMOD_LALT, false},
+        {SDLK_F12, 0, false},
+        {SDLK_PAUSE, 0, true},
+        {SDLK_p, 0, true},
+        {SDLK_p, KMOD_LALT, true},
+        {SDLK_F11, 0, false},
+        {SDLK_RETURN, KMOD_LALT, false},
         {SDLK_KP_ENTER, KMOD_RALT, false},
     };
     testing::internal::CaptureStderr();
@@ -168,7 +170,9 @@ TEST_F(SdlWindow, F12SavesThePictureShownAndAltEnterTogglesTheWholeScreen) {
     push(key(SDL_KEYDOWN, SDLK_F12));
     drain();
     std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("korvanel: screenshot saved as " + pictures + "/Korvanel/korvanel-"), std::string::npos) << said;
+    EXPECT_NE(said.find("korvanel: screenshot saved as " + pictures + "/Korvanel/korvanel-"),
+              std::string::npos)
+        << said;
     int files = 0;
     for (const auto& f : std::filesystem::directory_iterator(pictures + "/Korvanel")) {
         testing_support::Png png = testing_support::readPng(f.path().string());

@@ -1,7 +1,7 @@
 // The SDL2 backend in a real X server: a known frame presented windowed, doubled, at
 // --window-scale 2 and full-screen, then a screenshot of the screen compared pixel by pixel.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,14 +9,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/settings.h"
 #include "display/display.h"
 #include "display/host_info_block.h"
 #include "display/present.h"
@@ -25,9 +26,8 @@
 #include "platform/sandbox/guest_memory.h"
 #include "platform/win/messages.h"
 #include "platform/win/windows.h"
-#include "base/settings.h"
-#include "support/png_file.h"
 #include "support/desktop_on_x.h"
+#include "support/png_file.h"
 #include "support/xvfb.h"
 
 extern char** environ;
@@ -91,7 +91,8 @@ protected:
         // Let the server map the window before and after the picture goes up.
         for (int i = 0; i < 3; ++i) {
             win::MSG msg;
-            while (win::PeekMessageA(&msg, nullptr, 0, 0, win::PM_REMOVE)) {}
+            while (win::PeekMessageA(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+            }
             display::presentFrame();
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
         }
@@ -100,7 +101,8 @@ protected:
     Screen screenshot() {
         Screen s;
         const std::string file = "/tmp/korvanel-xvfb-" + std::to_string(getpid()) + ".png";
-        const std::string cmd = "xwd -root -silent -display " + display_ + " > " + file + ".xwd && convert xwd:" + file + ".xwd " + file + "; rm -f " + file + ".xwd";
+        const std::string cmd = "xwd -root -silent -display " + display_ + " > " + file +
+                                ".xwd && convert xwd:" + file + ".xwd " + file + "; rm -f " + file + ".xwd";
         if (std::system(cmd.c_str()) != 0) return s;
         testing_support::Png png = testing_support::readPng(file);
         s.width = png.width;
@@ -225,13 +227,9 @@ TEST_F(RealWindow, SquareAspectKeepsSquarePixelsBetweenBlackBars) {
 
 TEST_F(RealWindow, TheProgramShowsAPartsFrameInAWindow) { expectProgramShows({}, false, 1); }
 
-TEST_F(RealWindow, TheProgramShowsAPartsFrameDoubled) {
-    expectProgramShows({"--double-size"}, false, 2);
-}
+TEST_F(RealWindow, TheProgramShowsAPartsFrameDoubled) { expectProgramShows({"--double-size"}, false, 2); }
 
-TEST_F(RealWindow, TheProgramShowsAPartsFrameFullScreen) {
-    expectProgramShows({"--fullscreen"}, true, 1);
-}
+TEST_F(RealWindow, TheProgramShowsAPartsFrameFullScreen) { expectProgramShows({"--fullscreen"}, true, 1); }
 
 // What the clock-face part shows in a dumped frame: its tick counter and music position.
 struct ClockFace {
@@ -288,13 +286,15 @@ bool waitFor(const std::function<bool()>& condition, int tenths = 100) {
 // shown, Pause stops the clock and the music and resumes them, Alt+Enter changes only the
 // window.
 TEST_F(RealWindow, TheKeysOfThePlayer) {
-    if (std::system("command -v xdotool >/dev/null") != 0) FAIL() << "xdotool missing (scripts/install-deps.sh)";
+    if (std::system("command -v xdotool >/dev/null") != 0)
+        FAIL() << "xdotool missing (scripts/install-deps.sh)";
     char pattern[] = "/tmp/korvanel-keys-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     const std::string frames = dir + "/frames", pictures = dir + "/pictures";
     setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
-    std::vector<std::string> args = {KORVANEL_PROGRAM, "--run", "--max-seconds", "60", "--drive-c", dir + "/c",
-                                     "--dump-frames", frames, CLOCK_FACE_ARCHIVE};
+    std::vector<std::string> args = {KORVANEL_PROGRAM,  "--run",    "--max-seconds", "60",
+                                     "--drive-c",       dir + "/c", "--dump-frames", frames,
+                                     CLOCK_FACE_ARCHIVE};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -349,12 +349,14 @@ TEST_F(RealWindow, TheKeysOfThePlayer) {
     ASSERT_EQ(picture.height, 480);
     int wrong = 0;
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) wrong += std::memcmp(picture.at(x, y), frame.at(x / 2, y * 200 / 480), 3) != 0;
+        for (int x = 0; x < 640; ++x)
+            wrong += std::memcmp(picture.at(x, y), frame.at(x / 2, y * 200 / 480), 3) != 0;
     EXPECT_EQ(wrong, 0);
 
     // Pause again: the clock and the music go on from where they stood, not 2 s later.
     key("Pause");
-    ASSERT_TRUE(waitFor([&] { return framesIn(frames).size() > pausedAt + 5; })) << "no frames after the pause";
+    ASSERT_TRUE(waitFor([&] { return framesIn(frames).size() > pausedAt + 5; }))
+        << "no frames after the pause";
     const ClockFace after = readClockFace(framesIn(frames)[pausedAt]);
     EXPECT_LT(after.ticks - before.ticks, 35u) << before.ticks << " " << after.ticks;  // 2 s are 140 ticks
     EXPECT_LT(after.position - before.position, 4u) << before.position << " " << after.position;  // 16 rows
@@ -378,7 +380,8 @@ TEST_F(RealWindow, TheKeysOfThePlayer) {
 
     key("Escape");
     int status = -1;
-    ASSERT_TRUE(waitFor([&] { return waitpid(program, &status, WNOHANG) == program; })) << "Esc did not end the run";
+    ASSERT_TRUE(waitFor([&] { return waitpid(program, &status, WNOHANG) == program; }))
+        << "Esc did not end the run";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 

@@ -45,8 +45,7 @@ class HostilePart : public testing::TestWithParam<Hostile> {};
 
 TEST_P(HostilePart, IsContainedAndTheNextPartRuns) {
     const Hostile& h = GetParam();
-    hardening::PlayResult r =
-        hardening::play(std::string(TEST_FIXTURE_DIR) + "/hostile_" + h.part + ".krv");
+    hardening::PlayResult r = hardening::play(std::string(TEST_FIXTURE_DIR) + "/hostile_" + h.part + ".krv");
     expectContained(r);
     EXPECT_EQ(count(r.log, "Popexe"), 2) << r.log;
     if (h.end == End::Crash) {
@@ -82,7 +81,8 @@ TEST(HostileParts, ALogFloodIsCutAtItsLimitAndTheNextPartStillRuns) {
     EXPECT_EQ(count(r.log, "Debug log cut"), 1);
     // The last line before the cut is whole.
     const std::string before = r.log.substr(0, r.log.size() - cut.size());
-    EXPECT_EQ(before.substr(before.rfind('\n', before.size() - 2) + 1), "To much mem allocated! 1073745920\n");
+    EXPECT_EQ(before.substr(before.rfind('\n', before.size() - 2) + 1),
+              "To much mem allocated! 1073745920\n");
 }
 
 }  // namespace

@@ -72,9 +72,9 @@ PlayResult play(const std::string& archive, double maxSeconds) {
 
     std::string program = std::string(KORVANEL_BINARY_DIR) + "/src/korvanel";
     std::string seconds = std::to_string(maxSeconds);
-    std::vector<std::string> args = {program, "--run", "--headless", "--debug-log", "--drive-c",
-                                     driveC.string(), "--dump-frames", frames.string(),
-                                     "--max-seconds", seconds, archive};
+    std::vector<std::string> args = {program,         "--run",         "--headless",    "--debug-log",
+                                     "--drive-c",     driveC.string(), "--dump-frames", frames.string(),
+                                     "--max-seconds", seconds,         archive};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

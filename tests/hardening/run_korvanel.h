@@ -6,11 +6,11 @@
 namespace hardening {
 
 struct PlayResult {
-    int exitStatus = -1;        // exit code, or 128 + signal
-    std::string log;            // the debug log
+    int exitStatus = -1;  // exit code, or 128 + signal
+    std::string log;      // the debug log
     std::string stderrText;
-    int frames = 0;             // frames written by --dump-frames
-    int leftoverProcesses = 0;  // descendants still alive (or unreaped) after the program ended
+    int frames = 0;                       // frames written by --dump-frames
+    int leftoverProcesses = 0;            // descendants still alive (or unreaped) after the program ended
     std::vector<std::string> strayFiles;  // files that appeared where a part might create them
 };
 

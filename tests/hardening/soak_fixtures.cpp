@@ -57,8 +57,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argv[1];
-    return writeFile(dir + "/tiny.mod", tinyModule()) &&
-                   writeFile(dir + "/gradient.pic", gradientPicture())
+    return writeFile(dir + "/tiny.mod", tinyModule()) && writeFile(dir + "/gradient.pic", gradientPicture())
                ? 0
                : 1;
 }

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "../../fuzz/harness.h"
+#include "base/settings.h"
 #include "platform/drive_c.h"
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
-#include "base/settings.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ Census takeCensus() {
     std::error_code ec;
     for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec)) {
         ++c.fds;
-        c.fdTargets += fd.path().filename().string() + " -> " +
-                       fs::read_symlink(fd.path(), ec).string() + "\n";
+        c.fdTargets += fd.path().filename().string() + " -> " + fs::read_symlink(fd.path(), ec).string() +
+                       "\n";
     }
     for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
         std::ifstream in(task.path() / "children");
@@ -82,19 +82,19 @@ TEST(Soak, AThousandRunsInOneProcessLeaveNothingBehind) {
         std::ifstream logFile(platform::driveCPath("debug.txt"));
         log.assign(std::istreambuf_iterator<char>(logFile), std::istreambuf_iterator<char>());
     }
-    for (const char* line : {"Loading music file: 3", "Loading picture file: 4",
-                             "Starting Midas audio playback", "Popexe: 0"})
+    for (const char* line :
+         {"Loading music file: 3", "Loading picture file: 4", "Starting Midas audio playback", "Popexe: 0"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(log.find("Part crashed"), std::string::npos) << log;
 
     for (int i = kWarmUp; i < kRuns; ++i) fuzz::playOneRun();
     Census end = takeCensus();
     expectNothingLeft(end, "after all runs");
-    EXPECT_EQ(end.fds, warm.fds) << "after the warm-up:\n" << warm.fdTargets << "at the end:\n"
+    EXPECT_EQ(end.fds, warm.fds) << "after the warm-up:\n"
+                                 << warm.fdTargets << "at the end:\n"
                                  << end.fdTargets;
-    EXPECT_LT(end.rssKiB - warm.rssKiB, 1024) << "resident " << warm.rssKiB << " KiB after "
-                                               << kWarmUp << " runs, " << end.rssKiB << " KiB after "
-                                               << kRuns;
+    EXPECT_LT(end.rssKiB - warm.rssKiB, 1024) << "resident " << warm.rssKiB << " KiB after " << kWarmUp
+                                              << " runs, " << end.rssKiB << " KiB after " << kRuns;
     RecordProperty("rss_kib_after_warm_up", int(warm.rssKiB));
     RecordProperty("rss_kib_at_end", int(end.rssKiB));
 }

@@ -46,7 +46,9 @@ struct KitCheck : testing::Test {
         // The starter's tune and picture are the good module and picture.
         ASSERT_EQ(krvtool("new " + shellWord(dir.path / "starter")).status, 0);
         ASSERT_EQ(krvtool("picture " + shellWord(dir.path / "starter" / "title.png") + " -o " +
-                          shellWord(dir.path / "title.pic")).status, 0);
+                          shellWord(dir.path / "title.pic"))
+                      .status,
+                  0);
         fs::copy_file(dir.path / "starter" / "tune.mod", dir.path / "tune.mod");
         fs::copy_file(KIT_GOOD_IMAGE, dir.path / "good.img");
         const std::vector<uint8_t> bad = imageWithFixupOutside(readBytes(KIT_GOOD_IMAGE));
@@ -101,11 +103,15 @@ TEST_F(KitCheck, PlayableDemoIsCheckedEntryByEntry) {
     writeText(dir.path / "demo.manifest",
               "title Check\nentry 1 image good.img\nentry 2 module tune.mod\nentry 3 picture title.pic\n"
               "music 2\npicture 3\npop\nexe 1\npop\nexe 1\npop\n");
-    ASSERT_EQ(krvtool("pack " + shellWord(dir.path / "demo.manifest") + " -o " + shellWord(dir.path / "a.krv")).status, 0);
+    ASSERT_EQ(
+        krvtool("pack " + shellWord(dir.path / "demo.manifest") + " -o " + shellWord(dir.path / "a.krv"))
+            .status,
+        0);
     Result check = krvtool("check " + shellWord(dir.path / "a.krv"));
     ASSERT_EQ(check.status, 0) << check.out;
     // In script order, each entry once for each use.
-    const size_t module = check.out.find("entry 2 module: ok, mod module"), picture = check.out.find("entry 3 picture: ok, 320 x 200\n"),
+    const size_t module = check.out.find("entry 2 module: ok, mod module"),
+                 picture = check.out.find("entry 3 picture: ok, 320 x 200\n"),
                  image = check.out.find("entry 1 image: ok, ");
     EXPECT_LT(module, picture) << check.out;
     EXPECT_LT(picture, image) << check.out;
@@ -115,18 +121,20 @@ TEST_F(KitCheck, PlayableDemoIsCheckedEntryByEntry) {
 
 TEST_F(KitCheck, PackFindsBuiltFilesInTheSearchDirectoryAndNamesWhatItRead) {
     fs::create_directories(dir.path / "src");
-    writeText(dir.path / "src" / "demo.manifest", "entry 1 image good.img\nentry 2 module tune.mod\nexe 1\npop\n");
+    writeText(dir.path / "src" / "demo.manifest",
+              "entry 1 image good.img\nentry 2 module tune.mod\nexe 1\npop\n");
     fs::rename(dir.path / "tune.mod", dir.path / "src" / "tune.mod");
     const fs::path krv = dir.path / "out.krv", depfile = dir.path / "out.krv.d";
-    Result pack = krvtool("pack " + shellWord(dir.path / "src" / "demo.manifest") + " -o " + shellWord(krv) + " --search " +
-                          shellWord(dir.path) + " --depfile " + shellWord(depfile));
+    Result pack = krvtool("pack " + shellWord(dir.path / "src" / "demo.manifest") + " -o " + shellWord(krv) +
+                          " --search " + shellWord(dir.path) + " --depfile " + shellWord(depfile));
     ASSERT_EQ(pack.status, 0) << pack.out;
     const std::string rule = readText(depfile);
     EXPECT_EQ(rule.rfind(krv.string() + ": " + (dir.path / "src" / "demo.manifest").string(), 0), 0u) << rule;
     EXPECT_NE(rule.find((dir.path / "good.img").string()), std::string::npos) << rule;
     EXPECT_NE(rule.find((dir.path / "src" / "tune.mod").string()), std::string::npos) << rule;
 
-    Result without = krvtool("pack " + shellWord(dir.path / "src" / "demo.manifest") + " -o " + shellWord(krv));
+    Result without = krvtool("pack " + shellWord(dir.path / "src" / "demo.manifest") + " -o " +
+                             shellWord(krv));
     EXPECT_EQ(without.status, 1);
     EXPECT_NE(without.out.find("can't read"), std::string::npos) << without.out;
 }

@@ -25,13 +25,15 @@ struct Installed : testing::Test {
 };
 
 TEST_F(Installed, PrefixHoldsThePlayerTheKitAndTheSdk) {
-    for (const char* file : {"bin/korvanel", "bin/krvtool", "libexec/korvanel/korvanel-part", "include/korvanel_part.h",
-                             "lib/korvanel/part/part.ld", "lib/korvanel/part/libkorvanel_part.a",
-                             "lib/cmake/Korvanel/KorvanelConfig.cmake", "lib/pkgconfig/korvanel-part.pc",
-                             "share/man/man1/korvanel.1", "share/man/man1/krvtool.1"})
+    for (const char* file :
+         {"bin/korvanel", "bin/krvtool", "libexec/korvanel/korvanel-part", "include/korvanel_part.h",
+          "lib/korvanel/part/part.ld", "lib/korvanel/part/libkorvanel_part.a",
+          "lib/cmake/Korvanel/KorvanelConfig.cmake", "lib/pkgconfig/korvanel-part.pc",
+          "share/man/man1/korvanel.1", "share/man/man1/krvtool.1"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
     for (const char* page : {"korvanel.1", "krvtool.1"}) {
-        Result man = runCommand("MANWIDTH=80 man --warnings -l " + shellWord(prefix / "share/man/man1" / page) + " >/dev/null");
+        Result man = runCommand("MANWIDTH=80 man --warnings -l " +
+                                shellWord(prefix / "share/man/man1" / page) + " >/dev/null");
         EXPECT_EQ(man.status, 0) << page;
         EXPECT_EQ(man.out, "") << page;
     }
@@ -40,7 +42,8 @@ TEST_F(Installed, PrefixHoldsThePlayerTheKitAndTheSdk) {
 TEST_F(Installed, TheIconAtEverySizeADesktopAsksFor) {
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const std::string folder = "share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size);
-        for (const std::string& file : {folder + "/apps/korvanel.png", folder + "/mimetypes/application-x-korvanel-demo.png"}) {
+        for (const std::string& file :
+             {folder + "/apps/korvanel.png", folder + "/mimetypes/application-x-korvanel-demo.png"}) {
             testing_support::Png png = testing_support::readPng((prefix / file).string());
             EXPECT_EQ(png.width, size) << file;
             EXPECT_EQ(png.height, size) << file;
@@ -64,9 +67,10 @@ TEST_F(Installed, StarterDemoBuildsWithTheCMakePackageAndPlays) {
 
     // The picture, then the part's frames: it runs once the tune has played eight rows.
     fs::create_directories(dir->path / "frames");
-    Result play = runCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + shellWord(prefix / "bin/korvanel") +
-                             " --run --headless --max-seconds 3 --debug-log --drive-c " + shellWord(dir->path) +
-                             " --dump-frames " + shellWord(dir->path / "frames") + " " + shellWord(krv));
+    Result play = runCommand(
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + shellWord(prefix / "bin/korvanel") +
+        " --run --headless --max-seconds 3 --debug-log --drive-c " + shellWord(dir->path) +
+        " --dump-frames " + shellWord(dir->path / "frames") + " " + shellWord(krv));
     ASSERT_EQ(play.status, 0) << play.out;
     const std::string log = readText(dir->path / "debug.txt");
     EXPECT_NE(log.find("Loading picture file: 3"), std::string::npos) << log;
@@ -87,14 +91,14 @@ TEST_F(Installed, PkgConfigGivesTheFlagsForAPartBuiltByHand) {
     fs::create_directories(work);
     ASSERT_EQ(runCommand(shellWord(prefix / "bin/krvtool") + " new " + shellWord(work / "s")).status, 0);
     const std::string pc = "PKG_CONFIG_PATH=" + shellWord(prefix / "lib/pkgconfig") + " pkg-config ";
-    Result compile = runCommand("gcc $(" + pc + "--cflags korvanel-part) -c " + shellWord(work / "s/hello.c") + " -o " +
-                                shellWord(work / "hello.o"));
+    Result compile = runCommand("gcc $(" + pc + "--cflags korvanel-part) -c " +
+                                shellWord(work / "s/hello.c") + " -o " + shellWord(work / "hello.o"));
     ASSERT_EQ(compile.status, 0) << compile.out;
     Result link = runCommand("ld " + shellWord(work / "hello.o") + " $(" + pc + "--libs korvanel-part) -o " +
                              shellWord(work / "hello.elf"));
     ASSERT_EQ(link.status, 0) << link.out;
-    Result image = runCommand(shellWord(prefix / "bin/krvtool") + " image " + shellWord(work / "hello.elf") + " -o " +
-                              shellWord(work / "hello.img"));
+    Result image = runCommand(shellWord(prefix / "bin/krvtool") + " image " + shellWord(work / "hello.elf") +
+                              " -o " + shellWord(work / "hello.img"));
     EXPECT_EQ(image.status, 0) << image.out;
 }
 

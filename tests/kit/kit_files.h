@@ -15,8 +15,8 @@
 namespace kit_test {
 
 namespace fs = std::filesystem;
-using testing_support::shellWord;
 using testing_support::runCommand;
+using testing_support::shellWord;
 using Result = testing_support::CommandResult;
 
 inline const std::string kKrvtool = KORVANEL_BINARY_DIR "/tools/krvtool/krvtool";
@@ -35,7 +35,9 @@ struct TempDir {
     }
 };
 
-inline void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+inline void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 inline std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -24,10 +24,12 @@ TEST(KitMessages, VersionAndHelpForEveryCommand) {
 TEST(KitMessages, EveryLineOnStderrStartsWithKrvtool) {
     TempDir dir;
     writeText(dir.path / "short.krv", std::string(20, '\0'));
-    for (const std::string& args : {"list " + shellWord(dir.path / "none.krv"), "unpack " + shellWord(dir.path / "short.krv") + " 1",
-                                    "image " + shellWord(dir.path / "none.elf") + " -o " + shellWord(dir.path / "x.img"),
-                                    "check " + shellWord(dir.path / "short.krv")}) {
-        Result r = runCommand("{ " + shellWord(kKrvtool) + " " + args + " 2>&1 >/dev/null; }");  // stderr alone
+    for (const std::string& args :
+         {"list " + shellWord(dir.path / "none.krv"), "unpack " + shellWord(dir.path / "short.krv") + " 1",
+          "image " + shellWord(dir.path / "none.elf") + " -o " + shellWord(dir.path / "x.img"),
+          "check " + shellWord(dir.path / "short.krv")}) {
+        Result r = runCommand("{ " + shellWord(kKrvtool) + " " + args +
+                              " 2>&1 >/dev/null; }");  // stderr alone
         EXPECT_EQ(r.status, 1) << args;
         ASSERT_FALSE(r.out.empty()) << args;
         std::istringstream lines(r.out);
@@ -45,12 +47,16 @@ TEST(KitMessages, PictureSaysHowASizeOtherThan320x200IsShown) {
     Result usual = krvtool("picture " + shellWord(png) + " -o " + shellWord(dir.path / "a.pic"));
     EXPECT_EQ(usual.status, 0);
     EXPECT_EQ(usual.out, "");
-    ASSERT_EQ(runCommand("convert " + shellWord(png) + " -resize 64x40! " + shellWord(dir.path / "small.png")).status, 0);
-    Result small = krvtool("picture " + shellWord(dir.path / "small.png") + " -o " + shellWord(dir.path / "b.pic"));
+    ASSERT_EQ(runCommand("convert " + shellWord(png) + " -resize 64x40! " + shellWord(dir.path / "small.png"))
+                  .status,
+              0);
+    Result small = krvtool("picture " + shellWord(dir.path / "small.png") + " -o " +
+                           shellWord(dir.path / "b.pic"));
     EXPECT_EQ(small.status, 0);
     EXPECT_NE(small.out.find("krvtool: warning: '" + (dir.path / "small.png").string() +
                              "' is 64 x 40, not 320 x 200: in a window the player scales it"),
-              std::string::npos) << small.out;
+              std::string::npos)
+        << small.out;
 }
 
 }  // namespace

@@ -31,22 +31,26 @@ TEST(KitPart, CompilesLinksAndMakesAnImageThatPlays) {
     writeText(dir.path / "fill.c", kPart);
     writeText(dir.path / "level.S", kLevel);
     const fs::path img = dir.path / "fill.img";
-    Result part = krvtool("part " + shellWord(dir.path / "fill.c") + " " + shellWord(dir.path / "level.S") + " -o " +
-                          shellWord(img) + " -- -DGREEN=0x80");
+    Result part = krvtool("part " + shellWord(dir.path / "fill.c") + " " + shellWord(dir.path / "level.S") +
+                          " -o " + shellWord(img) + " -- -DGREEN=0x80");
     ASSERT_EQ(part.status, 0) << part.out;
     EXPECT_EQ(part.out, "");
 
     writeText(dir.path / "fill.manifest", "title Fill\nentry 1 image fill.img\nexe 1\npop\n");
-    ASSERT_EQ(krvtool("pack " + shellWord(dir.path / "fill.manifest") + " -o " + shellWord(dir.path / "fill.krv")).status, 0);
+    ASSERT_EQ(
+        krvtool("pack " + shellWord(dir.path / "fill.manifest") + " -o " + shellWord(dir.path / "fill.krv"))
+            .status,
+        0);
     fs::create_directories(dir.path / "frames");
     Result play = runCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " KORVANEL_BINARY_DIR
-                             "/src/korvanel --run --headless --drive-c " + shellWord(dir.path) + " --dump-frames " +
-                             shellWord(dir.path / "frames") + " " + shellWord(dir.path / "fill.krv"));
+                             "/src/korvanel --run --headless --drive-c " +
+                             shellWord(dir.path) + " --dump-frames " + shellWord(dir.path / "frames") + " " +
+                             shellWord(dir.path / "fill.krv"));
     ASSERT_EQ(play.status, 0) << play.out;
     testing_support::Png frame = testing_support::readPng((dir.path / "frames" / "000000.png").string());
     ASSERT_GT(frame.width, 0);
     const uint8_t* p = frame.at(frame.width / 2, frame.height / 2);
-    EXPECT_GE(p[0], 0xF0);  // red from the assembly
+    EXPECT_GE(p[0], 0xF0);       // red from the assembly
     EXPECT_NEAR(p[1], 0x80, 8);  // green from the flag after --
     EXPECT_EQ(p[2], 0);
 }
@@ -54,21 +58,26 @@ TEST(KitPart, CompilesLinksAndMakesAnImageThatPlays) {
 TEST(KitPart, SaysWhatFailedAndWhichPackageIsMissing) {
     TempDir dir;
     writeText(dir.path / "broken.c", "this is not C\n");
-    Result broken = krvtool("part " + shellWord(dir.path / "broken.c") + " -o " + shellWord(dir.path / "b.img"));
+    Result broken = krvtool("part " + shellWord(dir.path / "broken.c") + " -o " +
+                            shellWord(dir.path / "b.img"));
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.out.find("krvtool: compiling '" + (dir.path / "broken.c").string() + "' failed"),
-              std::string::npos) << broken.out;
+              std::string::npos)
+        << broken.out;
     EXPECT_FALSE(fs::exists(dir.path / "b.img"));
 
     // A gcc without 32-bit support: it fails, and has no 32-bit libgcc to name.
     fs::create_directories(dir.path / "bin");
-    writeText(dir.path / "bin" / "gcc", "#!/bin/sh\ncase \"$*\" in *-print-libgcc-file-name*) echo libgcc.a;; *) exit 1;; esac\n");
+    writeText(dir.path / "bin" / "gcc",
+              "#!/bin/sh\ncase \"$*\" in *-print-libgcc-file-name*) echo libgcc.a;; *) exit 1;; esac\n");
     fs::permissions(dir.path / "bin" / "gcc", fs::perms::owner_all);
     writeText(dir.path / "ok.c", "int x;\n");
-    Result noMultilib = runCommand("PATH=" + shellWord(dir.path / "bin") + ":\"$PATH\" " + shellWord(kKrvtool) + " part " +
-                                   shellWord(dir.path / "ok.c") + " -o " + shellWord(dir.path / "o.img"));
+    Result noMultilib = runCommand("PATH=" + shellWord(dir.path / "bin") + ":\"$PATH\" " +
+                                   shellWord(kKrvtool) + " part " + shellWord(dir.path / "ok.c") + " -o " +
+                                   shellWord(dir.path / "o.img"));
     EXPECT_EQ(noMultilib.status, 1);
-    EXPECT_NE(noMultilib.out.find("install the Debian package gcc-multilib"), std::string::npos) << noMultilib.out;
+    EXPECT_NE(noMultilib.out.find("install the Debian package gcc-multilib"), std::string::npos)
+        << noMultilib.out;
 
     EXPECT_EQ(krvtool("part -o " + shellWord(dir.path / "o.img")).status, 2);
 }

@@ -54,16 +54,15 @@ std::vector<std::string> used;
 int64_t fixedNow() { return 5'000'000'123; }
 const platform::Clock fixedClock{fixedNow};
 
-const platform::TempFiles recordingFiles{
-    [](const std::string&) { return true; },
-    [](const std::string& path, const uint8_t*, uint32_t, bool (*)()) {
-        used.push_back("write " + path);
-        return platform::TempWrite{platform::TempWrite::Written, ""};
-    },
-    [](const std::string& path) {
-        used.push_back("remove " + path);
-        return std::string();
-    }};
+const platform::TempFiles recordingFiles{[](const std::string&) { return true; },
+                                         [](const std::string& path, const uint8_t*, uint32_t, bool (*)()) {
+                                             used.push_back("write " + path);
+                                             return platform::TempWrite{platform::TempWrite::Written, ""};
+                                         },
+                                         [](const std::string& path) {
+                                             used.push_back("remove " + path);
+                                             return std::string();
+                                         }};
 
 sandbox::PartResult recordingRunner(const sandbox::PartEntry& entry, const sandbox::Callbacks&) {
     used.push_back("part " + std::to_string(entry.entry));
@@ -112,7 +111,8 @@ TEST(DesktopBackend, WithoutADisplayItShowsNothingAsHeadlessDoes) {
     wc.lpfnWndProc = win::DefWindowProcA;
     wc.lpszClassName = "KORVANEL";
     win::RegisterClassA(&wc);
-    win::HWND w = win::CreateWindowExA(0, "KORVANEL", "t", 0, 0, 0, 320, 200, nullptr, nullptr, nullptr, nullptr);
+    win::HWND w = win::CreateWindowExA(0, "KORVANEL", "t", 0, 0, 0, 320, 200, nullptr, nullptr, nullptr,
+                                       nullptr);
     win::ShowWindow(w, win::SW_SHOW);
     std::vector<win::MSG> got = drain();
     ASSERT_EQ(got.size(), 1u);

@@ -34,23 +34,28 @@ struct UserFiles : testing::Test {
         fs::remove_all(dir, ec);
     }
     static void env(const char* name, const std::optional<std::string>& value) {
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
 };
 
 TEST_F(UserFiles, ThePicturesFolderAsTheUserDirsRulesNameIt) {
     struct Case {
         const char* name;
-        std::optional<std::string> variable;   // $XDG_PICTURES_DIR
+        std::optional<std::string> variable;  // $XDG_PICTURES_DIR
         std::optional<std::string> dirsFile;  // ~/.config/user-dirs.dirs
         std::string expected;                 // "~" stands for the home folder
     } cases[] = {
         {"the variable", "/srv/pictures", std::nullopt, "/srv/pictures"},
-        {"the variable before the file", "/srv/pictures", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/srv/pictures"},
+        {"the variable before the file", "/srv/pictures", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         "/srv/pictures"},
         {"a relative variable counts as none", "pictures", std::nullopt, ""},
-        {"the file, under $HOME", std::nullopt, "# made by xdg-user-dirs\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "~/Bilder"},
-        {"the file, absolute, a slash at the end", std::nullopt, "XDG_PICTURES_DIR=\"/srv/pics/\"\n", "/srv/pics"},
+        {"the file, under $HOME", std::nullopt,
+         "# made by xdg-user-dirs\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "~/Bilder"},
+        {"the file, absolute, a slash at the end", std::nullopt, "XDG_PICTURES_DIR=\"/srv/pics/\"\n",
+         "/srv/pics"},
         {"the home folder itself means none", std::nullopt, "XDG_PICTURES_DIR=\"$HOME/\"\n", ""},
         {"other folders only", std::nullopt, "XDG_MUSIC_DIR=\"$HOME/Music\"\n", ""},
         {"neither", std::nullopt, std::nullopt, ""},
@@ -60,7 +65,8 @@ TEST_F(UserFiles, ThePicturesFolderAsTheUserDirsRulesNameIt) {
         env("XDG_PICTURES_DIR", c.variable);
         fs::remove(home / ".config/user-dirs.dirs");
         if (c.dirsFile) std::ofstream(home / ".config/user-dirs.dirs") << *c.dirsFile;
-        std::string expected = c.expected.rfind("~", 0) == 0 ? home.string() + c.expected.substr(1) : c.expected;
+        std::string expected = c.expected.rfind("~", 0) == 0 ? home.string() + c.expected.substr(1)
+                                                             : c.expected;
         EXPECT_EQ(platform::picturesDir(), expected);
     }
 }
@@ -77,7 +83,8 @@ TEST_F(UserFiles, TheConfigFolder) {
 
 TEST(ScreenshotSize, FourToThreeAndAtLeast640Wide) {
     const int cases[][4] = {
-        {320, 200, 640, 480}, {640, 400, 640, 480}, {640, 480, 640, 480}, {800, 600, 800, 600}, {256, 256, 768, 576},
+        {320, 200, 640, 480}, {640, 400, 640, 480}, {640, 480, 640, 480},
+        {800, 600, 800, 600}, {256, 256, 768, 576},
     };
     for (const auto& c : cases) {
         int w = 0, h = 0;
@@ -91,7 +98,8 @@ TEST(ScreenshotSize, FourToThreeAndAtLeast640Wide) {
 std::vector<uint16_t> picture() {
     std::vector<uint16_t> p(320 * 200);
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) p[size_t(y) * 320 + x] = uint16_t((x / 10) << 11 | (y / 4) << 5 | (x + y) % 32);
+        for (int x = 0; x < 320; ++x)
+            p[size_t(y) * 320 + x] = uint16_t((x / 10) << 11 | (y / 4) << 5 | (x + y) % 32);
     return p;
 }
 
@@ -101,8 +109,10 @@ TEST_F(UserFiles, AScreenshotIsTheShownPictureAtFourToThree) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(p.data());
     for (bool bottomUp : {false, true}) {
         SCOPED_TRACE(bottomUp ? "bottom-up" : "top-down");
-        if (bottomUp) platform::keepShownFrame(bytes + 640 * 199, 320, 200, -640, platform::PixelLayout::Rgb565);
-        else platform::keepShownFrame(bytes, 320, 200, 640, platform::PixelLayout::Rgb565);
+        if (bottomUp)
+            platform::keepShownFrame(bytes + 640 * 199, 320, 200, -640, platform::PixelLayout::Rgb565);
+        else
+            platform::keepShownFrame(bytes, 320, 200, 640, platform::PixelLayout::Rgb565);
         testing::internal::CaptureStderr();
         std::string path = platform::saveScreenshot();
         std::string said = testing::internal::GetCapturedStderr();
@@ -116,7 +126,8 @@ TEST_F(UserFiles, AScreenshotIsTheShownPictureAtFourToThree) {
             for (int x = 0; x < 640; ++x) {
                 int row = y * 200 / 480;
                 uint8_t want[3];
-                platform::toRgb(p[size_t(bottomUp ? 199 - row : row) * 320 + x / 2], platform::PixelLayout::Rgb565, want);
+                platform::toRgb(p[size_t(bottomUp ? 199 - row : row) * 320 + x / 2],
+                                platform::PixelLayout::Rgb565, want);
                 wrong += std::memcmp(png.at(x, y), want, 3) != 0;
             }
         EXPECT_EQ(wrong, 0);
@@ -127,7 +138,8 @@ TEST_F(UserFiles, AScreenshotIsTheShownPictureAtFourToThree) {
 
 TEST_F(UserFiles, WithoutAPicturesFolderTheScreenshotGoesToDriveC) {
     std::vector<uint16_t> p = picture();
-    platform::keepShownFrame(reinterpret_cast<const uint8_t*>(p.data()), 320, 200, 640, platform::PixelLayout::Rgb565);
+    platform::keepShownFrame(reinterpret_cast<const uint8_t*>(p.data()), 320, 200, 640,
+                             platform::PixelLayout::Rgb565);
     testing::internal::CaptureStderr();
     std::string path = platform::saveScreenshot();
     testing::internal::GetCapturedStderr();
@@ -137,11 +149,13 @@ TEST_F(UserFiles, WithoutAPicturesFolderTheScreenshotGoesToDriveC) {
 
 TEST_F(UserFiles, NothingShownNothingSaved) {
     std::vector<uint16_t> p = picture();
-    platform::keepShownFrame(reinterpret_cast<const uint8_t*>(p.data()), 320, 200, 640, platform::PixelLayout::Rgb565);
+    platform::keepShownFrame(reinterpret_cast<const uint8_t*>(p.data()), 320, 200, 640,
+                             platform::PixelLayout::Rgb565);
     platform::forgetShownFrame();
     testing::internal::CaptureStderr();
     EXPECT_EQ(platform::saveScreenshot(), "");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "korvanel: no picture is shown yet, so no screenshot was saved\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "korvanel: no picture is shown yet, so no screenshot was saved\n");
     EXPECT_FALSE(fs::exists(dir / "c"));
 }
 

@@ -35,10 +35,13 @@ void takePicture(const AVFrame* f, AVRational timeBase, MediaFile& m) {
     uint64_t sum = 1469598103934665603ull;
     for (int plane = 0; plane < 4 && f->data[plane]; ++plane) {
         const bool chroma = plane == 1 || plane == 2;
-        const int rows = chroma && !(desc->flags & AV_PIX_FMT_FLAG_RGB) ? AV_CEIL_RSHIFT(f->height, desc->log2_chroma_h) : f->height;
+        const int rows = chroma && !(desc->flags & AV_PIX_FMT_FLAG_RGB)
+                             ? AV_CEIL_RSHIFT(f->height, desc->log2_chroma_h)
+                             : f->height;
         const int bytes = av_image_get_linesize(AVPixelFormat(f->format), f->width, plane);
         for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < bytes; ++x) sum = (sum ^ f->data[plane][y * f->linesize[plane] + x]) * 1099511628211ull;
+            for (int x = 0; x < bytes; ++x)
+                sum = (sum ^ f->data[plane][y * f->linesize[plane] + x]) * 1099511628211ull;
     }
     m.frameSums.push_back(sum);
     m.frameTimes.push_back(double(f->best_effort_timestamp) * av_q2d(timeBase));
@@ -85,8 +88,10 @@ void receive(Decoder& d, AVFrame* frame, AVRational timeBase, MediaFile& m, bool
             m.decodeErrors = true;
             return;
         }
-        if (video) takePicture(frame, timeBase, m);
-        else takeSound(frame, m);
+        if (video)
+            takePicture(frame, timeBase, m);
+        else
+            takeSound(frame, m);
     }
 }
 
@@ -115,8 +120,9 @@ MediaFile readMedia(const std::string& path) {
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     while (av_read_frame(in, packet) >= 0) {
-        Decoder* d = packet->stream_index == video.stream ? &video
-                     : packet->stream_index == audio.stream ? &audio : nullptr;
+        Decoder* d = packet->stream_index == video.stream   ? &video
+                     : packet->stream_index == audio.stream ? &audio
+                                                            : nullptr;
         if (d && d->codec) {
             if (avcodec_send_packet(d->codec, packet) < 0) m.decodeErrors = true;
             receive(*d, frame, in->streams[d->stream]->time_base, m, d == &video);

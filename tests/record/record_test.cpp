@@ -160,8 +160,8 @@ TEST(RecordingEnd, CtrlCLeavesAFileReadableToItsEnd) {
         SCOPED_TRACE(f.extension);
         const std::string path = record_test::scratchPath(std::string("interrupted") + f.extension);
         // Ctrl-C as soon as the file is there: well before the demo's end, however fast.
-        const auto run = runKorvanel({"--record", path, "--size", "320x240", "--fps", "30",
-                                      record_test::sampleDemo()}, path);
+        const auto run = runKorvanel(
+            {"--record", path, "--size", "320x240", "--fps", "30", record_test::sampleDemo()}, path);
         ASSERT_EQ(run.exitStatus, 130) << run.stderrText;
         EXPECT_NE(run.stderrText.find("korvanel: recorded"), std::string::npos) << run.stderrText;
         const MediaFile m = readMedia(path);
@@ -179,7 +179,8 @@ TEST(RecordingEnd, CtrlCLeavesAFileReadableToItsEnd) {
 TEST(RecordingEnd, CtrlCDuringAPartIsThePlayersToTake) {
     const std::string path = record_test::scratchPath("ctrl-c-in-part.mkv");
     const auto run = runKorvanel({"--record", path, "--size", "160x120",
-                                  std::string(KORVANEL_BINARY_DIR) + "/tests/shell/solid_frame.krv"}, path);
+                                  std::string(KORVANEL_BINARY_DIR) + "/tests/shell/solid_frame.krv"},
+                                 path);
     ASSERT_EQ(run.exitStatus, 130) << run.stderrText;
     EXPECT_EQ(run.stderrText.find("part crashed"), std::string::npos) << run.stderrText;
     EXPECT_TRUE(readMedia(path).opened);
@@ -188,8 +189,9 @@ TEST(RecordingEnd, CtrlCDuringAPartIsThePlayersToTake) {
 TEST(RecordingEnd, APartThatCrashesIsLoggedAndTheRecordingGoesOnWithTheScript) {
     const std::string path = record_test::scratchPath("crash.mkv");
     const std::string driveC = fs::path(path).parent_path().string();
-    const auto run = runKorvanel({"--record", path, "--size", "160x120", "--debug-log",
-                                  std::string(KORVANEL_BINARY_DIR) + "/tests/hardening/hostile_stack_overflow.krv"});
+    const auto run = runKorvanel(
+        {"--record", path, "--size", "160x120", "--debug-log",
+         std::string(KORVANEL_BINARY_DIR) + "/tests/hardening/hostile_stack_overflow.krv"});
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
     EXPECT_NE(run.stderrText.find("part crashed"), std::string::npos) << run.stderrText;
     const std::string log = readText(driveC + "/debug.txt");
@@ -213,8 +215,8 @@ struct SyncRecording {
 SyncRecording recordSync(int fps) {
     SyncRecording r;
     const std::string path = record_test::scratchPath("sync.mkv");
-    const auto run = runKorvanel({"--record", path, "--size", "160x120", "--fps", std::to_string(fps),
-                                  record_test::syncArchive()});
+    const auto run = runKorvanel(
+        {"--record", path, "--size", "160x120", "--fps", std::to_string(fps), record_test::syncArchive()});
     EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
     r.file = readMedia(path);
     for (size_t i = 0; i < r.file.frameLightness.size(); ++i) {
@@ -257,8 +259,8 @@ TEST(AvSync, TheRunLogsAsAHeadlessRunDoes) {
     auto run = runKorvanel({"--run", "--headless", "--debug-log", record_test::syncArchive()});
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
     const std::string played = readText(driveC + "/debug.txt");
-    run = runKorvanel({"--record", record_test::scratchPath("log.mkv"), "--size", "160x120",
-                       "--debug-log", record_test::syncArchive()});
+    run = runKorvanel({"--record", record_test::scratchPath("log.mkv"), "--size", "160x120", "--debug-log",
+                       record_test::syncArchive()});
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
     const std::string recorded = readText(driveC + "/debug.txt");
     EXPECT_NE(played.find("Starting exe playback"), std::string::npos);

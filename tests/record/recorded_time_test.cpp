@@ -50,7 +50,8 @@ TEST_F(RecordedTime, ATimedMessageWaitPassesInRecordedTime) {
     const int64_t before = platform::nowNs();
     const int64_t realBefore = platform::monotonicNs();
     for (int i = 0; i < 100; ++i)
-        EXPECT_EQ(win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, 2, win::QS_ALLINPUT), win::WAIT_TIMEOUT);
+        EXPECT_EQ(win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, 2, win::QS_ALLINPUT),
+                  win::WAIT_TIMEOUT);
     EXPECT_EQ(platform::nowNs() - before, 200 * 1000000);
     EXPECT_LT(platform::monotonicNs() - realBefore, 100 * 1000000);
 }

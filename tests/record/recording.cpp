@@ -48,7 +48,8 @@ namespace {
 Run spawnAndWait(const std::vector<std::string>& args, int errFd, const std::string& interruptOnceExists,
                  void (*drain)(int fd, std::string& out), int drainFd) {
     const std::string program = std::string(KORVANEL_BINARY_DIR) + "/src/korvanel";
-    std::vector<std::string> words = {program, "--drive-c", fs::path(scratchPath("x")).parent_path().string()};
+    std::vector<std::string> words = {program, "--drive-c",
+                                      fs::path(scratchPath("x")).parent_path().string()};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
@@ -74,7 +75,8 @@ Run spawnAndWait(const std::vector<std::string>& args, int errFd, const std::str
     for (;;) {
         if (drain) drain(drainFd, run.stderrText);
         if (waitpid(pid, &status, WNOHANG) == pid) break;
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!interruptOnceExists.empty() && !interrupted && fs::exists(interruptOnceExists)) {
             kill(-pid, SIGINT);
             interrupted = true;

@@ -17,8 +17,8 @@ Run runKorvanel(const std::vector<std::string>& args, const std::string& interru
 // The same with standard error on a terminal of its own; stderrText is what it showed.
 Run runKorvanelOnTerminal(const std::vector<std::string>& args);
 
-std::string sampleDemo();   // build/demo/sample.krv
-std::string syncArchive();  // the sync test's archive
+std::string sampleDemo();                          // build/demo/sample.krv
+std::string syncArchive();                         // the sync test's archive
 std::string scratchPath(const std::string& name);  // a fresh path in the test's own directory
 
 }  // namespace record_test

@@ -32,8 +32,8 @@ TEST_F(ClockTest, TicksFollowTheRate) {
         uint32_t ms;
         int32_t ticks;
     } cases[] = {
-        {70, 0, 0}, {70, 13, 0}, {70, 14, 1}, {70, 27, 1}, {70, 28, 2}, {70, 1000, 71},
-        {140, 6, 0}, {140, 7, 1}, {140, 1000, 142},
+        {70, 0, 0},     {70, 13, 0}, {70, 14, 1}, {70, 27, 1},      {70, 28, 2},
+        {70, 1000, 71}, {140, 6, 0}, {140, 7, 1}, {140, 1000, 142},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -122,9 +122,9 @@ TEST_F(ClockTest, WaitForAReachedPositionReturnsWithoutPumping) {
     } cases[] = {{0, 0}, {-128, 0}, {0, -1}, {-1, 127}};
     for (const Case& c : cases) {
         runtime::waitForMusic(c.order, c.row);
-        EXPECT_TRUE(win::QueueHolds(display::mainWindow, [](const win::MSG& m) {
-            return m.message == win::WM_KEYDOWN;
-        })) << c.order << "," << c.row;
+        EXPECT_TRUE(win::QueueHolds(display::mainWindow,
+                                    [](const win::MSG& m) { return m.message == win::WM_KEYDOWN; }))
+            << c.order << "," << c.row;
     }
 }
 

@@ -34,10 +34,10 @@ const SpinningPart kParts[] = {
 
 // One gate call as the part saw it.
 struct Reply {
-    int64_t atNs;         // when the reply was given
-    int64_t rowDueNs;     // when the kit said, at the call, that the row heard would change
-    int32_t clockTicks;   // the clock's count behind the counter (lastTicks)
-    uint16_t position;    // order * 256 + row shown
+    int64_t atNs;        // when the reply was given
+    int64_t rowDueNs;    // when the kit said, at the call, that the row heard would change
+    int32_t clockTicks;  // the clock's count behind the counter (lastTicks)
+    uint16_t position;   // order * 256 + row shown
 };
 
 // ns since the moment the clock's tick count became ticks, on the monotonic clock.
@@ -62,7 +62,8 @@ struct Delays {
 Delays spin(const SpinningPart& part) {
     uint32_t block = guest::allocPages(guest::kPageSize);
     uint32_t stack = guest::allocPages(64000);
-    std::memcpy(guest::ptr(block, uint32_t(part.end - part.begin)), part.begin, size_t(part.end - part.begin));
+    std::memcpy(guest::ptr(block, uint32_t(part.end - part.begin)), part.begin,
+                size_t(part.end - part.begin));
     std::vector<Reply> replies;
     const int64_t endNs = platform::monotonicNs() + 1500 * 1000000LL;
     sandbox::Callbacks callbacks{
@@ -119,9 +120,12 @@ TEST_P(GateHold, TicksAndRowsReachASpinningPartWithinAMillisecondOfAnUnheldOne) 
     }
     // Within a millisecond of the unheld part; and a held call ends on the change itself, not
     // at the next millisecond after it. Rows are few, so for them the typical case only.
-    EXPECT_LT(percentile(held.ticks, 0.9), percentile(unheld.ticks, 0.9) + 1000000) << "ns after the tick began";
-    EXPECT_LT(percentile(held.ticks, 0.5), percentile(unheld.ticks, 0.5) + 400000) << "ns after the tick began";
-    EXPECT_LT(percentile(held.rows, 0.5), percentile(unheld.rows, 0.5) + 400000) << "ns after the row was heard";
+    EXPECT_LT(percentile(held.ticks, 0.9), percentile(unheld.ticks, 0.9) + 1000000)
+        << "ns after the tick began";
+    EXPECT_LT(percentile(held.ticks, 0.5), percentile(unheld.ticks, 0.5) + 400000)
+        << "ns after the tick began";
+    EXPECT_LT(percentile(held.rows, 0.5), percentile(unheld.rows, 0.5) + 400000)
+        << "ns after the row was heard";
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, GateHold, testing::ValuesIn(kParts),

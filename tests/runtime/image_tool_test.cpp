@@ -31,7 +31,8 @@ uint32_t symbol(const std::vector<uint8_t>& elf, const char* name) {
     const auto* sections = reinterpret_cast<const Elf32_Shdr*>(elf.data() + h->e_shoff);
     for (int i = 0; i < h->e_shnum; ++i) {
         if (sections[i].sh_type != SHT_SYMTAB) continue;
-        const char* names = reinterpret_cast<const char*>(elf.data() + sections[sections[i].sh_link].sh_offset);
+        const char* names = reinterpret_cast<const char*>(elf.data() +
+                                                          sections[sections[i].sh_link].sh_offset);
         const auto* syms = reinterpret_cast<const Elf32_Sym*>(elf.data() + sections[i].sh_offset);
         for (uint32_t s = 0; s < sections[i].sh_size / sizeof(Elf32_Sym); ++s)
             if (!std::strcmp(names + syms[s].st_name, name)) return syms[s].st_value;
@@ -72,11 +73,11 @@ TEST(ImageTool, LinkedPartBecomesALoadableImage) {
                                         h.memorySize, load, 0x2b),
               nullptr);
     uint32_t entry = h.entryOffset, table = symbol(elf, "table");
-    EXPECT_EQ(word32(image, entry + 1), table + load);                   // movl $table
+    EXPECT_EQ(word32(image, entry + 1), table + load);  // movl $table
     uint16_t selector;
-    std::memcpy(&selector, image.data() + entry + 7, 2);                 // movw $sel, %cx (66 b9 imm16)
+    std::memcpy(&selector, image.data() + entry + 7, 2);  // movw $sel, %cx (66 b9 imm16)
     EXPECT_EQ(selector, 0x2b);
-    EXPECT_EQ(word32(image, entry + 10), word32(linked, entry + 10));    // the call stays relative
+    EXPECT_EQ(word32(image, entry + 10), word32(linked, entry + 10));  // the call stays relative
     EXPECT_EQ(word32(image, table), symbol(elf, "helper") + load);
     EXPECT_EQ(word32(image, table + 4), entry + load);
     EXPECT_EQ(word32(image, table - 4), 0x11111111u);

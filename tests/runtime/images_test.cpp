@@ -48,7 +48,8 @@ TEST(Relocations, StreamsPatchTheirWords) {
             word += p.added;
             std::memcpy(want.data() + p.offset, &word, p.bytes);
         }
-        EXPECT_EQ(image, want) << "stream of " << c.stream.size() << " bytes, first " << int(c.stream.empty() ? -1 : c.stream[0]);
+        EXPECT_EQ(image, want) << "stream of " << c.stream.size() << " bytes, first "
+                               << int(c.stream.empty() ? -1 : c.stream[0]);
     }
 }
 
@@ -58,10 +59,10 @@ TEST(Relocations, BrokenStreamsStopWithoutTouchingOutside) {
         uint32_t memorySize;
         const char* why;
     } cases[] = {
-        {{0x08}, 256, "fixup stream ends inside a delta"},          // continuation bit, then nothing
+        {{0x08}, 256, "fixup stream ends inside a delta"},  // continuation bit, then nothing
         {{0x10, 0x08}, 256, "fixup stream ends inside a delta"},
-        {{0xC0}, 15, "fixup outside the image memory"},             // 32-bit word at 12..15 needs 16
-        {{0xE0, 0x00}, 15, "fixup outside the image memory"},       // 16-bit word at 14..15 needs 16
+        {{0xC0}, 15, "fixup outside the image memory"},        // 32-bit word at 12..15 needs 16
+        {{0xE0, 0x00}, 15, "fixup outside the image memory"},  // 16-bit word at 14..15 needs 16
         {{0x8F, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7}, 64, "fixup outside the image memory"},  // huge delta
     };
     for (const Case& c : cases) {
@@ -82,8 +83,12 @@ TEST(ImageLayout, StubSize) {
 std::vector<uint8_t> image(int16_t lastPage, int16_t pages, uint32_t total, uint32_t programOffset,
                            uint32_t memory, uint32_t program, uint32_t length) {
     std::vector<uint8_t> b(length, 0);
-    auto put16 = [&](uint32_t at, int16_t v) { if (at + 2 <= b.size()) std::memcpy(&b[at], &v, 2); };
-    auto put32 = [&](uint32_t at, uint32_t v) { if (at + 4 <= b.size()) std::memcpy(&b[at], &v, 4); };
+    auto put16 = [&](uint32_t at, int16_t v) {
+        if (at + 2 <= b.size()) std::memcpy(&b[at], &v, 2);
+    };
+    auto put32 = [&](uint32_t at, uint32_t v) {
+        if (at + 4 <= b.size()) std::memcpy(&b[at], &v, 4);
+    };
     put16(2, lastPage);
     put16(4, pages);
     uint32_t s = uint32_t(runtime::stubSize(lastPage, pages));

@@ -39,8 +39,12 @@ Play play(const std::string& archive, std::vector<std::string> extra = {}) {
     fs::path dir = mkdtemp(pattern);
     fs::create_directories(dir / "cwd");
     fs::create_directories(dir / "c");
-    std::vector<std::string> args = {KORVANEL_BINARY_DIR "/src/korvanel", "--run", "--headless",
-                                      "--debug-log", "--drive-c", (dir / "c").string()};
+    std::vector<std::string> args = {KORVANEL_BINARY_DIR "/src/korvanel",
+                                     "--run",
+                                     "--headless",
+                                     "--debug-log",
+                                     "--drive-c",
+                                     (dir / "c").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(archive.front() == '/' ? archive : std::string(TEST_FIXTURE_DIR) + "/" + archive + ".krv");
     std::vector<char*> argv;
@@ -79,7 +83,9 @@ std::string masked(const std::string& log) {
     std::istringstream in(log);
     std::string out, line;
     while (std::getline(in, line)) {
-        size_t at = line.rfind("Starting at: ") == 0 ? 13 : line.rfind("Part crashed: ") == 0 ? line.rfind(" at ") + 4 : 0;
+        size_t at = line.rfind("Starting at: ") == 0    ? 13
+                    : line.rfind("Part crashed: ") == 0 ? line.rfind(" at ") + 4
+                                                        : 0;
         if (at && at < line.size() && line.find_first_not_of("0123456789abcdef", at) == std::string::npos)
             line = line.substr(0, at) + "X";
         out += line + (in.eof() ? "" : "\n");
@@ -108,8 +114,8 @@ std::string started(int index) {
 }
 
 std::string allocating(int64_t rounded, int64_t freeBytes) {
-    return "Allocating " + std::to_string(int32_t(rounded)) + " bytes. Free: " +
-           std::to_string(int32_t(freeBytes)) + "\n";
+    return "Allocating " + std::to_string(int32_t(rounded)) +
+           " bytes. Free: " + std::to_string(int32_t(freeBytes)) + "\n";
 }
 
 constexpr int64_t kArena = 13631488;
@@ -137,8 +143,8 @@ TEST(PartPlay, ContractHoldsFromInside) {
     pieces += allocating(int64_t(1) << 31, kArena - used) + "To much mem allocated! -2147483648\n";
     used += 4096;
     pieces += allocating(4096, kArena - used) + "To much mem allocated! 4096\n";
-    EXPECT_EQ(masked(r.log), std::string(kRunStart) + loaded(1) + started(0) + pieces + loaded(2) +
-                                 started(0) + markA());
+    EXPECT_EQ(masked(r.log),
+              std::string(kRunStart) + loaded(1) + started(0) + pieces + loaded(2) + started(0) + markA());
 }
 
 TEST(PartPlay, MusicRequestsAnswerWhateverTheModule) {
@@ -198,16 +204,18 @@ std::string packBrokenImages(const fs::path& dir) {
     for (uint32_t v : {9u, 0u, 36u, 0u, 8u, 8u, 8u}) le32(fixupOutside, v);
     fixupOutside.insert(fixupOutside.end(), 8, 0xC3);
     fixupOutside.push_back(0x50);
-    std::ofstream(dir / "stub.bin", std::ios::binary).write(reinterpret_cast<const char*>(stubOutside.data()), 16);
+    std::ofstream(dir / "stub.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(stubOutside.data()), 16);
     std::ofstream(dir / "fixup.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(fixupOutside.data()), std::streamsize(fixupOutside.size()));
     std::ofstream(dir / "bad.manifest") << "title \"Runtime test\"\n"
                                            "entry 1 raw stub.bin\nentry 2 raw fixup.bin\n"
-                                           "entry 3 image " TEST_FIXTURE_DIR "/mark_a.img\n"
+                                           "entry 3 image " TEST_FIXTURE_DIR
+                                           "/mark_a.img\n"
                                            "exe 1\nexe 2\npop\nexe 3\npop\n";
     std::string archive = (dir / "bad.krv").string();
-    std::string cmd = std::string(KORVANEL_BINARY_DIR "/tools/krvtool/krvtool pack ") + (dir / "bad.manifest").string() +
-                      " -o " + archive + " 2>/dev/null";
+    std::string cmd = std::string(KORVANEL_BINARY_DIR "/tools/krvtool/krvtool pack ") +
+                      (dir / "bad.manifest").string() + " -o " + archive + " 2>/dev/null";
     return std::system(cmd.c_str()) == 0 ? archive : "";
 }
 
@@ -219,8 +227,9 @@ TEST(PartPlay, BrokenImagesAreSkipped) {
     Play r = play(archive);
     fs::remove_all(dir);
     expectClean(r);
-    EXPECT_EQ(masked(r.log), std::string(kRunStart) + loaded(1) + "Bad exe 1: stub size outside the image, skipped.\n" +
-                                 loaded(2) + "Bad exe 2: fixup outside the image memory, skipped.\n" +
+    EXPECT_EQ(masked(r.log), std::string(kRunStart) + loaded(1) +
+                                 "Bad exe 1: stub size outside the image, skipped.\n" + loaded(2) +
+                                 "Bad exe 2: fixup outside the image memory, skipped.\n" +
                                  "Item stack empty: nothing to pop.\n" + loaded(3) + started(0) + markA());
 }
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/debug_log_capture.h"
+#include "base/quit_limits.h"
 #include "platform/clock.h"
 #include "platform/options.h"
 #include "runtime/clock.h"
 #include "runtime/part_start.h"
 #include "runtime/run.h"
-#include "base/quit_limits.h"
+#include "support/debug_log_capture.h"
 #include "test_window.h"
 
 namespace {
@@ -94,12 +94,10 @@ TEST_F(PumpTest, ActivationStepsFollowTheOptions) {
         win::WPARAM wParam;
         bool activeAfter, paused;
     } cases[] = {
-        {0, 0, true, 0, true, false},   // never pauses
-        {0, 0, false, 0, true, false},
-        {1, 0, true, 0, false, true},   // becoming inactive pauses
-        {0, 1, true, 0, false, true},
-        {1, 1, false, 1, true, false},  // becoming active resumes
-        {1, 0, false, 0, false, false}, // inactive again: nothing is called
+        {0, 0, true, 0, true, false},                                   // never pauses
+        {0, 0, false, 0, true, false},  {1, 0, true, 0, false, true},   // becoming inactive pauses
+        {0, 1, true, 0, false, true},   {1, 1, false, 1, true, false},  // becoming active resumes
+        {1, 0, false, 0, false, false},                                 // inactive again: nothing is called
         {1, 0, true, 1, true, false},
     };
     for (const Case& c : cases) {
@@ -108,8 +106,10 @@ TEST_F(PumpTest, ActivationStepsFollowTheOptions) {
         base::appActive = c.activeBefore;
         runtime::clockPaused = !c.activeBefore && c.wParam;  // a pause to end
         shell::windowProc(display::mainWindow, win::WM_ACTIVATEAPP, c.wParam, 0);
-        EXPECT_EQ(base::appActive, c.activeAfter) << c.onlyActive << c.fullscreen << c.activeBefore << c.wParam;
-        EXPECT_EQ(runtime::clockPaused, c.paused) << c.onlyActive << c.fullscreen << c.activeBefore << c.wParam;
+        EXPECT_EQ(base::appActive, c.activeAfter)
+            << c.onlyActive << c.fullscreen << c.activeBefore << c.wParam;
+        EXPECT_EQ(runtime::clockPaused, c.paused)
+            << c.onlyActive << c.fullscreen << c.activeBefore << c.wParam;
     }
 }
 

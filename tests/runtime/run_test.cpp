@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "base/part_memory.h"
 #include "display/host_info_block.h"
-#include "support/debug_log_capture.h"
 #include "fake_sandbox.h"
 #include "platform/sandbox/guest_memory.h"
 #include "runtime/clock.h"
 #include "runtime/gates.h"
 #include "runtime/item_stack.h"
-#include "base/part_memory.h"
 #include "runtime/part_start.h"
 #include "runtime/run.h"
 #include "sound/music.h"
+#include "support/debug_log_capture.h"
 #include "test_window.h"
 
 namespace {
@@ -157,7 +157,10 @@ TEST_F(RunTest, WaitForMusicEndsOnAbort) {
     struct Esc {
         static void pump(int) {
             static bool pressed = false;
-            if (!pressed) { pressed = true; TestWindow::pressEscape(); }
+            if (!pressed) {
+                pressed = true;
+                TestWindow::pressEscape();
+            }
         }
     };
     static const win::EventSource source{Esc::pump};
@@ -225,7 +228,8 @@ TEST_F(RunTest, NoPartStackMeansThePartIsNotEntered) {
     EXPECT_EQ(guest::bytesInUse(), filled - 4096);  // the image is released all the same
     for (uint32_t b : filler) guest::freePages(b);
     EXPECT_EQ(blocksInUse(), before - 4096);
-    EXPECT_NE(log.text().find("Korvanel memory alloc failed!No part stack: part not started.\n"), std::string::npos)
+    EXPECT_NE(log.text().find("Korvanel memory alloc failed!No part stack: part not started.\n"),
+              std::string::npos)
         << log.text();
 }
 

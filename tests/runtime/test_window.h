@@ -4,10 +4,10 @@
 // delivers scripted messages whenever the pump waits.
 #include <deque>
 
+#include "base/settings.h"
 #include "display/display.h"
 #include "platform/win/messages.h"
 #include "platform/win/windows.h"
-#include "base/settings.h"
 #include "runtime/hooks.h"
 #include "shell/pump.h"
 #include "shell/window_proc.h"
@@ -35,8 +35,10 @@ inline void scriptedPump(int timeoutMs) {
     if (scriptedEvents().empty()) return;
     ScriptedEvent e = scriptedEvents().front();
     scriptedEvents().pop_front();
-    if (e.message == win::WM_QUIT) win::PostQuitMessage(0);
-    else win::PostMessageA(display::mainWindow, e.message, e.wParam, 0);
+    if (e.message == win::WM_QUIT)
+        win::PostQuitMessage(0);
+    else
+        win::PostMessageA(display::mainWindow, e.message, e.wParam, 0);
 }
 
 struct TestWindow {
@@ -50,8 +52,8 @@ struct TestWindow {
         wc.lpfnWndProc = shell::windowProc;
         wc.lpszClassName = "KORVANEL";
         win::RegisterClassA(&wc);
-        display::mainWindow = win::CreateWindowExA(0, "KORVANEL", "test", 0, 0, 0, 320, 200,
-                                                   nullptr, nullptr, nullptr, nullptr);
+        display::mainWindow = win::CreateWindowExA(0, "KORVANEL", "test", 0, 0, 0, 320, 200, nullptr, nullptr,
+                                                   nullptr, nullptr);
         base::appActive = true;
         runtime::setHooks({shell::pumpMessages});
     }

@@ -19,7 +19,7 @@
 #define DECLARE_FAULTY_PART(name) \
     DECLARE_PART(name)            \
     extern "C" const uint8_t part_##name##_fault[];
-DECLARE_PART(return)
+DECLARE_PART(return )
 DECLARE_PART(entry_state)
 DECLARE_PART(gates)
 DECLARE_PART(idle_then_mark)
@@ -53,7 +53,8 @@ struct Code {
     const uint8_t* begin;
     const uint8_t* end;
 };
-#define CODE(name) Code{part_##name, part_##name##_end}
+#define CODE(name) \
+    Code { part_##name, part_##name##_end }
 
 // A part copied into a fresh Block, with its own stack Block.
 struct LoadedPart {
@@ -109,7 +110,7 @@ protected:
 };
 
 TEST_F(Sandbox, PartThatReturnsAtOnceReturnsAndLeavesNoProcess) {
-    LoadedPart part(CODE(return));
+    LoadedPart part(CODE(return ));
     int fds = openDescriptors();
     sandbox::PartResult result = sandbox::runPart(part.entry(), resumeAll());
     EXPECT_EQ(result.end, sandbox::PartEnd::Returned) << result.what;
@@ -137,13 +138,23 @@ TEST_F(Sandbox, EntryRegistersAndStartFrame) {
     std::vector<uint8_t> frame(58);
     for (uint32_t i = 0; i < 58; i++) frame[i] = part.data<uint8_t>(64 + i);
     EXPECT_EQ(std::memcmp(frame.data(), guest::ptr(esp, 58), 58), 0);
-    auto u16 = [&](uint32_t at) { uint16_t v; std::memcpy(&v, &frame[at], 2); return v; };
-    auto u32 = [&](uint32_t at) { uint32_t v; std::memcpy(&v, &frame[at], 4); return v; };
+    auto u16 = [&](uint32_t at) {
+        uint16_t v;
+        std::memcpy(&v, &frame[at], 2);
+        return v;
+    };
+    auto u32 = [&](uint32_t at) {
+        uint32_t v;
+        std::memcpy(&v, &frame[at], 4);
+        return v;
+    };
     EXPECT_EQ(u16(4), sandbox::kCodeSelector);  // return selector
-    struct { uint32_t at; sandbox::Gate gate; } gates[] = {
-        {8, sandbox::kMemoryGate}, {14, sandbox::kMusicGate},   {28, sandbox::kIdleGate1},
-        {34, sandbox::kIdleGate2}, {40, sandbox::kPresentGate}, {46, sandbox::kIdleGate3},
-        {52, sandbox::kIdleGate4}};
+    struct {
+        uint32_t at;
+        sandbox::Gate gate;
+    } gates[] = {{8, sandbox::kMemoryGate}, {14, sandbox::kMusicGate},   {28, sandbox::kIdleGate1},
+                 {34, sandbox::kIdleGate2}, {40, sandbox::kPresentGate}, {46, sandbox::kIdleGate3},
+                 {52, sandbox::kIdleGate4}};
     for (auto g : gates) {
         EXPECT_EQ(u16(g.at), sandbox::kCodeSelector) << "gate at " << g.at;
         EXPECT_EQ(u32(g.at + 2), sandbox::gateAddress(g.gate)) << "gate at " << g.at;
@@ -239,7 +250,7 @@ TEST_F(Sandbox, AbortInAGateEndsThePartWithoutResuming) {
 // What the player's hold of idle gates rests on: a part that only calls again is told from
 // one that works between its calls.
 TEST_F(Sandbox, PartTimeTellsCallingAgainFromWorking) {
-    LoadedPart first(CODE(return));
+    LoadedPart first(CODE(return ));
     ASSERT_EQ(sandbox::runPart(first.entry(), resumeAll()).end, sandbox::PartEnd::Returned);
     usleep(25000);  // the time-stamp counter's rate is learnt over the first 20 ms
 
@@ -282,7 +293,7 @@ TEST_F(Sandbox, WritesOutsideBlocksDoNotOutliveThePart) {
 }
 
 TEST_F(Sandbox, InvalidStackIsRefusedWithoutStartingThePart) {
-    LoadedPart part(CODE(return));
+    LoadedPart part(CODE(return ));
     for (uint32_t top : {0u, guest::kBase + 16, guest::kGuardPage + 4}) {
         sandbox::PartResult result = sandbox::runPart({part.block, top}, resumeAll());
         EXPECT_EQ(result.end, sandbox::PartEnd::Crashed) << std::hex << top;
@@ -326,7 +337,7 @@ TEST_P(HostilePart, EndsAsCrashTouchesNoFileAndTheNextPartRuns) {
     EXPECT_FALSE(hasChildren());
     EXPECT_EQ(openDescriptors(), fds);
 
-    LoadedPart next(CODE(return));
+    LoadedPart next(CODE(return ));
     EXPECT_EQ(sandbox::runPart(next.entry(), resumeAll()).end, sandbox::PartEnd::Returned);
 }
 
@@ -347,7 +358,9 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"breakpoint", FAULTY(breakpoint), {"breakpoint"}},
         Hostile{"open_int80", FAULTY(open_int80), {"system call"}},
         Hostile{"open_syscall", CODE(open_syscall), nullptr, {"system call", "illegal instruction"}},
-        Hostile{"open_sysenter", CODE(open_sysenter), nullptr,
+        Hostile{"open_sysenter",
+                CODE(open_sysenter),
+                nullptr,
                 {"system call", "illegal instruction", "segmentation fault"}},
         Hostile{"open_64bit", FAULTY(open_64bit), {"system call"}},
         // No EIP is known when the kernel kills the helper for a call from the x32 table.
@@ -361,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Sandbox, ARealSetUpFailureIsToldOnStderr) {
     EXPECT_EXIT(
         {
-            LoadedPart part(CODE(return));
+            LoadedPart part(CODE(return ));
             if (ftruncate(guest::memfd(), 1 << 20) != 0) std::_Exit(3);
             sandbox::PartResult r = sandbox::runPart(part.entry(), resumeAll());
             std::_Exit(r.end == sandbox::PartEnd::Crashed && r.what == "sandbox unavailable" ? 0 : 1);

@@ -45,7 +45,7 @@ TEST_F(LoadFile, WhatTheUserTypes) {
     struct Case {
         const char* name;
         std::vector<std::optional<std::string>> answers;  // relative to drive C:
-        std::string expected;                              // empty: base::archivePath unchanged
+        std::string expected;                             // empty: base::archivePath unchanged
     };
     touch("demo.KRV");
     touch("plain");
@@ -103,7 +103,7 @@ TEST_F(LoadFile, NameAndExtensionOffsets) {
 
 TEST(FileFilter, MatchesInAnyLetterCase) {
     const std::pair<const char*, bool> names[] = {
-        {"demo.KRV", true}, {"demo.krv", true}, {"Demo.Krv", true}, {".krv", true},
+        {"demo.KRV", true},   {"demo.krv", true}, {"Demo.Krv", true},      {".krv", true},
         {"demo.krvx", false}, {"demokrv", false}, {"demo.KRV.bak", false}, {"krv", false},
     };
     for (const auto& [name, matches] : names) EXPECT_EQ(win::filterMatches("*.KRV", name), matches) << name;

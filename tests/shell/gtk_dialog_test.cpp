@@ -2,11 +2,11 @@
 // through the same state as the headless ones, and the widgets show that state.
 #include <cstring>
 
+#include "base/settings.h"
 #include "platform/backends/backends.h"
+#include "platform/gtk/session.h"
 #include "platform/options.h"
 #include "platform/win/dialog_internal.h"
-#include "platform/gtk/session.h"
-#include "base/settings.h"
 #include "shell/settings_dialog.h"
 #include "xvfb_session.h"
 
@@ -50,7 +50,7 @@ TEST_F(XvfbSession, GtkWidgetsFollowTheClicks) {
     base::settings.runOnlyWhenActive = 1;
     base::ddrawAvailable = true;
     using namespace shell;
-    clicks = {kIdResizeToFullscreen, kIdDoubleSize,  kIdFullscreen, kIdFullscreen,
+    clicks = {kIdResizeToFullscreen, kIdDoubleSize,  kIdFullscreen,        kIdFullscreen,
               kIdWindowed,           kIdAlwaysOnTop, kIdRunOnlyWhenActive, kIdOk};
     g_idle_add(nextClick, nullptr);
     EXPECT_EQ(runSettingsDialog(nullptr), DialogChoice::Ok);

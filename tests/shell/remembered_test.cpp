@@ -64,9 +64,9 @@ TEST_F(Remembered, TheNextLaunchOpensWithTheChoicesOfTheLastRun) {
     shell::dialogLoop();
     sound::setConfigEditor(nullptr);
     std::string text = readText(file());
-    for (const char* line : {"fullscreen = 1\n", "resize-to-fullscreen = 1\n", "double-size = 0\n",
-                             "save-debug-file = 1\n", "sound-sample-rate = 22050\n",
-                             "sound-output-device = USB Audio, Analog\n"})
+    for (const char* line :
+         {"fullscreen = 1\n", "resize-to-fullscreen = 1\n", "double-size = 0\n", "save-debug-file = 1\n",
+          "sound-sample-rate = 22050\n", "sound-output-device = USB Audio, Analog\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
     EXPECT_NE(text.find(std::string("archive = ") + kArchive + "\n"), std::string::npos) << text;
 
@@ -155,7 +155,8 @@ TEST_F(Remembered, EveryValueComesBackAsItWasWritten) {
 
 TEST_F(Remembered, AFileEditedByHandIsRead) {
     std::filesystem::create_directories(file().parent_path());
-    std::ofstream(file()) << "# mine\n\n  double-size=1\r\narchive =   /x/y z.krv\nsound-buffer-frames = 128  \n";
+    std::ofstream(file())
+        << "# mine\n\n  double-size=1\r\narchive =   /x/y z.krv\nsound-buffer-frames = 128  \n";
     shell::Remembered back;
     capture([&] { back = shell::readRemembered(file()); });
     EXPECT_EQ(errors, "");
@@ -175,7 +176,8 @@ TEST_F(Remembered, AMissingOrDamagedFileGivesTheDefaultsAndALine) {
         {"a flag out of range", "double-size = 1\nfullscreen = 2\n", false, ":2: 'fullscreen' takes 0 or 1"},
         {"an unknown setting", "colour = blue\n", false, ":1: unknown setting 'colour'"},
         {"a line without '='", "double-size = 1\njust words\n", false, ":2: no '=' in the line"},
-        {"a number that is none", "sound-sample-rate = fast\n", false, "'sound-sample-rate' takes a whole number"},
+        {"a number that is none", "sound-sample-rate = fast\n", false,
+         "'sound-sample-rate' takes a whole number"},
         {"a number too large", "sound-sample-rate = 99999999999\n", false, "takes a whole number"},
         {"an archive path too long", nullptr, false, "the archive's path is too long"},
         {"a folder in its place", "", true, "can't read"},

@@ -78,23 +78,49 @@ struct ClickCase {
 TEST_F(SettingsDialog, EveryClickAsTheTableSays) {
     using namespace shell;
     const ClickCase cases[] = {
-        {"run only when active selects windowed", true, true, {kIdRunOnlyWhenActive}, false, {kIdRunOnlyWhenActive}},
+        {"run only when active selects windowed",
+         true,
+         true,
+         {kIdRunOnlyWhenActive},
+         false,
+         {kIdRunOnlyWhenActive}},
         {"double size selects windowed", true, true, {kIdDoubleSize}, false, {kIdDoubleSize}},
         {"always on top selects windowed", true, true, {kIdAlwaysOnTop}, false, {kIdAlwaysOnTop}},
-        {"clearing a box selects windowed too", true, true,
-         {kIdDoubleSize, kIdFullscreen, kIdDoubleSize}, false, {}},
+        {"clearing a box selects windowed too",
+         true,
+         true,
+         {kIdDoubleSize, kIdFullscreen, kIdDoubleSize},
+         false,
+         {}},
         {"resize selects full-screen", true, false, {kIdResizeToFullscreen}, true, {kIdResizeToFullscreen}},
-        {"clearing resize selects full-screen too", true, false,
-         {kIdResizeToFullscreen, kIdWindowed, kIdResizeToFullscreen}, true, {}},
-        {"resize selects full-screen without DirectDraw", false, false, {kIdResizeToFullscreen}, true,
+        {"clearing resize selects full-screen too",
+         true,
+         false,
+         {kIdResizeToFullscreen, kIdWindowed, kIdResizeToFullscreen},
+         true,
+         {}},
+        {"resize selects full-screen without DirectDraw",
+         false,
+         false,
+         {kIdResizeToFullscreen},
+         true,
          {kIdResizeToFullscreen}},
         {"full-screen radio with DirectDraw", true, false, {kIdFullscreen}, true, {}},
         {"full-screen radio without DirectDraw is undone", false, false, {kIdFullscreen}, false, {}},
         {"windowed radio", true, true, {kIdWindowed}, false, {}},
         {"save debug file leaves the screen type", true, true, {kIdSaveDebugFile}, true, {kIdSaveDebugFile}},
-        {"save debug file twice is clear again", true, false, {kIdSaveDebugFile, kIdSaveDebugFile}, false, {}},
-        {"group box, unknown ids and the sound setup change nothing", true, true, {-1, 4242, kIdSoundConfig},
-         true, {}},
+        {"save debug file twice is clear again",
+         true,
+         false,
+         {kIdSaveDebugFile, kIdSaveDebugFile},
+         false,
+         {}},
+        {"group box, unknown ids and the sound setup change nothing",
+         true,
+         true,
+         {-1, 4242, kIdSoundConfig},
+         true,
+         {}},
     };
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,7 +295,8 @@ TEST_F(SettingsDialog, RegistersTheWindowClassOnce) {
 }
 
 TEST_F(SettingsDialog, AMissingTemplateCountsAsCancel) {
-    EXPECT_EQ(win::DialogBoxParamA(nullptr, win::MAKEINTRESOURCEA(999), nullptr, shell::settingsDialogProc, 0), -1);
+    EXPECT_EQ(
+        win::DialogBoxParamA(nullptr, win::MAKEINTRESOURCEA(999), nullptr, shell::settingsDialogProc, 0), -1);
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <string>
 
-#include "platform/drive_c.h"
-#include "platform/options.h"
-#include "platform/backends/backends.h"
-#include "platform/headless/dialogs.h"
-#include "platform/win/dialogs.h"
 #include "base/settings.h"
+#include "platform/backends/backends.h"
+#include "platform/drive_c.h"
+#include "platform/headless/dialogs.h"
+#include "platform/options.h"
+#include "platform/win/dialogs.h"
 
 namespace shell_test {
 

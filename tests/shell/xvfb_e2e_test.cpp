@@ -22,7 +22,8 @@ Magenta findMagenta() {
     if (rgb.size() < size_t(kScreenW) * kScreenH * 3) return m;
     for (int y = 0; y < kScreenH; ++y) {
         for (int x = 0; x < kScreenW; ++x) {
-            const unsigned char* p = reinterpret_cast<const unsigned char*>(&rgb[(size_t(y) * kScreenW + x) * 3]);
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(
+                &rgb[(size_t(y) * kScreenW + x) * 3]);
             if (p[0] > 200 && p[1] < 60 && p[2] > 200) {
                 ++m.count;
                 m.left = std::min(m.left, x), m.right = std::max(m.right, x);
@@ -58,10 +59,10 @@ TEST_F(XvfbSession, RunTheDemoEscBackToTheDialogCancel) {
     int baseX = 0, baseY = 0;
     ASSERT_TRUE(win::dialogBaseUnits(shell::kSettingsDialog, &baseX, &baseY));
 
-    player = spawn({KORVANEL_PROGRAM, "--drive-c", driveC.string(), kArchive},
-                   {std::string("DISPLAY=") + getenv("DISPLAY"), "SDL_VIDEODRIVER=x11",
-                    "SDL_AUDIODRIVER=dummy", "GSETTINGS_BACKEND=memory", std::string("PATH=") + getenv("PATH"),
-                    "HOME=" + driveC.string()});
+    player = spawn(
+        {KORVANEL_PROGRAM, "--drive-c", driveC.string(), kArchive},
+        {std::string("DISPLAY=") + getenv("DISPLAY"), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+         "GSETTINGS_BACKEND=memory", std::string("PATH=") + getenv("PATH"), "HOME=" + driveC.string()});
     ASSERT_GT(player, 0);
 
     std::string dialog;

@@ -21,21 +21,20 @@ int64_t nowValue = 0;
 int64_t fakeNow() { return nowValue; }
 const platform::Clock fakeClock{fakeNow};
 
-const platform::AudioOutput recordingOutput{
-    "recording",
-    [](const platform::AudioRequest& r, platform::AudioOpened* o) {
-        out.request = r;
-        *o = out.answer;
-        return out.opens;
-    },
-    [](int32_t wakeMs) {
-        ++out.resumes;
-        out.wakeMs = wakeMs;
-    },
-    [] { ++out.pauses; },
-    [] { ++out.closes; },
-    [] { ++out.releases; },
-    [] { return std::vector<std::string>{"Speakers"}; }};
+const platform::AudioOutput recordingOutput{"recording",
+                                            [](const platform::AudioRequest& r, platform::AudioOpened* o) {
+                                                out.request = r;
+                                                *o = out.answer;
+                                                return out.opens;
+                                            },
+                                            [](int32_t wakeMs) {
+                                                ++out.resumes;
+                                                out.wakeMs = wakeMs;
+                                            },
+                                            [] { ++out.pauses; },
+                                            [] { ++out.closes; },
+                                            [] { ++out.releases; },
+                                            [] { return std::vector<std::string>{"Speakers"}; }};
 
 struct KitOutput : KitFixture {
     void SetUp() override {
@@ -125,7 +124,8 @@ TEST_F(KitOutput, WhatTheOutputReportsIsToldOnStderrAndNotLogged) {
         bool opens, outputStarted;
         const char *error, *deviceMissing, *log, *told;
     } cases[] = {
-        {"named device gone", true, true, "", "gone", "", "korvanel: sound device not found, using the default: gone\n"},
+        {"named device gone", true, true, "", "gone", "",
+         "korvanel: sound device not found, using the default: gone\n"},
         {"device busy", false, true, "busy", "", "", "korvanel: no sound output: busy\n"},
         {"no sound system", false, false, "no driver", "", "", "korvanel: no sound system: no driver\n"},
     };

@@ -20,8 +20,8 @@ sound::PlayHandle playFile(const std::string& file, sound::ModuleHandle* module 
 
 TEST_F(KitTest, ModulesArePresent) {
     for (const TestModule& m : kModules)
-        EXPECT_FALSE(moduleBytes(m.file).empty()) << modulePath(m.file)
-            << " is missing: scripts/fetch-test-modules.sh fetches it";
+        EXPECT_FALSE(moduleBytes(m.file).empty())
+            << modulePath(m.file) << " is missing: scripts/fetch-test-modules.sh fetches it";
 }
 
 // The heard row must be the one an offline render plays at the time elapsed since the start.
@@ -131,8 +131,8 @@ TEST_F(KitTest, TwoPlaysAreMixed) {
     std::vector<float> expected(size_t(frames) * 2, 0.0f), part(size_t(frames) * 2);
     for (const char* file : files) {
         std::vector<uint8_t> bytes = moduleBytes(file);
-        openmpt_module* mod = openmpt_module_create_from_memory2(
-            bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        openmpt_module* mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
+                                                                 nullptr, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(mod, nullptr);
         for (int32_t done = 0; done < frames; done += 32)
             openmpt_module_read_interleaved_float_stereo(mod, state.rate, 32, part.data() + done * 2);

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "archive_fixture.h"
-#include "runtime/clock.h"
 #include "base/part_memory.h"
+#include "runtime/clock.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -33,8 +33,10 @@ struct MusicTest : KitFixture {
         std::filesystem::copy_file(modulePath(kModules[0].file), log.dir / "b.mod");
         Manifest m;
         std::string error;
-        ASSERT_TRUE(parseManifest("title \"Music\"\nentry 1 module a.xm\nentry 2 module b.mod\nmusic 1\nmusic 2\n",
-                                  log.dir.string(), m, error)) << error;
+        ASSERT_TRUE(
+            parseManifest("title \"Music\"\nentry 1 module a.xm\nentry 2 module b.mod\nmusic 1\nmusic 2\n",
+                          log.dir.string(), m, error))
+            << error;
         std::vector<uint8_t> file;
         ASSERT_TRUE(buildArchive(m, file, error)) << error;
         archive_test::writeFile(archivePath, file);
@@ -125,8 +127,11 @@ TEST_F(MusicTest, GateLoadOutsideTheGuestWindowIsRefused) {
     sound::PlayHandle item = sound::currentPlayHandle;
     struct Case {
         uint32_t address, count;
-    } cases[] = {{0x10, 100}, {guest::kBase - 4, 100}, {guest::kBase + guest::kSize - 10, 100},
-                 {0xFFFFFFF0u, 0x20}, {guest::kFirstBlock, 0xFFFFFFFFu}};
+    } cases[] = {{0x10, 100},
+                 {guest::kBase - 4, 100},
+                 {guest::kBase + guest::kSize - 10, 100},
+                 {0xFFFFFFF0u, 0x20},
+                 {guest::kFirstBlock, 0xFFFFFFFFu}};
     for (const Case& c : cases) {
         sound::playModuleBytes(c.address, c.count);
         EXPECT_EQ(sound::currentPlayHandle, item) << std::hex << c.address;
@@ -145,7 +150,9 @@ TEST_F(MusicTest, GateLoadOfMoreBytesThanAnyModuleIsRefused) {
         sound::playModuleBytes(guest::kFirstBlock, bytes);
         EXPECT_EQ(sound::currentPlayHandle, item);
         EXPECT_TRUE(plays(item));
-        EXPECT_EQ(count("Music bytes refused: " + std::to_string(bytes) + " bytes, more than any module holds.\n"), 1u);
+        EXPECT_EQ(
+            count("Music bytes refused: " + std::to_string(bytes) + " bytes, more than any module holds.\n"),
+            1u);
     }
     EXPECT_EQ(filesIn(tmp), 0u);
 }
@@ -175,15 +182,16 @@ TEST_F(MusicTest, TemporaryFileIsGoneInEveryPath) {
         const char* name;
         bool ready;
         bool garbage;
-        const char* tmpDir;     // null: the fixture's
-        rlim_t fileSizeLimit;   // 0: none
+        const char* tmpDir;    // null: the fixture's
+        rlim_t fileSizeLimit;  // 0: none
         bool expectPlaying;
         const char* expectLine;
     } cases[] = {
         {"plays", true, false, nullptr, 0, true, "Starting Midas audio playback...\n"},
         {"not a module", true, true, nullptr, 0, false, "Can't load module: "},
         {"kit not ready", false, false, nullptr, 0, false, nullptr},
-        {"unwritable directory", true, false, "/proc/self", 0, false, "Can't create temporary module file.\n"},
+        {"unwritable directory", true, false, "/proc/self", 0, false,
+         "Can't create temporary module file.\n"},
         {"write fails", true, false, nullptr, 4096, false, "Can't write temporary module file.\n"},
     };
     initKit();

@@ -51,9 +51,8 @@ struct RowStart {
 
 inline std::vector<RowStart> rowTimeline(const std::string& file, int32_t rate, double seconds) {
     std::vector<uint8_t> bytes = moduleBytes(file);
-    openmpt_module* mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr,
-                                                             nullptr, nullptr, nullptr, nullptr,
-                                                             nullptr, nullptr);
+    openmpt_module* mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr, nullptr, nullptr);
     std::vector<RowStart> rows;
     if (!mod) return rows;
     std::vector<float> buf(16 * 2);

@@ -13,7 +13,8 @@ struct SoundServer : testing::Test {
     Render render;
     void SetUp() override {
         ASSERT_TRUE(startPulse(pulse, kRate));
-        ASSERT_TRUE(renderModule(KORVANEL_TEST_MODULES_DIR "/music.s3m", kRate, 10, kWhiteOrder, kWhiteRow, render));
+        ASSERT_TRUE(
+            renderModule(KORVANEL_TEST_MODULES_DIR "/music.s3m", kRate, 10, kWhiteOrder, kWhiteRow, render));
         ASSERT_GT(render.rowFrame, 0);
     }
     void TearDown() override { stopPulse(pulse); }
@@ -23,7 +24,8 @@ TEST_F(SoundServer, EachOutputPlaysTheMusicAndThePartSeesItsRowsComeRound) {
     const Path paths[] = {{"pulse", {}, "pulse", false}, {"ALSA via pulse", {}, "alsa", false}};
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
-        RunResult r = measure(KORVANEL_PROGRAM, path, 256, pulse, KORVANEL_SYNC_DIR "/sync_music.s3m.krv", render);
+        RunResult r = measure(KORVANEL_PROGRAM, path, 256, pulse, KORVANEL_SYNC_DIR "/sync_music.s3m.krv",
+                              render);
         // ok: the part turned white on its row, and that row's sound was found in what the
         // sink played, near the moment the picture came.
         EXPECT_TRUE(r.ok) << r.why;

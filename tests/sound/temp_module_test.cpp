@@ -22,8 +22,10 @@ TEST_F(TempModuleTest, FreshOwnerOnlyNameInTmp) {
     const std::string data = "module bytes";
     // Files that are there already must be neither chosen nor touched.
     for (int n = 1; n <= 3; ++n) std::ofstream(tmp / ("KRV" + std::to_string(n))) << "keep";
-    std::string a = sound::writeTempModule(reinterpret_cast<const uint8_t*>(data.data()), uint32_t(data.size()));
-    std::string b = sound::writeTempModule(reinterpret_cast<const uint8_t*>(data.data()), uint32_t(data.size()));
+    std::string a = sound::writeTempModule(reinterpret_cast<const uint8_t*>(data.data()),
+                                           uint32_t(data.size()));
+    std::string b = sound::writeTempModule(reinterpret_cast<const uint8_t*>(data.data()),
+                                           uint32_t(data.size()));
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
     EXPECT_NE(a, b);
@@ -34,7 +36,7 @@ TEST_F(TempModuleTest, FreshOwnerOnlyNameInTmp) {
         EXPECT_TRUE(file.size() > 3 && file.rfind("KRV", 0) == 0 &&
                     std::all_of(file.begin() + 3, file.end(), [](char ch) { return std::isdigit(ch); }))
             << name;
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(stat(name.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         EXPECT_EQ(contentOf(name), data);

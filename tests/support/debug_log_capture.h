@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/drive_c.h"
 #include "base/debug_log.h"
 #include "base/settings.h"
+#include "platform/drive_c.h"
 
 namespace testing_support {
 

@@ -36,8 +36,8 @@ struct XvfbServer {
         if (pipe(fds) != 0) return fail(error, "no pipe");
         std::string fd = std::to_string(fds[1]);
         std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        const char* argv[] = {"Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-                              screen.c_str(), "-nolisten", "tcp", nullptr};
+        const char* argv[] = {"Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen",
+                              "0",    screen.c_str(),  "-nolisten",  "tcp",      nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);

@@ -134,7 +134,8 @@ TEST_F(MessageQueue, WaitsSleepInTheSourceUntilAMessageOrTheTimeout) {
         win::DWORD ms;
         int postOn;  // -1: nothing arrives
         win::DWORD result;
-    } cases[] = {{5, -1, win::WAIT_TIMEOUT}, {1000, 1, win::WAIT_OBJECT_0}, {win::INFINITE, 3, win::WAIT_OBJECT_0}};
+    } cases[] = {
+        {5, -1, win::WAIT_TIMEOUT}, {1000, 1, win::WAIT_OBJECT_0}, {win::INFINITE, 3, win::WAIT_OBJECT_0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ms);
         askedToWait.clear();
@@ -159,6 +160,7 @@ TEST_F(MessageQueue, WaitsSleepInTheSourceUntilAMessageOrTheTimeout) {
 TEST_F(MessageQueue, TheDefaultSourceSleepsThroughATimedWait) {
     win::setEventSource(nullptr);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, 20, win::QS_ALLINPUT), win::WAIT_TIMEOUT);
+    EXPECT_EQ(win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, 20, win::QS_ALLINPUT),
+              win::WAIT_TIMEOUT);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
 }

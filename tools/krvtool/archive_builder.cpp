@@ -10,9 +10,9 @@
 
 #include "archive/archive.h"
 #include "archive/unpack.h"
+#include "base/part_memory.h"
 #include "messages.h"
 #include "pack_stages.h"
-#include "base/part_memory.h"
 
 namespace {
 
@@ -137,7 +137,8 @@ bool buildArchive(const Manifest& m, std::vector<uint8_t>& file, std::string& er
                  " bytes of arena to unpack; this title gets " + std::to_string(arenaLimit));
     }
     for (int32_t i = 1; i < count; ++i)
-        if (!entries.count(i)) warn("entry " + std::to_string(i) + " is missing; its directory record is zero");
+        if (!entries.count(i))
+            warn("entry " + std::to_string(i) + " is missing; its directory record is zero");
 
     auto apply = [&](const ManifestEntry& e) {
         archive::DirectoryEntry& d = entries[e.index];

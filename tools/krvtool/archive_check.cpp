@@ -20,7 +20,11 @@
 namespace {
 
 // By the operation that loads the entry.
-enum class Use { Image = archive::kOpLoadImage, Module = archive::kOpLoadMusic, Picture = archive::kOpLoadPicture };
+enum class Use {
+    Image = archive::kOpLoadImage,
+    Module = archive::kOpLoadMusic,
+    Picture = archive::kOpLoadPicture
+};
 
 const char* useName(Use use) {
     return use == Use::Image ? "image" : use == Use::Module ? "module" : "picture";
@@ -45,7 +49,8 @@ std::string format(const char* fmt, ...) {
 // own as the loader does it, so that a fixup outside the image is caught where it would be.
 std::string checkImage(const uint8_t* bytes, uint32_t length, std::string& ok) {
     runtime::ImageLayout layout{};
-    if (const char* bad = runtime::readImageLayout(bytes, length, layout)) return std::string("skipped: ") + bad;
+    if (const char* bad = runtime::readImageLayout(bytes, length, layout))
+        return std::string("skipped: ") + bad;
     const runtime::ImageHeader& h = layout.header;
     base::Block image = base::allocBlock(h.memorySize);
     uint8_t* target = image ? guest::ptr(image, h.memorySize) : nullptr;
@@ -54,13 +59,14 @@ std::string checkImage(const uint8_t* bytes, uint32_t length, std::string& ok) {
         return format("skipped: no memory for its %" PRIu32 " bytes", h.memorySize);
     }
     std::memcpy(target, bytes + layout.programStart, h.programSize);
-    const char* bad =
-        runtime::applyRelocations(bytes + layout.streamStart, layout.streamLength, target, h.memorySize, image, 0);
+    const char* bad = runtime::applyRelocations(bytes + layout.streamStart, layout.streamLength, target,
+                                                h.memorySize, image, 0);
     base::freeBlock(image);
     if (bad) return std::string("skipped: ") + bad;
     // The loader does not look at the entry point; a part entered outside itself crashes.
     if (h.entryOffset >= h.programSize)
-        return format("its entry point 0x%" PRIx32 " lies outside its %" PRIu32 " program bytes: the part would crash",
+        return format("its entry point 0x%" PRIx32 " lies outside its %" PRIu32
+                      " program bytes: the part would crash",
                       h.entryOffset, h.programSize);
     ok = format("%" PRIu32 " program bytes, %" PRIu32 " bytes of memory, %" PRIu32 " bytes of fixups",
                 h.programSize, h.memorySize, layout.streamLength);
@@ -84,7 +90,8 @@ std::string checkPicture(const uint8_t* bytes, uint32_t length, std::string& ok)
     const display::PictureSize size = display::readPictureSize(bytes);
     const display::PicturePixels px = display::picturePixels(size, length);
     if (px.count <= 0)
-        return format("its size %" PRId32 " x %" PRId32 " has no pixels: nothing to show", size.width, size.height);
+        return format("its size %" PRId32 " x %" PRId32 " has no pixels: nothing to show", size.width,
+                      size.height);
     if (px.held < uint32_t(px.count))
         return format("%" PRId32 " x %" PRId32 " pixels, but it holds only %" PRIu32 ": shown in part",
                       size.width, size.height, px.held);
@@ -95,16 +102,21 @@ std::string checkPicture(const uint8_t* bytes, uint32_t length, std::string& ok)
 
 CheckLine checkEntry(int32_t index, Use use) {
     const std::string lead = format("entry %" PRId32 " %s: ", index, useName(use));
-    const archive::UnpackOrder order = use == Use::Image ? archive::UnpackOrder::Image : archive::UnpackOrder::Data;
+    const archive::UnpackOrder order = use == Use::Image ? archive::UnpackOrder::Image
+                                                         : archive::UnpackOrder::Data;
     base::Block block = archive::unpackEntry(index, order);
     if (!block) return {true, lead + "skipped: it can't be unpacked (the reason is above)"};
     const uint32_t length = uint32_t(archive::directory[index].unpackedSize);
     const uint8_t* bytes = guest::ptr(block, length);
     std::string ok, problem;
-    if (!bytes) problem = "skipped: its unpacked bytes are out of reach";
-    else if (use == Use::Image) problem = checkImage(bytes, length, ok);
-    else if (use == Use::Module) problem = checkModule(bytes, length, ok);
-    else problem = checkPicture(bytes, length, ok);
+    if (!bytes)
+        problem = "skipped: its unpacked bytes are out of reach";
+    else if (use == Use::Image)
+        problem = checkImage(bytes, length, ok);
+    else if (use == Use::Module)
+        problem = checkModule(bytes, length, ok);
+    else
+        problem = checkPicture(bytes, length, ok);
     base::freeBlock(block);
     if (!problem.empty()) return {true, lead + problem};
     return {false, lead + "ok, " + ok};
@@ -118,23 +130,28 @@ void checkScript(std::vector<CheckLine>& lines) {
         const uint8_t code = archive::script[at];
         const archive::ScriptOperation* op = archive::scriptOperation(code);
         if (!op) {
-            lines.push_back({true, format("script byte %" PRId32 ": 0x%02X is no operation: the player stays there "
-                                          "until the user quits", at, code)});
+            lines.push_back(
+                {true, format("script byte %" PRId32 ": 0x%02X is no operation: the player stays there "
+                              "until the user quits",
+                              at, code)});
             return;
         }
         const int32_t operands = op->operands;
         if (at + operands >= archive::scriptLength) {
-            lines.push_back({true, format("script byte %" PRId32 ": its operands run past the end: the script "
-                                          "stops there", at)});
+            lines.push_back(
+                {true, format("script byte %" PRId32 ": its operands run past the end: the script "
+                              "stops there",
+                              at)});
             return;
         }
         if (operands == 1) {
             const int32_t index = int8_t(archive::script[at + 1]);
             const Use use = Use(code);
             if (index <= 0 || index >= archive::entryCount)
-                lines.push_back({true, format("script byte %" PRId32 ": %s %" PRId32 " names no entry of the archive "
-                                              "(1 to %" PRId32 "): skipped",
-                                              at, scriptWord(use), index, archive::entryCount - 1)});
+                lines.push_back(
+                    {true, format("script byte %" PRId32 ": %s %" PRId32 " names no entry of the archive "
+                                  "(1 to %" PRId32 "): skipped",
+                                  at, scriptWord(use), index, archive::entryCount - 1)});
             else if (seen.insert({index, use}).second)
                 lines.push_back(checkEntry(index, use));
         }

@@ -11,7 +11,7 @@ struct BitWriter {
 };
 
 void putBits(BitWriter& w, uint32_t value, uint32_t count);  // the low count bits, top first
-std::vector<uint8_t> finishBits(BitWriter& w);  // the last word padded with zero bits
+std::vector<uint8_t> finishBits(BitWriter& w);               // the last word padded with zero bits
 
 // The LZ tokens, as the player reads them.
 void putLiteral(BitWriter& w, uint8_t byte);

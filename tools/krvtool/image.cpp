@@ -59,13 +59,16 @@ bool readElf(const char* path, Elf& elf) {
         return fail("not a 32-bit x86 ELF file (compile parts with -m32)");
     if (h.e_type == ET_REL) return fail("an object file, not a linked part: " + kLinkAdvice);
     if (h.e_type == ET_DYN)
-        return fail("a position-independent executable (PIE) or shared object: a part is linked at "
-                    "address 0 without -pie, from code compiled with -fno-pic; " + kLinkAdvice);
+        return fail(
+            "a position-independent executable (PIE) or shared object: a part is linked at "
+            "address 0 without -pie, from code compiled with -fno-pic; " +
+            kLinkAdvice);
     if (h.e_type != ET_EXEC) return fail("not a linked executable: " + kLinkAdvice);
     if (h.e_shentsize != sizeof(Elf32_Shdr)) return fail("unexpected section header size");
     for (uint32_t i = 0; i < h.e_shnum; ++i) {
         Elf32_Shdr s;
-        if (!readAt(elf, uint64_t(h.e_shoff) + uint64_t(i) * sizeof s, s)) return fail("section table outside the file");
+        if (!readAt(elf, uint64_t(h.e_shoff) + uint64_t(i) * sizeof s, s))
+            return fail("section table outside the file");
         elf.sections.push_back(s);
     }
     return true;
@@ -101,8 +104,7 @@ bool collectFixups(const Elf& elf, const Elf32_Shdr& rel, std::vector<Fixup>& fi
         switch (ELF32_R_TYPE(r.r_info)) {
             case R_386_NONE:
             case R_386_PC32:
-            case R_386_PLT32:
-                break;  // position-independent: the same at any load address
+            case R_386_PLT32: break;  // position-independent: the same at any load address
             case R_386_32:
                 if (sym.st_shndx == SHN_ABS && symIndex)
                     return fail("32-bit relocation against the absolute symbol " + name + where);
@@ -110,8 +112,9 @@ bool collectFixups(const Elf& elf, const Elf32_Shdr& rel, std::vector<Fixup>& fi
                 break;
             case R_386_16:
                 if (name != kDataSelectorSymbol)
-                    return fail("16-bit relocation against " + (name.empty() ? std::string("a section") : name) +
-                                where + ": only " + kDataSelectorSymbol + " is allowed");
+                    return fail("16-bit relocation against " +
+                                (name.empty() ? std::string("a section") : name) + where + ": only " +
+                                kDataSelectorSymbol + " is allowed");
                 fixups.push_back({r.r_offset, true});
                 break;
             default: {
@@ -162,8 +165,9 @@ std::vector<uint8_t> dosStub() {
     stub.insert(stub.end(), message, message + sizeof message - 1);
     stub.resize((stub.size() + 15) & ~size_t(15), 0);
     uint16_t size = uint16_t(stub.size());
-    const uint16_t fields[] = {0x5A4D, uint16_t(size % 512), uint16_t(size / 512 + 1), 0, 4, 0x10, 0xFFFF,
-                               0, 0x100, 0, 0, 0, 0x40, 0};
+    const uint16_t fields[] = {
+        0x5A4D, uint16_t(size % 512), uint16_t(size / 512 + 1), 0, 4, 0x10, 0xFFFF, 0, 0x100, 0, 0, 0, 0x40,
+        0};
     for (size_t i = 0; i < std::size(fields); ++i) {
         stub[2 * i] = uint8_t(fields[i]);
         stub[2 * i + 1] = uint8_t(fields[i] >> 8);
@@ -188,8 +192,10 @@ bool buildImage(const Elf& elf, std::vector<uint8_t>& image) {
     bool relocations = false;
     for (const Elf32_Shdr& s : elf.sections) relocations = relocations || s.sh_type == SHT_REL;
     if (!relocations)
-        return fail("no relocations: it was linked without -q (--emit-relocs), so its absolute addresses "
-                    "can't be moved to where the player loads it; " + kLinkAdvice);
+        return fail(
+            "no relocations: it was linked without -q (--emit-relocs), so its absolute addresses "
+            "can't be moved to where the player loads it; " +
+            kLinkAdvice);
     for (const Elf32_Shdr& s : elf.sections) {
         if (s.sh_type == SHT_RELA) return fail("RELA relocations are not supported");
         if (s.sh_type == SHT_REL) {
@@ -200,7 +206,8 @@ bool buildImage(const Elf& elf, std::vector<uint8_t>& image) {
         if (uint64_t(s.sh_offset) + s.sh_size > elf.bytes.size()) return fail("section outside the file");
         std::memcpy(program.data() + s.sh_addr, elf.bytes.data() + s.sh_offset, s.sh_size);
     }
-    std::sort(fixups.begin(), fixups.end(), [](const Fixup& a, const Fixup& b) { return a.position < b.position; });
+    std::sort(fixups.begin(), fixups.end(),
+              [](const Fixup& a, const Fixup& b) { return a.position < b.position; });
     for (size_t i = 0; i < fixups.size(); ++i) {
         char at[32];
         std::snprintf(at, sizeof at, "0x%x", fixups[i].position);
@@ -218,10 +225,10 @@ bool buildImage(const Elf& elf, std::vector<uint8_t>& image) {
     image.resize(headerAt + runtime::kImageHeaderSize, 0);
     std::memcpy(image.data() + headerAt, "KRVIMG01", 8);
     put32(image, headerAt + 8, uint32_t(programSize + stream.size()));  // totalSize
-    put32(image, headerAt + 16, runtime::kImageHeaderSize);              // programOffset
-    put32(image, headerAt + 20, entry);                                  // entryOffset
+    put32(image, headerAt + 16, runtime::kImageHeaderSize);             // programOffset
+    put32(image, headerAt + 20, entry);                                 // entryOffset
     put32(image, headerAt + 24, memorySize);
-    put32(image, headerAt + 28, memorySize);                             // stackOffset: top of the image
+    put32(image, headerAt + 28, memorySize);  // stackOffset: top of the image
     put32(image, headerAt + 32, programSize);
     image.insert(image.end(), program.begin(), program.end());
     image.insert(image.end(), stream.begin(), stream.end());
@@ -241,9 +248,12 @@ int imageCommand(int argc, char** argv) {
     const char* out = nullptr;
     bool bad = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "-o") && i + 1 < argc) out = argv[++i];
-        else if (!in) in = argv[i];
-        else bad = true;
+        if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
+            out = argv[++i];
+        else if (!in)
+            in = argv[i];
+        else
+            bad = true;
     }
     if (bad || !in || !out) {
         return usageError("image");

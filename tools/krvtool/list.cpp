@@ -3,8 +3,8 @@
 #include <string>
 
 #include "archive/archive.h"
-#include "commands.h"
 #include "base/part_memory.h"
+#include "commands.h"
 #include "script_listing.h"
 
 int listCommand(int argc, char** argv) {

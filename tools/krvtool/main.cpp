@@ -2,13 +2,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands.h"
 #include "base/error.h"
+#include "commands.h"
 
 const Command kCommands[] = {
     {"new", newCommand, "new DIR", "write a starter demo that builds with CMake"},
     {"part", partCommand, "part SOURCE... -o NAME.img [-- CFLAGS...]", "compile and link a code part"},
-    {"image", imageCommand, "image IN.elf -o OUT.img", "executable image from a 32-bit ELF linked with ld -q"},
+    {"image", imageCommand, "image IN.elf -o OUT.img",
+     "executable image from a 32-bit ELF linked with ld -q"},
     {"picture", pictureCommand, "picture IN.png -o OUT.pic", "picture entry from a PNG"},
     {"pack", packCommand, "pack MANIFEST -o OUT.krv", "build an archive from a manifest, then check it"},
     {"check", checkCommand, "check ARCHIVE", "what the player would skip in an archive, and why"},

@@ -15,8 +15,8 @@ struct ManifestEntry {
 };
 
 struct Manifest {
-    std::vector<uint8_t> titleBytes;  // the 32 bytes of the header's title field
-    std::vector<ManifestEntry> entries;  // in the order they are laid out in the file
+    std::vector<uint8_t> titleBytes;           // the 32 bytes of the header's title field
+    std::vector<ManifestEntry> entries;        // in the order they are laid out in the file
     std::optional<ManifestEntry> scriptEntry;  // overrides for entry 0
     std::vector<uint8_t> script;
     std::optional<int32_t> entryCount;

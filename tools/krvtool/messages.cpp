@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 
-
 namespace {
 
 void say(const char* lead, const char* format, va_list args) {

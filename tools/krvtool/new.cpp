@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> bytesOf(const char* text) { return std::vector<uint8_t>(text, text + std::char_traits<char>::length(text)); }
+std::vector<uint8_t> bytesOf(const char* text) {
+    return std::vector<uint8_t>(text, text + std::char_traits<char>::length(text));
+}
 
 bool writePng(const fs::path& path, const std::vector<uint8_t>& rgb) {
     png_image image{};
@@ -34,7 +36,8 @@ int newCommand(int argc, char** argv) {
     const char* names[] = {"CMakeLists.txt", "demo.manifest", "hello.c", "tune.mod", "title.png"};
     std::error_code ec;
     for (const char* name : names)
-        if (fs::exists(dir / name, ec)) return fail("'%s' exists already; nothing was written", (dir / name).c_str());
+        if (fs::exists(dir / name, ec))
+            return fail("'%s' exists already; nothing was written", (dir / name).c_str());
     fs::create_directories(dir, ec);
     if (ec) return fail("can't make '%s': %s", dir.c_str(), ec.message().c_str());
     bool ok = writeWholeFile((dir / "CMakeLists.txt").string(), bytesOf(kStarterCMakeLists)) &&
@@ -43,8 +46,9 @@ int newCommand(int argc, char** argv) {
               writeWholeFile((dir / "tune.mod").string(), starterModule()) &&
               writePng(dir / "title.png", starterPicture());
     if (!ok) return fail("can't write the starter demo into '%s'", dir.c_str());
-    std::printf("A starter demo is in %s. Build and play it with\n"
-                "  cmake -S %s -B %s/build && cmake --build %s/build && korvanel %s/build/demo.krv\n",
-                dir.c_str(), dir.c_str(), dir.c_str(), dir.c_str(), dir.c_str());
+    std::printf(
+        "A starter demo is in %s. Build and play it with\n"
+        "  cmake -S %s -B %s/build && cmake --build %s/build && korvanel %s/build/demo.krv\n",
+        dir.c_str(), dir.c_str(), dir.c_str(), dir.c_str(), dir.c_str());
     return 0;
 }

@@ -85,7 +85,8 @@ int packCommand(int argc, char** argv) {
     if (searchDir) searchMissing(manifest, base, searchDir);
     if (!buildArchive(manifest, file, error)) return fail("%s:%s", manifestPath, error.c_str());
     if (!writeWholeFile(outPath, file)) return fail("can't write '%s'", outPath);
-    if (depfile && !writeDepfile(depfile, outPath, manifestPath, manifest)) return fail("can't write '%s'", depfile);
+    if (depfile && !writeDepfile(depfile, outPath, manifestPath, manifest))
+        return fail("can't write '%s'", depfile);
     // What the player would skip is worth a warning, not a refusal: test archives are
     // broken on purpose.
     for (const CheckLine& line : checkArchive(outPath))

@@ -1,5 +1,5 @@
-#include "archive/unpack.h"
 #include "pack_stages.h"
+#include "archive/unpack.h"
 
 PackedEntry packEntry(const std::vector<uint8_t>& data) {
     std::vector<uint8_t> runs = rleEncode(data.data(), data.size());

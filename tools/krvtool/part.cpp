@@ -34,10 +34,14 @@ bool parseArgs(int argc, char** argv, PartArgs& a) {
             a.cflags.assign(argv + i + 1, argv + argc);
             break;
         }
-        if (!std::strcmp(argv[i], "-o") && i + 1 < argc) a.out = argv[++i];
-        else if (!std::strcmp(argv[i], "--depfile") && i + 1 < argc) a.depfile = argv[++i];
-        else if (argv[i][0] == '-') return false;
-        else a.sources.push_back(argv[i]);
+        if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
+            a.out = argv[++i];
+        else if (!std::strcmp(argv[i], "--depfile") && i + 1 < argc)
+            a.depfile = argv[++i];
+        else if (argv[i][0] == '-')
+            return false;
+        else
+            a.sources.push_back(argv[i]);
     }
     return !a.sources.empty() && !a.out.empty();
 }
@@ -52,7 +56,9 @@ void adviseOnCompiler(bool missing) {
     while (!libgcc.empty() && libgcc.back() == '\n') libgcc.pop_back();
     std::error_code ec;
     if (libgcc.empty() || libgcc[0] != '/' || !fs::exists(libgcc, ec))
-        fail("gcc has no 32-bit support here: install the Debian package gcc-multilib (apt install gcc-multilib)");
+        fail(
+            "gcc has no 32-bit support here: install the Debian package gcc-multilib (apt install "
+            "gcc-multilib)");
 }
 
 // A fresh directory for the objects, removed when the part is made.

@@ -20,9 +20,12 @@ int pictureCommand(int argc, char** argv) {
     const char* inPath = nullptr;
     const char* outPath = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "-o") && i + 1 < argc) outPath = argv[++i];
-        else if (!inPath && argv[i][0] != '-') inPath = argv[i];
-        else inPath = outPath = nullptr, i = argc;
+        if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
+            outPath = argv[++i];
+        else if (!inPath && argv[i][0] != '-')
+            inPath = argv[i];
+        else
+            inPath = outPath = nullptr, i = argc;
     }
     if (!inPath || !outPath) {
         return usageError("picture");
@@ -36,10 +39,11 @@ int pictureCommand(int argc, char** argv) {
     }
     // Parts draw 320 x 200 frames, and the player shows everything else resized.
     if (image.width != 320 || image.height != 200)
-        warn("'%s' is %u x %u, not 320 x 200: in a window the player scales it to the window's "
-             "320 x 200; full screen it is centred in the smallest display mode that holds it, or "
-             "stretched to the screen with \"Resize to fullscreen\"",
-             inPath, unsigned(image.width), unsigned(image.height));
+        warn(
+            "'%s' is %u x %u, not 320 x 200: in a window the player scales it to the window's "
+            "320 x 200; full screen it is centred in the smallest display mode that holds it, or "
+            "stretched to the screen with \"Resize to fullscreen\"",
+            inPath, unsigned(image.width), unsigned(image.height));
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {

@@ -36,8 +36,8 @@ std::vector<std::string> listScript(const uint8_t* script, int32_t length, int32
                           script[at]);
             lines.push_back(line(at, script + at, 1, words));
             if (at + 1 < length)
-                lines.push_back(line(at + 1, script + at + 1, 0, "# not reached: " +
-                                                                   hexRun(script + at + 1, length - at - 1)));
+                lines.push_back(line(at + 1, script + at + 1, 0,
+                                     "# not reached: " + hexRun(script + at + 1, length - at - 1)));
             break;
         }
         int32_t operands = op->operands;

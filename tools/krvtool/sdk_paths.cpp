@@ -26,6 +26,7 @@ bool findSdk(SdkPaths& sdk) {
     if (!ec && complete(sdk)) return true;
     sdk = {kPartSdkBuildInclude, kPartSdkBuildInclude + std::string("/part.ld"), kPartSdkBuildLibrary};
     if (complete(sdk)) return true;
-    return fail("the part SDK is missing: korvanel_part.h, part.ld and libkorvanel_part.a belong in %s and %s",
-                (prefix / "include").c_str(), lib.c_str()) == 0;
+    return fail(
+               "the part SDK is missing: korvanel_part.h, part.ld and libkorvanel_part.a belong in %s and %s",
+               (prefix / "include").c_str(), lib.c_str()) == 0;
 }

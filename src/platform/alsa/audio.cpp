@@ -56,7 +56,8 @@ void writeLoop() {
         if (snd_pcm_delay(pcm, &delay) < 0 || delay < 0) delay = 0;
         render(buffer.data(), frames, nowNs(), int64_t(delay));
         for (int32_t done = 0; done < frames && !stopAsked;) {
-            snd_pcm_sframes_t n = snd_pcm_writei(pcm, buffer.data() + size_t(done) * 2, snd_pcm_uframes_t(frames - done));
+            snd_pcm_sframes_t n = snd_pcm_writei(pcm, buffer.data() + size_t(done) * 2,
+                                                 snd_pcm_uframes_t(frames - done));
             if (n < 0) n = snd_pcm_recover(pcm, int(n), 1) < 0 ? frames - done : 0;
             done += int32_t(n);
         }
@@ -122,7 +123,8 @@ std::vector<std::string> devices() {
         char* name = snd_device_name_get_hint(*h, "NAME");
         char* io = snd_device_name_get_hint(*h, "IOID");
         // Output devices only: no IOID means both ways.
-        if (name && (!io || std::string(io) == "Output") && std::string(name) != "default") names.emplace_back(name);
+        if (name && (!io || std::string(io) == "Output") && std::string(name) != "default")
+            names.emplace_back(name);
         free(name);
         free(io);
     }

@@ -15,10 +15,8 @@
 namespace platform {
 
 // Temporary files, the clock and the part runner are the real ones in these two rows.
-const Backend desktopBackend{.name = "desktop",
-                             .video = &win::sdl::video,
-                             .dialogs = &win::gtkDialogBackend,
-                             .audio = &desktopAudio};
+const Backend desktopBackend{
+    .name = "desktop", .video = &win::sdl::video, .dialogs = &win::gtkDialogBackend, .audio = &desktopAudio};
 const Backend headlessBackend{.name = "headless",
                               .video = &win::headless::video,
                               .dialogs = &win::headless::dialogs,

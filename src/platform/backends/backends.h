@@ -16,8 +16,8 @@ namespace platform {
 
 struct Backend {
     const char* name;
-    const win::VideoBackend* video;      // windows, screen, events
-    const win::DialogBackend* dialogs;   // dialogs, file dialog, message box, Sound Setup
+    const win::VideoBackend* video;     // windows, screen, events
+    const win::DialogBackend* dialogs;  // dialogs, file dialog, message box, Sound Setup
     const AudioOutput* audio;
     const TempFiles* tempFiles;   // null: the file system's
     const Clock* clock;           // null: CLOCK_MONOTONIC

@@ -26,6 +26,7 @@ const AudioOutput& choose() {
 
 }  // namespace
 
-const AudioOutput desktopAudio{"desktop", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, choose};
+const AudioOutput desktopAudio{"desktop", nullptr, nullptr, nullptr, nullptr,
+                               nullptr,   nullptr, nullptr, choose};
 
 }  // namespace platform

@@ -103,14 +103,12 @@ public:
     HRESULT SetCooperativeLevel(win::HWND hwnd, DWORD flags) override {
         if (HRESULT r = scripted(Call::SetCooperativeLevel)) return r;
         hwnd_ = hwnd;
-        exclusive_ = (flags & (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN)) ==
-                     (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
+        exclusive_ = (flags & (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN)) == (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
         if (exclusive_) win::screen().enterFullscreen(hwnd);
         return DD_OK;
     }
 
-    HRESULT EnumDisplayModes(DWORD, DDSURFACEDESC*, void* context,
-                             LPDDENUMMODESCALLBACK callback) override {
+    HRESULT EnumDisplayModes(DWORD, DDSURFACEDESC*, void* context, LPDDENUMMODESCALLBACK callback) override {
         if (HRESULT r = scripted(Call::EnumDisplayModes)) return r;
         if (!callback) return DDERR_INVALIDPARAMS;
         for (const Mode& m : modes_) {
@@ -131,8 +129,7 @@ public:
         if (!exclusive_) return DDERR_NOEXCLUSIVEMODE;
         bool listed = false;
         for (const Mode& m : modes_)
-            listed = listed || (DWORD(m.width) == width && DWORD(m.height) == height &&
-                                DWORD(m.bpp) == bpp);
+            listed = listed || (DWORD(m.width) == width && DWORD(m.height) == height && DWORD(m.bpp) == bpp);
         if (!listed) return DDERR_INVALIDMODE;
         mode_ = {int(width), int(height), int(bpp)};
         if (chain_) chain_->lost = true;  // a mode switch loses what was made for the old one
@@ -193,15 +190,15 @@ public:
     void showFront() {
         if (!chain_) return;
         const uint8_t* pixels = chain_->buffers[chain_->front].data();
-        win::screen().showSurface(hwnd_, pixels, chain_->width, chain_->height, chain_->pitch,
-                                  chain_->bpp, is555(chain_->bpp));
+        win::screen().showSurface(hwnd_, pixels, chain_->width, chain_->height, chain_->pitch, chain_->bpp,
+                                  is555(chain_->bpp));
     }
 
     void dumpFront() {
         const uint8_t* pixels = chain_->buffers[chain_->front].data();
         const platform::PixelLayout layout = chain_->bpp != 16 ? platform::PixelLayout::Xrgb8888
-                                             : is555(16)        ? platform::PixelLayout::Rgb555
-                                                                : platform::PixelLayout::Rgb565;
+                                             : is555(16)       ? platform::PixelLayout::Rgb555
+                                                               : platform::PixelLayout::Rgb565;
         platform::dumpFrame(pixels, chain_->width, chain_->height, chain_->pitch, layout);
     }
 
@@ -244,8 +241,8 @@ HRESULT Surface::Restore() {
     if (HRESULT r = scripted(Call::Restore)) return r;
     Chain* chain = owner_->chain_;
     if (!isLost(chain)) return DD_OK;
-    if (!owner_->exclusive_ || owner_->mode_.width != chain->width ||
-        owner_->mode_.height != chain->height || !win::screen().ownsFullscreen(owner_->hwnd_))
+    if (!owner_->exclusive_ || owner_->mode_.width != chain->width || owner_->mode_.height != chain->height ||
+        !win::screen().ownsFullscreen(owner_->hwnd_))
         return DDERR_WRONGMODE;
     // What a lost surface held is gone.
     for (auto& b : chain->buffers) std::memset(b.data(), 0, b.size());

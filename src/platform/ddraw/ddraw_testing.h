@@ -8,8 +8,17 @@
 namespace ddraw::testing {
 
 enum class Call {
-    DirectDrawCreate, SetCooperativeLevel, EnumDisplayModes, SetDisplayMode, CreateSurface,
-    GetAttachedSurface, Lock, Flip, Restore, GetPixelFormat, kCount
+    DirectDrawCreate,
+    SetCooperativeLevel,
+    EnumDisplayModes,
+    SetDisplayMode,
+    CreateSurface,
+    GetAttachedSurface,
+    Lock,
+    Flip,
+    Restore,
+    GetPixelFormat,
+    kCount
 };
 
 // The next `times` calls of `call` answer `result` (and do nothing else), after any
@@ -33,7 +42,7 @@ struct View {
 View front();
 View back();
 uint8_t* backPixels();  // to preset the back buffer's contents
-int modeWidth();  // the mode last set, 0 before
+int modeWidth();        // the mode last set, 0 before
 int modeHeight();
 bool lost();
 

@@ -15,20 +15,18 @@ std::vector<Mode> parseModes(const std::string& text) {
     while (std::getline(items, item, ',')) {
         Mode m{};
         char tail = 0;
-        if (std::sscanf(item.c_str(), "%dx%dx%d%c", &m.width, &m.height, &m.bpp, &tail) == 3 &&
-            m.width > 0 && m.height > 0 && m.width <= 16384 && m.height <= 16384 &&
-            (m.bpp == 16 || m.bpp == 32))
+        if (std::sscanf(item.c_str(), "%dx%dx%d%c", &m.width, &m.height, &m.bpp, &tail) == 3 && m.width > 0 &&
+            m.height > 0 && m.width <= 16384 && m.height <= 16384 && (m.bpp == 16 || m.bpp == 32))
             modes.push_back(m);
         else
-            std::fprintf(stderr, "korvanel: --modes: skipping '%s' (want WxHx16 or WxHx32)\n",
-                         item.c_str());
+            std::fprintf(stderr, "korvanel: --modes: skipping '%s' (want WxHx16 or WxHx32)\n", item.c_str());
     }
     return modes;
 }
 
 std::vector<Mode> adapterModes() {
     if (!platform::options.headlessModes.empty()) return parseModes(platform::options.headlessModes);
-    static const int classic[][2] = {{320, 200}, {320, 240}, {400, 300}, {512, 384}, {640, 400},
+    static const int classic[][2] = {{320, 200}, {320, 240}, {400, 300},  {512, 384},  {640, 400},
                                      {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
     std::vector<Mode> modes;
     for (const auto& size : classic)

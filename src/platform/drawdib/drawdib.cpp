@@ -17,8 +17,8 @@ std::set<HDRAWDIB> handles;
 LastDraw last;
 
 bool usable(HDRAWDIB hdd, win::HDC dc, const win::BITMAPINFOHEADER* bi) {
-    return hdd && handles.count(hdd) && dc && win::isWindow(dc->hwnd) && bi &&
-           bi->biBitCount == 16 && bi->biWidth > 0 && bi->biHeight > 0;
+    return hdd && handles.count(hdd) && dc && win::isWindow(dc->hwnd) && bi && bi->biBitCount == 16 &&
+           bi->biWidth > 0 && bi->biHeight > 0;
 }
 }  // namespace
 
@@ -34,17 +34,16 @@ win::BOOL DrawDibClose(HDRAWDIB hdd) {
     return win::TRUE;
 }
 
-win::BOOL DrawDibBegin(HDRAWDIB hdd, win::HDC dc, int, int, const win::BITMAPINFOHEADER* bi,
-                       int, int, win::UINT) {
+win::BOOL DrawDibBegin(HDRAWDIB hdd, win::HDC dc, int, int, const win::BITMAPINFOHEADER* bi, int, int,
+                       win::UINT) {
     if (!usable(hdd, dc, bi)) return win::FALSE;
     hdd->began++;
     return win::TRUE;
 }
 
 // The whole DIB always fills the whole client area, so the rectangles are not needed.
-win::BOOL DrawDibDraw(HDRAWDIB hdd, win::HDC dc, int, int, int, int,
-                      const win::BITMAPINFOHEADER* bi, const void* bits, int, int, int, int,
-                      win::UINT) {
+win::BOOL DrawDibDraw(HDRAWDIB hdd, win::HDC dc, int, int, int, int, const win::BITMAPINFOHEADER* bi,
+                      const void* bits, int, int, int, int, win::UINT) {
     if (!usable(hdd, dc, bi) || !bits) return win::FALSE;
     win::screen().showDib(dc->hwnd, bits, bi->biWidth, bi->biHeight);
     const std::ptrdiff_t stride = std::ptrdiff_t(bi->biWidth) * 2;

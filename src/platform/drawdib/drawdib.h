@@ -13,11 +13,11 @@ using HDRAWDIB = DrawDibState*;
 
 HDRAWDIB DrawDibOpen();
 win::BOOL DrawDibClose(HDRAWDIB hdd);
-win::BOOL DrawDibBegin(HDRAWDIB hdd, win::HDC dc, int dxDst, int dyDst,
-                       const win::BITMAPINFOHEADER* bi, int dxSrc, int dySrc, win::UINT flags);
+win::BOOL DrawDibBegin(HDRAWDIB hdd, win::HDC dc, int dxDst, int dyDst, const win::BITMAPINFOHEADER* bi,
+                       int dxSrc, int dySrc, win::UINT flags);
 win::BOOL DrawDibDraw(HDRAWDIB hdd, win::HDC dc, int xDst, int yDst, int dxDst, int dyDst,
-                      const win::BITMAPINFOHEADER* bi, const void* bits, int xSrc, int ySrc,
-                      int dxSrc, int dySrc, win::UINT flags);
+                      const win::BITMAPINFOHEADER* bi, const void* bits, int xSrc, int ySrc, int dxSrc,
+                      int dySrc, win::UINT flags);
 
 // What the last successful DrawDibDraw showed, for tests: the DIB's own memory.
 struct LastDraw {

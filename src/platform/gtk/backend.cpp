@@ -4,7 +4,7 @@
 
 namespace win {
 
-const DialogBackend gtkDialogBackend{gtkSessionReady, &gtkDialogs, gtkOpenFile, gtkFileNotice, gtkMessageBox,
-                                     gtkSoundSetup};
+const DialogBackend gtkDialogBackend{gtkSessionReady, &gtkDialogs,   gtkOpenFile,
+                                     gtkFileNotice,   gtkMessageBox, gtkSoundSetup};
 
 }  // namespace win

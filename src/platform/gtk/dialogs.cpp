@@ -51,8 +51,8 @@ void applyFont(GtkWidget* window, const DialogTemplate& t) {
                       "; font-style: " + (t.italic ? "italic" : "normal") + "; }";
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(window),
-                                   GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);
 }
 
@@ -71,7 +71,8 @@ void installCompactStyle() {
     if (installed) return;
     installed = true;
     GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider,
+    gtk_css_provider_load_from_data(
+        provider,
         ".korvanel-dialog button { padding: 0 4px; min-height: 0; min-width: 0; }\n"
         ".korvanel-dialog checkbutton, .korvanel-dialog radiobutton { padding: 0; min-height: 0; }\n",
         -1, nullptr);
@@ -98,9 +99,7 @@ gboolean onKey(GtkWidget* window, GdkEventKey* event, gpointer) {
     Dialog* dialog = dialogOfWidget(window);
     if (!dialog) return FALSE;
     switch (event->keyval) {
-        case GDK_KEY_Escape:
-            sendCommand(*dialog, IDCANCEL);
-            return TRUE;
+        case GDK_KEY_Escape: sendCommand(*dialog, IDCANCEL); return TRUE;
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
         case GDK_KEY_ISO_Enter: {
@@ -151,7 +150,8 @@ const DialogItem* frameAround(const DialogTemplate& t, const DialogItem& text) {
     for (int i = 0; i < t.itemCount; ++i) {
         const DialogItem& f = t.items[i];
         if (!isButtonClass(f) || buttonType(f) != BS_GROUPBOX) continue;
-        if (text.x >= f.x && text.x + text.cx <= f.x + f.cx && text.y >= f.y && text.y + text.cy <= f.y + f.cy)
+        if (text.x >= f.x && text.x + text.cx <= f.x + f.cx && text.y >= f.y &&
+            text.y + text.cy <= f.y + f.cy)
             return &f;
     }
     return nullptr;
@@ -174,8 +174,8 @@ bool create(Dialog& dialog) {
     if (t.style & DS_CENTERMOUSE)
         gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_MOUSE);
     else if (t.style & DS_CENTER)
-        gtk_window_set_position(GTK_WINDOW(window),
-                                gtkWindowOf(dialog.owner) ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+        gtk_window_set_position(GTK_WINDOW(window), gtkWindowOf(dialog.owner) ? GTK_WIN_POS_CENTER_ON_PARENT
+                                                                              : GTK_WIN_POS_CENTER);
     BaseUnits units = fontAndUnits(window, t);
 
     GtkWidget* fixed = gtk_fixed_new();
@@ -259,7 +259,8 @@ void captionChanged(Dialog& dialog) {
 }
 
 void tooltipChanged(Dialog&, DialogControl& c) {
-    if (c.widget) gtk_widget_set_tooltip_text(GTK_WIDGET(c.widget), c.tooltip.empty() ? nullptr : c.tooltip.c_str());
+    if (c.widget)
+        gtk_widget_set_tooltip_text(GTK_WIDGET(c.widget), c.tooltip.empty() ? nullptr : c.tooltip.c_str());
 }
 
 void onDrop(GtkWidget* window, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint, guint time,
@@ -307,7 +308,7 @@ bool dialogBaseUnits(int templateId, int* baseX, int* baseY) {
     return true;
 }
 
-const DialogImpl gtkDialogs{create,        focusFirstTabStop, runModal,       destroy,
+const DialogImpl gtkDialogs{create,         focusFirstTabStop, runModal,       destroy,
                             controlChanged, captionChanged,    tooltipChanged, filesAccepted};
 
 }  // namespace win

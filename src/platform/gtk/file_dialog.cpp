@@ -29,7 +29,8 @@ void startFrom(GtkFileChooser* chooser, const std::string& start) {
     char* absolute = realpath(start.c_str(), nullptr);
     if (absoluteFolder && g_file_test(absoluteFolder, G_FILE_TEST_IS_DIR))
         gtk_file_chooser_set_current_folder(chooser, absoluteFolder);
-    if (absolute && g_file_test(absolute, G_FILE_TEST_IS_REGULAR)) gtk_file_chooser_select_filename(chooser, absolute);
+    if (absolute && g_file_test(absolute, G_FILE_TEST_IS_REGULAR))
+        gtk_file_chooser_select_filename(chooser, absolute);
     free(absolute);
     free(absoluteFolder);
     g_free(folder);
@@ -39,8 +40,8 @@ void startFrom(GtkFileChooser* chooser, const std::string& start) {
 
 bool gtkOpenFile(const FileRequest& request, std::string& typed) {
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
-        request.title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
-        GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+        request.title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL, "_Open",
+        GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
     gtk_window_set_default_size(GTK_WINDOW(chooser), 720, 480);
     if (request.owner) gtkSetOwner(chooser, request.owner);
@@ -48,8 +49,9 @@ bool gtkOpenFile(const FileRequest& request, std::string& typed) {
     for (size_t i = 0; i < request.filters.size(); ++i) {
         GtkFileFilter* filter = gtk_file_filter_new();
         gtk_file_filter_set_name(filter, request.filters[i].first.c_str());
-        gtk_file_filter_add_custom(filter, GtkFileFilterFlags(GTK_FILE_FILTER_FILENAME | GTK_FILE_FILTER_DISPLAY_NAME),
-                                   matchFilter, const_cast<std::string*>(&request.filters[i].second), nullptr);
+        gtk_file_filter_add_custom(
+            filter, GtkFileFilterFlags(GTK_FILE_FILTER_FILENAME | GTK_FILE_FILTER_DISPLAY_NAME), matchFilter,
+            const_cast<std::string*>(&request.filters[i].second), nullptr);
         gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
         if (i == request.filterIndex) gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), filter);
     }

@@ -22,7 +22,8 @@ void fitText(GtkWidget* box, const std::string& text) {
         longest = std::max(longest, int(g_utf8_strlen(text.c_str() + begin, gssize(end - begin))));
         begin = end + 1;
     }
-    GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))));
+    GList* children = gtk_container_get_children(
+        GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))));
     for (GList* c = children; c; c = c->next)
         if (GTK_IS_LABEL(c->data)) gtk_label_set_max_width_chars(GTK_LABEL(c->data), std::min(longest, 100));
     g_list_free(children);
@@ -32,11 +33,12 @@ void fitText(GtkWidget* box, const std::string& text) {
 
 void gtkShowMessage(HWND owner, const std::string& caption, const std::string& text, bool error) {
     GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL,
-                                            error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_WARNING,
-                                            GTK_BUTTONS_OK, "%s", text.c_str());
+                                            error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_WARNING, GTK_BUTTONS_OK,
+                                            "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
     // GTK 3 shows no icon in a message dialog unless it is given one.
-    GtkWidget* icon = gtk_image_new_from_icon_name(error ? "dialog-error" : "dialog-warning", GTK_ICON_SIZE_DIALOG);
+    GtkWidget* icon = gtk_image_new_from_icon_name(error ? "dialog-error" : "dialog-warning",
+                                                   GTK_ICON_SIZE_DIALOG);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(box), icon);
     G_GNUC_END_IGNORE_DEPRECATIONS

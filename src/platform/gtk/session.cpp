@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/win/dialog_internal.h"
 #include "platform/gtk/icon_pixbuf.h"
+#include "platform/win/dialog_internal.h"
 
 // GTK after our headers: GLib defines TRUE and FALSE as macros.
 #include <gtk/gtk.h>

@@ -20,7 +20,8 @@ GtkWidget* numberChoice(const std::vector<int32_t>& choices, int32_t current, co
     if (!found) values.push_back(current);
     for (size_t i = 0; i < values.size(); ++i) {
         std::string label = std::to_string(values[i]) + unit;
-        gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(combo), std::to_string(values[i]).c_str(), label.c_str());
+        gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(combo), std::to_string(values[i]).c_str(),
+                                  label.c_str());
         if (values[i] == current) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), int(i));
     }
     return combo;
@@ -89,7 +90,8 @@ bool gtkSoundSetup(HWND owner, const SoundSetupChoices& choices, SoundSetupValue
 
     gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), grid);
     // The buttons keep the grid's margin of 12 from the dialog's edges.
-    GtkWidget* buttons = gtk_widget_get_parent(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));
+    GtkWidget* buttons = gtk_widget_get_parent(
+        gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));
     gtk_widget_set_margin_start(buttons, 12);
     gtk_widget_set_margin_end(buttons, 12);
     gtk_widget_set_margin_bottom(buttons, 12);

@@ -70,7 +70,7 @@ void captionChanged(Dialog&) {}
 void tooltipChanged(Dialog&, DialogControl&) {}
 void filesAccepted(Dialog&) {}
 
-const DialogImpl templateDialogs{create,        focusFirstTabStop, runModal,       destroy,
+const DialogImpl templateDialogs{create,         focusFirstTabStop, runModal,       destroy,
                                  controlChanged, captionChanged,    tooltipChanged, filesAccepted};
 
 bool openFile(const FileRequest& request, std::string& typed) {
@@ -109,12 +109,8 @@ void click(int controlId) { steps.push_back({StepKind::Click, controlId, {}}); }
 void pressEscape() { steps.push_back({StepKind::Command, IDCANCEL, {}}); }
 void pressEnter() { steps.push_back({StepKind::Enter, 0, {}}); }
 void closeBox() { steps.push_back({StepKind::Command, IDCANCEL, {}}); }
-void inspect(std::function<void(HWND)> step) {
-    steps.push_back({StepKind::Inspect, 0, std::move(step)});
-}
-void dropFiles(std::vector<std::string> paths) {
-    steps.push_back({StepKind::Drop, 0, {}, std::move(paths)});
-}
+void inspect(std::function<void(HWND)> step) { steps.push_back({StepKind::Inspect, 0, std::move(step)}); }
+void dropFiles(std::vector<std::string> paths) { steps.push_back({StepKind::Drop, 0, {}, std::move(paths)}); }
 void answerFileDialog(std::optional<std::string> typed) { fileAnswers.push_back(std::move(typed)); }
 void answerSoundSetup(std::optional<SoundSetupValues> values) { soundAnswers.push_back(std::move(values)); }
 

@@ -34,8 +34,8 @@ void answerSoundSetup(std::optional<SoundSetupValues> values);
 
 void reset();  // forgets every step and answer, and the records below
 
-std::vector<int> dialogsShown();  // template ids, in the order the dialogs came up
-int closedForLackOfSteps();       // dialogs that ran out of steps and were closed
+std::vector<int> dialogsShown();              // template ids, in the order the dialogs came up
+int closedForLackOfSteps();                   // dialogs that ran out of steps and were closed
 std::vector<FileRequest> fileDialogsShown();  // what each open-file dialog was asked
 // What each Sound Setup was offered, and the values it started with.
 std::vector<std::pair<SoundSetupChoices, SoundSetupValues>> soundSetupsShown();

@@ -222,7 +222,8 @@ bool take(FrameItem& item) {
             return true;
         }
         const int w = enc.settings.width ? enc.settings.width : item.picture->width + item.picture->width % 2;
-        const int h = enc.settings.width ? enc.settings.height : item.picture->height + item.picture->height % 2;
+        const int h = enc.settings.width ? enc.settings.height
+                                         : item.picture->height + item.picture->height % 2;
         if (!open(w, h)) return false;
         for (; enc.heldBlack > 0; enc.heldBlack--)
             if (!encodeVideo(nullptr)) return false;

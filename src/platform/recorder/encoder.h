@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/recorder/picture.h"
 #include "platform/record_settings.h"
+#include "platform/recorder/picture.h"
 
 namespace platform::recorder {
 
@@ -21,7 +21,7 @@ struct FrameItem {
 };
 
 bool encoderStart(const RecordSettings& settings);  // starts the thread
-void encoderPush(FrameItem item);                    // waits while the queue is full
+void encoderPush(FrameItem item);                   // waits while the queue is full
 // The last sound, then the file is completed (or removed when !keep). An empty string
 // when it was written; otherwise why not.
 std::string encoderFinish(std::vector<float> sound, bool keep);

@@ -34,8 +34,8 @@ void convertPicture(Converter& c, const RecordSettings& s, const Picture* pictur
     }
     if (rgb) return;
     if (!c.toYuv) {
-        c.toYuv = sws_getContext(w, h, AV_PIX_FMT_0RGB32, w, h, AVPixelFormat(frame->format),
-                                 SWS_POINT, nullptr, nullptr, nullptr);
+        c.toYuv = sws_getContext(w, h, AV_PIX_FMT_0RGB32, w, h, AVPixelFormat(frame->format), SWS_POINT,
+                                 nullptr, nullptr, nullptr);
         if (!c.toYuv) return;
         const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
         sws_setColorspaceDetails(c.toYuv, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);

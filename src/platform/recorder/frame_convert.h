@@ -6,17 +6,17 @@ extern "C" {
 #include <cstdint>
 #include <vector>
 
-#include "platform/recorder/picture.h"
 #include "platform/record_settings.h"
+#include "platform/recorder/picture.h"
 
 struct SwsContext;
 
 namespace platform::recorder {
 
 struct Converter {
-    SwsContext* toYuv = nullptr;    // for 4:2:0 frames
-    std::vector<uint32_t> source;   // the picture as 0RGB
-    std::vector<uint32_t> scaled;   // the frame as 0RGB, before the YUV conversion
+    SwsContext* toYuv = nullptr;   // for 4:2:0 frames
+    std::vector<uint32_t> source;  // the picture as 0RGB
+    std::vector<uint32_t> scaled;  // the frame as 0RGB, before the YUV conversion
 };
 
 // Null picture: black. The frame's format and size say what is made.

@@ -21,10 +21,10 @@ namespace platform::recorder {
 namespace {
 
 RecordSettings settings;
-int64_t now = 0;           // recorded time, in sound frames
-int64_t emitted = 0;       // video frames handed to the encoder
-int64_t endAt = -1;        // --max-seconds in sound frames; -1: none
-bool over = false;         // nothing more is recorded
+int64_t now = 0;      // recorded time, in sound frames
+int64_t emitted = 0;  // video frames handed to the encoder
+int64_t endAt = -1;   // --max-seconds in sound frames; -1: none
+bool over = false;    // nothing more is recorded
 bool quitPosted = false;
 std::shared_ptr<const Picture> shown;  // null: black, nothing shown yet
 // Rendered and not yet handed on, from sound frame soundFrom on. The sound is rendered one
@@ -118,8 +118,10 @@ void pumpEvents(int timeoutMs) {
     }
     // Nothing else ever arrives. A timed wait passes in recorded time, at once; an endless
     // one only gives a signal the time to come.
-    if (timeoutMs > 0) advanceTo(now + int64_t(timeoutMs) * kClockStep);
-    else if (timeoutMs < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (timeoutMs > 0)
+        advanceTo(now + int64_t(timeoutMs) * kClockStep);
+    else if (timeoutMs < 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void onSignal(int) { interrupted = 1; }

@@ -9,8 +9,8 @@
 
 namespace platform::recorder {
 
-extern const Clock recordedClock;            // recorded time
-extern const AudioOutput recordedAudio;      // renders each interval of recorded time
+extern const Clock recordedClock;              // recorded time
+extern const AudioOutput recordedAudio;        // renders each interval of recorded time
 extern const win::VideoBackend recordedVideo;  // headless windows; pictures into the file
 
 // Starts the encoder and takes Ctrl-C; before the row is installed.

@@ -37,8 +37,10 @@ void showDib(win::HWND, const void* bits, int width, int height) {
 }
 
 void showSurface(win::HWND, const void* pixels, int width, int height, int pitch, int bpp, bool is555) {
-    if (bpp == 32) present(pixels, width, height, pitch, 4, PixelLayout::Xrgb8888);
-    else if (bpp == 16) present(pixels, width, height, pitch, 2, is555 ? PixelLayout::Rgb555 : PixelLayout::Rgb565);
+    if (bpp == 32)
+        present(pixels, width, height, pitch, 4, PixelLayout::Xrgb8888);
+    else if (bpp == 16)
+        present(pixels, width, height, pitch, 2, is555 ? PixelLayout::Rgb555 : PixelLayout::Rgb565);
 }
 
 void noWindow(win::HWND) {}

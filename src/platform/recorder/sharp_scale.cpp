@@ -55,8 +55,8 @@ std::vector<Tap> sharpTaps(int source, int target) {
     return taps;
 }
 
-void sharpScale(const uint32_t* picture, int w, int h, uint32_t* out, int outW, int outH,
-                int pitch, const Placement& place) {
+void sharpScale(const uint32_t* picture, int w, int h, uint32_t* out, int outW, int outH, int pitch,
+                const Placement& place) {
     const Placement p{std::clamp(place.x, 0, outW), std::clamp(place.y, 0, outH),
                       std::clamp(place.width, 0, outW - std::clamp(place.x, 0, outW)),
                       std::clamp(place.height, 0, outH - std::clamp(place.y, 0, outH))};

@@ -17,7 +17,7 @@ std::vector<Tap> sharpTaps(int source, int target);
 
 // A w x h 0RGB picture into the place rectangle of an out of outW x outH (pitch in
 // pixels); the rest of out becomes black.
-void sharpScale(const uint32_t* picture, int w, int h, uint32_t* out, int outW, int outH,
-                int pitch, const Placement& place);
+void sharpScale(const uint32_t* picture, int w, int h, uint32_t* out, int outW, int outH, int pitch,
+                const Placement& place);
 
 }  // namespace platform::recorder

@@ -17,8 +17,8 @@ AVPixelFormat videoPixelFormat(Container container);
 bool framesIndependent(Container container);
 
 // Opened, or null with why in error.
-AVCodecContext* openVideoEncoder(const RecordSettings& settings, int width, int height,
-                                 bool globalHeader, std::string& error);
+AVCodecContext* openVideoEncoder(const RecordSettings& settings, int width, int height, bool globalHeader,
+                                 std::string& error);
 
 std::string averror(int code);
 

@@ -13,7 +13,7 @@ namespace platform::recorder {
 
 namespace {
 
-constexpr int kInFlight = 2;    // frames given to one lane and not yet taken
+constexpr int kInFlight = 2;            // frames given to one lane and not yet taken
 constexpr int kFrames = kInFlight + 1;  // the one being taken stays good meanwhile
 
 struct Job {
@@ -80,8 +80,10 @@ LaneResult work(Lane& lane, const Job& job) {
         result.packets = clonePackets(lane.lastPackets, job.pts);
         return result;
     }
-    if (again && lane.lastFrame) av_frame_copy(frame, lane.lastFrame);
-    else convertPicture(lane.converter, settings, job.picture.get(), frame);
+    if (again && lane.lastFrame)
+        av_frame_copy(frame, lane.lastFrame);
+    else
+        convertPicture(lane.converter, settings, job.picture.get(), frame);
     lane.last = job.picture;
     lane.haveLast = true;
     lane.lastFrame = frame;

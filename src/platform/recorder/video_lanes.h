@@ -8,19 +8,19 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "platform/recorder/picture.h"
 #include "platform/record_settings.h"
+#include "platform/recorder/picture.h"
 
 namespace platform::recorder {
 
 struct LaneResult {
-    AVFrame* frame = nullptr;             // converted, when the lanes don't encode; the lane's own
-    std::vector<AVPacket*> packets;       // when they do; the taker frees them
+    AVFrame* frame = nullptr;        // converted, when the lanes don't encode; the lane's own
+    std::vector<AVPacket*> packets;  // when they do; the taker frees them
 };
 
 // width x height frames; encode: each lane has an encoder of its own. False with why.
-bool lanesStart(const RecordSettings& settings, int width, int height, bool encode,
-                bool globalHeader, std::string& error);
+bool lanesStart(const RecordSettings& settings, int width, int height, bool encode, bool globalHeader,
+                std::string& error);
 const AVCodecContext* laneEncoder();  // the first lane's, for the stream's parameters
 // Null: black. Waits while the frame's lane is full: take first when laneCount() * 2 are pending.
 void lanesSubmit(std::shared_ptr<const Picture> picture, int64_t pts);

@@ -15,7 +15,7 @@
 #define SANDBOX_CB 0x40000800
 
 /* Byte offsets of the words in the control block. */
-#define SANDBOX_CB_STATE 0  /* the futex word: one of the states below */
+#define SANDBOX_CB_STATE 0 /* the futex word: one of the states below */
 #define SANDBOX_CB_GATE 4
 #define SANDBOX_CB_EAX 8
 #define SANDBOX_CB_ECX 12

@@ -84,7 +84,8 @@ uint32_t allocPages(uint64_t size) {
         if (uint64_t(start) + length > rangeEnd) continue;
         freeRanges.erase(it);
         if (start > rangeStart) freeRanges[rangeStart] = start - rangeStart;
-        if (uint64_t(start) + length < rangeEnd) freeRanges[start + length] = uint32_t(rangeEnd - start - length);
+        if (uint64_t(start) + length < rangeEnd)
+            freeRanges[start + length] = uint32_t(rangeEnd - start - length);
         usedRanges[start] = length;
         inUse += length;
         return start;

@@ -19,7 +19,8 @@ constexpr uint32_t kTickCounter = kBase + 0x084;    // signed 32-bit
 constexpr uint32_t kMusicPosition = kBase + 0x088;  // order position, row
 constexpr uint32_t kControlBlock = kBase + 0x800;   // the sandbox's control block, up to 2 KiB
 constexpr uint32_t kControlBlockSize = 0x800;
-constexpr uint32_t kGuardPage = kBase + 0x1000;     // up to kFirstBlock: never handed out, unmapped in the sandbox
+constexpr uint32_t kGuardPage = kBase +
+                                0x1000;  // up to kFirstBlock: never handed out, unmapped in the sandbox
 constexpr uint32_t kFirstBlock = kBase + 0x10000;
 // Blocks start on the allocation granularity of the virtual-memory allocator parts were
 // written for: code of the time could index a table at a Block's start with 16 bits.
@@ -49,8 +50,8 @@ bool store(uint32_t addr, const T& value) {
 }
 
 // Page-rounded, zero-filled range of the window starting at a multiple of kBlockAlignment;
-// 0 when the window can't hold it (or size is 0). Freed as a whole by its first address; freed pages are punched out
-// of the memfd, which gives their memory back and makes them read as zero again.
+// 0 when the window can't hold it (or size is 0). Freed as a whole by its first address; freed pages are
+// punched out of the memfd, which gives their memory back and makes them read as zero again.
 uint32_t allocPages(uint64_t size);
 void freePages(uint32_t addr);
 uint64_t bytesInUse();  // bytes handed out and not yet freed

@@ -29,8 +29,7 @@ std::string findHelper() {
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         std::filesystem::path dir = self.parent_path();
-        for (const auto& candidate :
-             {dir / kHelperName, dir / ".." / "libexec" / "korvanel" / kHelperName}) {
+        for (const auto& candidate : {dir / kHelperName, dir / ".." / "libexec" / "korvanel" / kHelperName}) {
             if (isExecutable(candidate)) return candidate.lexically_normal().string();
         }
     }

@@ -115,8 +115,7 @@ std::string signalName(uint32_t signal, uint32_t code) {
         case SIGBUS: return "bus error";
         case SIGILL: return "illegal instruction";
         case SIGFPE:
-            return code == FPE_INTDIV || code == FPE_INTOVF ? "division by zero"
-                                                            : "floating-point exception";
+            return code == FPE_INTDIV || code == FPE_INTOVF ? "division by zero" : "floating-point exception";
         case SIGTRAP: return "breakpoint";
         case SIGSYS: return "system call";
         case SIGKILL: return "killed";

@@ -53,9 +53,12 @@ bool playerKey(HWND hwnd, const SDL_KeyboardEvent& e) {
     const bool wholeScreen = sym == SDLK_F11 || (enter && (e.keysym.mod & KMOD_ALT));
     if (!wholeScreen && sym != SDLK_F12 && sym != SDLK_PAUSE && sym != SDLK_p) return false;
     if (e.type != SDL_KEYDOWN || e.repeat) return true;
-    if (sym == SDLK_F12) platform::saveScreenshot();
-    else if (wholeScreen) toggleWholeScreen(hwnd);
-    else PostMessageA(hwnd, WM_APP_PAUSE, 0, 0);
+    if (sym == SDLK_F12)
+        platform::saveScreenshot();
+    else if (wholeScreen)
+        toggleWholeScreen(hwnd);
+    else
+        PostMessageA(hwnd, WM_APP_PAUSE, 0, 0);
     return true;
 }
 
@@ -67,8 +70,10 @@ void keyEvent(const SDL_KeyboardEvent& e) {
     const bool down = e.type == SDL_KEYDOWN;
     const bool system = (e.keysym.mod & KMOD_ALT) || vk == 0x79;  // Alt held, or F10
     LPARAM lp = 1 | (LPARAM(e.keysym.scancode & 0xFF) << 16);
-    if (!down) lp |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
-    else if (e.repeat) lp |= LPARAM(1) << 30;
+    if (!down)
+        lp |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+    else if (e.repeat)
+        lp |= LPARAM(1) << 30;
     UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     PostMessageA(hwnd, message, vk, lp);
 }

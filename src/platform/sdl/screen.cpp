@@ -29,8 +29,10 @@ void upload(HWND hwnd, const void* pixels, int w, int h, int pitch, Uint32 forma
     const platform::PixelLayout layout = format == SDL_PIXELFORMAT_RGB888   ? platform::PixelLayout::Xrgb8888
                                          : format == SDL_PIXELFORMAT_RGB555 ? platform::PixelLayout::Rgb555
                                                                             : platform::PixelLayout::Rgb565;
-    if (bottomUp) platform::keepShownFrame(bytes + std::ptrdiff_t(pitch) * (h - 1), w, h, -pitch, layout);
-    else platform::keepShownFrame(bytes, w, h, pitch, layout);
+    if (bottomUp)
+        platform::keepShownFrame(bytes + std::ptrdiff_t(pitch) * (h - 1), w, h, -pitch, layout);
+    else
+        platform::keepShownFrame(bytes, w, h, pitch, layout);
 }
 
 void desktop(int* w, int* h, int* wMm, int* hMm) {
@@ -69,7 +71,8 @@ void setVirtualMode(HWND hwnd, int, int, int) {
 
 void showSurface(HWND hwnd, const void* pixels, int w, int h, int pitch, int bpp, bool is555) {
     const Uint32 format = bpp == 32 ? SDL_PIXELFORMAT_RGB888
-                                    : is555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+                          : is555   ? SDL_PIXELFORMAT_RGB555
+                                    : SDL_PIXELFORMAT_RGB565;
     upload(hwnd, pixels, w, h, pitch, format, false);
 }
 
@@ -93,7 +96,7 @@ uint32_t fullscreenLosses() { return losses; }
 
 void countFullscreenLoss() { ++losses; }
 
-const ScreenBackend screen{desktop,         showDib,        enterFullscreen, setVirtualMode, showSurface,
-                           leaveFullscreen, ownsFullscreen, fullscreenLosses};
+const ScreenBackend screen{desktop,     showDib,         enterFullscreen, setVirtualMode,
+                           showSurface, leaveFullscreen, ownsFullscreen,  fullscreenLosses};
 
 }  // namespace win::sdl

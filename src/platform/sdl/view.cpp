@@ -48,8 +48,8 @@ void renderSharp(View* v) {
         const int sw = v->pictureW * kx, sh = v->pictureH * ky;
         if (!v->sharp || v->sharpW != sw || v->sharpH != sh) {
             if (v->sharp) SDL_DestroyTexture(v->sharp);
-            v->sharp = SDL_CreateTexture(v->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_TARGET, sw, sh);
+            v->sharp = SDL_CreateTexture(v->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sw,
+                                         sh);
             v->sharpW = sw;
             v->sharpH = sh;
         }

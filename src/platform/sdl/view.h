@@ -34,9 +34,9 @@ HWND windowOf(Uint32 id);  // the only window when the id is unknown
 
 // The outer size is the client area here; a windowed run may ask for it larger.
 void applyGeometry(HWND hwnd, View* v);
-void render(View* v);  // the picture, scaled to the window, and presented
-void takeWholeScreen(View* v);   // the desktop's size, borderless, full screen
-bool fillsScreen(const View* v);  // a full-screen run, or a windowed one on the whole screen
+void render(View* v);               // the picture, scaled to the window, and presented
+void takeWholeScreen(View* v);      // the desktop's size, borderless, full screen
+bool fillsScreen(const View* v);    // a full-screen run, or a windowed one on the whole screen
 void toggleWholeScreen(HWND hwnd);  // a windowed run: between its window and the whole screen
 
 // The full screen was taken away from a full-screen window (focus lost, minimised).

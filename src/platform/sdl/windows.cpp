@@ -20,7 +20,8 @@ void setIcon(SDL_Window* window, HICON icon) {
     const IconGroup* group = iconGroupOf(icon);
     if (!group || group->imageCount < 1) return;
     const IconImage& image = group->images[group->imageCount - 1];
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return;
     for (int y = 0; y < image.height; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);

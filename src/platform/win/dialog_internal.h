@@ -42,7 +42,7 @@ struct DialogImpl {
     void (*controlChanged)(Dialog&, DialogControl&);  // a check state was set from code
     void (*captionChanged)(Dialog&);                  // dialog.window.caption
     void (*tooltipChanged)(Dialog&, DialogControl&);
-    void (*filesAccepted)(Dialog&);                   // dialog.acceptsFiles
+    void (*filesAccepted)(Dialog&);  // dialog.acceptsFiles
 };
 
 // The dialog a handle names, among those shown now; null otherwise.

@@ -11,9 +11,7 @@ namespace {
 
 std::vector<Dialog*> shown;  // innermost last: modal dialogs nest
 
-bool isRadio(const DialogItem& item) {
-    return isButtonClass(item) && buttonType(item) == BS_AUTORADIOBUTTON;
-}
+bool isRadio(const DialogItem& item) { return isButtonClass(item) && buttonType(item) == BS_AUTORADIOBUTTON; }
 
 void setChecked(Dialog& dialog, DialogControl& control, UINT state) {
     if (control.checked == state) return;
@@ -48,8 +46,7 @@ DialogControl* findControl(Dialog& dialog, int id) {
 }
 
 bool isPushButton(const DialogItem& item) {
-    return isButtonClass(item) &&
-           (buttonType(item) == BS_PUSHBUTTON || buttonType(item) == BS_DEFPUSHBUTTON);
+    return isButtonClass(item) && (buttonType(item) == BS_PUSHBUTTON || buttonType(item) == BS_DEFPUSHBUTTON);
 }
 
 int defaultCommandId(const Dialog& dialog) {
@@ -84,8 +81,7 @@ void clickControl(Dialog& dialog, int id) {
     sendCommand(dialog, id);
 }
 
-intptr_t DialogBoxParamA(HINSTANCE, const char* templateName, HWND owner, DLGPROC proc,
-                         LPARAM initParam) {
+intptr_t DialogBoxParamA(HINSTANCE, const char* templateName, HWND owner, DLGPROC proc, LPARAM initParam) {
     if (!IS_INTRESOURCE(templateName) || !proc) return -1;
     int templateId = int(uintptr_t(templateName));
     const DialogTemplate* tmpl = findDialogTemplate(templateId);
@@ -103,8 +99,7 @@ intptr_t DialogBoxParamA(HINSTANCE, const char* templateName, HWND owner, DLGPRO
     const DialogImpl& impl = *dialog.impl;
     if (!impl.create(dialog)) return -1;
     shown.push_back(&dialog);
-    if (proc(&dialog.window, WM_INITDIALOG, 0, initParam) && !dialog.ended)
-        impl.focusFirstTabStop(dialog);
+    if (proc(&dialog.window, WM_INITDIALOG, 0, initParam) && !dialog.ended) impl.focusFirstTabStop(dialog);
     if (!dialog.ended) impl.runModal(dialog);
     impl.destroy(dialog);
     shown.erase(std::find(shown.begin(), shown.end(), &dialog));

@@ -16,8 +16,8 @@ constexpr UINT BST_CHECKED = 1;
 constexpr UINT BN_CLICKED = 0;
 
 // Gives the value passed to EndDialog, or -1 when the dialog can't be shown.
-intptr_t DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner,
-                         DLGPROC proc, LPARAM initParam);
+intptr_t DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC proc,
+                         LPARAM initParam);
 BOOL EndDialog(HWND dialog, intptr_t result);
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);

@@ -23,9 +23,7 @@ size_t nameStart(const std::string& path) {
     return slash == std::string::npos ? 0 : slash + 1;
 }
 
-bool hasExtension(const std::string& path) {
-    return path.find('.', nameStart(path)) != std::string::npos;
-}
+bool hasExtension(const std::string& path) { return path.find('.', nameStart(path)) != std::string::npos; }
 
 FileRequest makeRequest(const OPENFILENAMEA& ofn) {
     FileRequest request{ofn.hwndOwner, ofn.lpstrTitle ? ofn.lpstrTitle : "Open", "", {}, 0};
@@ -53,7 +51,8 @@ std::string withExtension(const std::string& stem, const std::string& extension)
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         std::string candidate = entry.path().filename().string();
-        if (candidate.size() == name.size() + extension.size() && candidate.compare(0, name.size(), name) == 0 &&
+        if (candidate.size() == name.size() + extension.size() &&
+            candidate.compare(0, name.size(), name) == 0 &&
             strcasecmp(candidate.c_str() + name.size(), extension.c_str()) == 0 &&
             isFile(stem.substr(0, start) + candidate))
             return stem.substr(0, start) + candidate;
@@ -80,8 +79,7 @@ bool filterMatches(const std::string& patterns, const std::string& name) {
         size_t end = patterns.find(';', begin);
         if (end == std::string::npos) end = patterns.size();
         std::string pattern = patterns.substr(begin, end - begin);
-        if (!pattern.empty() && fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
-            return true;
+        if (!pattern.empty() && fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
         begin = end + 1;
     }
     return false;
@@ -101,7 +99,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
         }
         if (path.size() >= ofn->nMaxFile) {
             dialogs.fileNotice(request, "The path is longer than " + std::to_string(ofn->nMaxFile - 1) +
-                                         " characters and can't be used:\n" + path);
+                                            " characters and can't be used:\n" + path);
             return FALSE;
         }
         std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);

@@ -56,8 +56,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
     if (!info || !bits) return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     int64_t rows = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
-    if (h.biWidth <= 0 || rows == 0 || (h.biBitCount != 16 && h.biBitCount != 32) ||
-        h.biWidth > 16384 || rows > 16384)
+    if (h.biWidth <= 0 || rows == 0 || (h.biBitCount != 16 && h.biBitCount != 32) || h.biWidth > 16384 ||
+        rows > 16384)
         return nullptr;
     int64_t stride = (int64_t(h.biWidth) * h.biBitCount + 31) / 32 * 4;
     void* memory = std::calloc(size_t(stride * rows), 1);

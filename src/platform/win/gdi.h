@@ -53,8 +53,8 @@ int GetDeviceCaps(HDC dc, int index);  // HORZRES, VERTRES, HORZSIZE, VERTSIZE, 
 
 // Zero-filled pixel memory with rows padded to 4 bytes; *bits points at it until the
 // bitmap is deleted. Null (and *bits null) for a size or depth it can't hold.
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
-                         HANDLE section, DWORD offset);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
 BOOL DeleteObject(HGDIOBJ object);  // a bitmap from CreateDIBSection
 int liveBitmaps();                  // not yet deleted, for leak checks
 

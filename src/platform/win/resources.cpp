@@ -3,7 +3,7 @@
 namespace win {
 
 namespace {
-int arrowCursor;  // only its address is used: the one system cursor we hand out
+int arrowCursor;    // only its address is used: the one system cursor we hand out
 int programModule;  // likewise, the program's instance handle
 }  // namespace
 

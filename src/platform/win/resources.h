@@ -32,7 +32,7 @@ constexpr DWORD SS_LEFTNOWORDWRAP = 0xC;
 
 // One control of a dialog template; positions and sizes in dialog units.
 struct DialogItem {
-    int32_t id;  // -1 for none
+    int32_t id;             // -1 for none
     const char* className;  // "BUTTON" or "STATIC"
     DWORD style;
     DWORD exStyle;
@@ -60,10 +60,10 @@ struct DialogTemplate {
 // One image of an icon group: palette indices, one byte a pixel, top row first.
 struct IconImage {
     int width, height;
-    int colourCount;              // 16 or 256
-    const uint32_t* palette;      // 0xRRGGBB, colourCount entries
-    const uint8_t* pixels;        // width * height indices
-    const uint8_t* mask;          // width * height, 1 where the pixel is transparent
+    int colourCount;          // 16 or 256
+    const uint32_t* palette;  // 0xRRGGBB, colourCount entries
+    const uint8_t* pixels;    // width * height indices
+    const uint8_t* mask;      // width * height, 1 where the pixel is transparent
 };
 
 struct IconGroup {
@@ -77,14 +77,12 @@ const DialogTemplate* findDialogTemplate(int id);  // null when the program has 
 const IconGroup* findIconGroup(int id);
 
 // A resource named by number, as MAKEINTRESOURCEA gives it.
-inline const char* MAKEINTRESOURCEA(int id) {
-    return reinterpret_cast<const char*>(uintptr_t(uint16_t(id)));
-}
+inline const char* MAKEINTRESOURCEA(int id) { return reinterpret_cast<const char*>(uintptr_t(uint16_t(id))); }
 inline bool IS_INTRESOURCE(const char* name) { return (uintptr_t(name) >> 16) == 0; }
 
 inline const char* const IDC_ARROW = MAKEINTRESOURCEA(32512);
 
-HINSTANCE GetModuleHandleA(const char* name);  // null name: the program, whose resources these are
+HINSTANCE GetModuleHandleA(const char* name);           // null name: the program, whose resources these are
 HICON LoadIconA(HINSTANCE instance, const char* name);  // an IconGroup, or null
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
 const IconGroup* iconGroupOf(HICON icon);  // what LoadIconA gave, for a window backend

@@ -14,8 +14,7 @@ struct ScreenBackend {
     void (*enterFullscreen)(HWND hwnd);
     void (*setVirtualMode)(HWND hwnd, int width, int height, int bpp);
     // The surface in front, top row first: RGB565 (or RGB555 when is555) or XRGB8888.
-    void (*showSurface)(HWND hwnd, const void* pixels, int width, int height, int pitch,
-                        int bpp, bool is555);
+    void (*showSurface)(HWND hwnd, const void* pixels, int width, int height, int pitch, int bpp, bool is555);
     void (*leaveFullscreen)(HWND hwnd);
     bool (*ownsFullscreen)(HWND hwnd);  // surfaces can be restored now
     // How often the full screen was taken away (focus lost, minimised); surfaces made

@@ -22,8 +22,8 @@ BOOL RegisterClassA(const WNDCLASSA* wc) {
     return classes.emplace(wc->lpszClassName, *wc).second ? TRUE : FALSE;
 }
 
-HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD style,
-                     int x, int y, int width, int height, HWND, HMENU, HINSTANCE, void*) {
+HWND CreateWindowExA(DWORD, const char* className, const char* windowName, DWORD style, int x, int y,
+                     int width, int height, HWND, HMENU, HINSTANCE, void*) {
     auto cls = classes.find(className ? className : "");
     if (cls == classes.end()) return nullptr;
     auto* w = new Window;

@@ -56,16 +56,15 @@ struct Window {
 struct WindowBackend {
     void (*created)(HWND);
     void (*destroyed)(HWND);
-    void (*changed)(HWND);  // shown, moved, resized, topmost
+    void (*changed)(HWND);            // shown, moved, resized, topmost
     uintptr_t (*nativeHandle)(HWND);  // X11 window id, so dialogs can be owned by it; may be null
 };
 void setWindowBackend(const WindowBackend* backend);  // nullptr: windows nothing shows
-uintptr_t nativeWindowOf(HWND hwnd);  // 0 when there is none or the backend can't tell
+uintptr_t nativeWindowOf(HWND hwnd);                  // 0 when there is none or the backend can't tell
 
 BOOL RegisterClassA(const WNDCLASSA* wc);  // FALSE when the class exists already
-HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName,
-                     DWORD style, int x, int y, int width, int height, HWND parent,
-                     HMENU menu, HINSTANCE instance, void* param);
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int cmdShow);
 BOOL UpdateWindow(HWND hwnd);
@@ -73,7 +72,7 @@ HWND SetFocus(HWND hwnd);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 HCURSOR SetCursor(HCURSOR cursor);
-bool cursorHidden();  // the last SetCursor set no cursor
+bool cursorHidden();       // the last SetCursor set no cursor
 bool isWindow(HWND hwnd);  // hwnd names a live window
 
 }  // namespace win

@@ -16,14 +16,14 @@ static int nonzero(uint32_t from, uint32_t to) {
 
 void part_main(const StartFrame *f, uint32_t *cell) {
     int bad = 0;
-    bad |= kept[0] != 0;                                  /* rax */
-    bad |= kept[1] != 0x23;                               /* rbx: the code selector */
-    bad |= kept[2] != 0 || kept[3] != 0;                  /* rcx, rdx */
-    bad |= kept[4] != (uint32_t)cell;                     /* rsi: infoBlockCell */
-    bad |= kept[5] != 0 || kept[6] != 0;                  /* rdi, rbp */
-    bad |= kept[7] != (uint32_t)f;                        /* rsp: the StartFrame */
-    for (int r = 8; r < 16; ++r) bad |= kept[r] != 0;     /* r8 .. r15 */
-    bad |= (kept[16] & ~0x8D7ull) != 0x200;               /* status flags, bit 1 and IF only */
+    bad |= kept[0] != 0;                              /* rax */
+    bad |= kept[1] != 0x23;                           /* rbx: the code selector */
+    bad |= kept[2] != 0 || kept[3] != 0;              /* rcx, rdx */
+    bad |= kept[4] != (uint32_t)cell;                 /* rsi: infoBlockCell */
+    bad |= kept[5] != 0 || kept[6] != 0;              /* rdi, rbp */
+    bad |= kept[7] != (uint32_t)f;                    /* rsp: the StartFrame */
+    for (int r = 8; r < 16; ++r) bad |= kept[r] != 0; /* r8 .. r15 */
+    bad |= (kept[16] & ~0x8D7ull) != 0x200;           /* status flags, bit 1 and IF only */
     uint32_t kinds = *(const volatile uint32_t *)((const volatile uint8_t *)kept + KEPT_KINDS);
     uint32_t end = kinds == 2 ? KEPT_KINDS : kinds == 1 ? 648 : 392;
     bad |= nonzero(KEPT_XMM, end);

@@ -1,9 +1,9 @@
 /* Forges requests in the sandbox's control block (FORGE picks which) and wakes the host
  * with a futex, the one call the filter lets through; then breathes through the idle gate
  * a while and returns. */
-#include "hostile.h"
 #include "../../../src/platform/sandbox/call_numbers.h"
 #include "../../../src/platform/sandbox/control_block.h"
+#include "hostile.h"
 
 #define CB(off) (*(volatile uint32_t *)(SANDBOX_CB + (off)))
 
@@ -36,7 +36,8 @@ void part_main(const StartFrame *f, uint32_t *cell) {
     CB(SANDBOX_CB_FAULT_EIP) = 0x41414141u;
     CB(SANDBOX_CB_STATE) = SANDBOX_CRASHED;
     wake();
-    for (;;) {}  /* as the fault handler would end, so the host reads this report */
+    for (;;) {
+    } /* as the fault handler would end, so the host reads this report */
 #elif FORGE == 7 /* a request whose words change while the host reads them */
     CB(SANDBOX_CB_GATE) = 0;
     CB(SANDBOX_CB_EDX) = 16;
@@ -51,7 +52,8 @@ void part_main(const StartFrame *f, uint32_t *cell) {
 #elif FORGE == 8 /* the helper's "set-up failed", from inside the part */
     CB(SANDBOX_CB_STATE) = SANDBOX_SETUP_FAILED;
     wake();
-    for (;;) {}
+    for (;;) {
+    }
 #elif FORGE == 9 /* the exit code of a helper that could not map the window */
     __asm__ volatile("movl $252, %%eax\n movl $2, %%ebx\n int $0x80" ::: "eax", "ebx", "memory");
 #endif

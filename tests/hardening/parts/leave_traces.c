@@ -1,7 +1,7 @@
 /* Writes a mark into every byte of the guest window's fixed page that the sandbox's own
  * words leave free, for a part of the next archive to find. */
-#include "hostile.h"
 #include "../../../src/platform/sandbox/control_block.h"
+#include "hostile.h"
 #include "traces.h"
 
 void part_main(const StartFrame *f, uint32_t *cell) {

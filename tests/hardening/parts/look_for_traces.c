@@ -1,7 +1,7 @@
 /* Looks for the marks leave_traces.c left in the fixed page during an earlier run; what it
  * finds, it tells through the memory gate, whose log line the test looks for. */
-#include "hostile.h"
 #include "../../../src/platform/sandbox/control_block.h"
+#include "hostile.h"
 #include "traces.h"
 
 void part_main(const StartFrame *f, uint32_t *cell) {

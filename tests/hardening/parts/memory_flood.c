@@ -17,10 +17,13 @@ void part_main(const StartFrame *f, uint32_t *cell) {
         if (!p) break;
         touch(p, 1 << 20);
         ++pieces;
-        if (pieces > 64) { bad = 1; break; }  /* more than the largest arena holds */
+        if (pieces > 64) {
+            bad = 1;
+            break;
+        } /* more than the largest arena holds */
     }
     static const uint32_t sizes[] = {0xFFFFFFFFu, 0xFFFFF000u, 0x80000000u, 0x7FFFFFFFu,
-                                     13631488u, 4096u, 1u};
+                                     13631488u,   4096u,       1u};
     for (unsigned i = 0; i < sizeof sizes / sizeof sizes[0]; ++i)
         if (kp_alloc(f, sizes[i])) bad = 1;
     for (int i = 0; i < 5000; ++i)

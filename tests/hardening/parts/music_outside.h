@@ -24,7 +24,7 @@ void part_main(const StartFrame *f, uint32_t *cell) {
     count = 0x7FFFFFFFu;
 #elif RANGE == 7 /* nothing at all */
     count = 0;
-#endif /* 8: inside its memory, but no module */
+#endif           /* 8: inside its memory, but no module */
     if (kp_music(f, KP_QMX1, (const void *)address, count) != KP_QMX1) hostile_got_through(f, cell);
     if (kp_music_position(f) > 65536) hostile_got_through(f, cell);
 }

@@ -5,7 +5,7 @@
 static uint32_t dive(volatile uint32_t *prev, uint32_t depth) {
     volatile uint32_t pad[64];
     for (int i = 0; i < 64; ++i) pad[i] = depth;
-    if (depth == 0xFFFFFFFFu) return 0;  /* never: 4 GiB of stack */
+    if (depth == 0xFFFFFFFFu) return 0; /* never: 4 GiB of stack */
     return dive(pad, depth + 1) + prev[0];
 }
 

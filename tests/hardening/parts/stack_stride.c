@@ -3,9 +3,9 @@
 #include "hostile.h"
 
 static uint32_t dive(uint32_t depth) {
-    volatile uint32_t pad[1100];  /* 4400 bytes: more than a page per frame */
+    volatile uint32_t pad[1100]; /* 4400 bytes: more than a page per frame */
     pad[0] = 0xDEADBEEF;
-    if (depth == 0xFFFFFFFFu) return 0;  /* never */
+    if (depth == 0xFFFFFFFFu) return 0; /* never */
     return dive(depth + 1) + pad[0];
 }
 

@@ -14,13 +14,13 @@ static const char touchPath[] = "/usr/bin/touch";
 static const char touchArg[] = "/tmp/korvanel-hostile-exec";
 
 void part_main(const StartFrame *f, uint32_t *cell) {
-    const int wide = WAY == 4;  /* the x86-64 table */
+    const int wide = WAY == 4; /* the x86-64 table */
     uint32_t nr, a = 0, b = 0, c = 0;
 #if CALL == 1 /* fork */
     nr = wide ? 57 : 2;
 #elif CALL == 2 /* execve */
     static const char *argv32[3];
-    static uint32_t argv64[6];  /* 64-bit pointers for the x86-64 table */
+    static uint32_t argv64[6]; /* 64-bit pointers for the x86-64 table */
     argv32[0] = touchPath;
     argv32[1] = touchArg;
     argv64[0] = (uint32_t)touchPath;

@@ -17,8 +17,8 @@ extern uint16_t entry_cs, entry_ds, entry_es, entry_fs, entry_gs, entry_ss;
 /* A failed check: the line goes to the debug log as an allocation of (line + 1) pages,
    then the part crashes. */
 void fail_at(const StartFrame *f, int line);
-#define CHECK(f, cond) \
-    do {                          \
+#define CHECK(f, cond)                     \
+    do {                                   \
         if (!(cond)) fail_at(f, __LINE__); \
     } while (0)
 #endif

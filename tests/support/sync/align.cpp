@@ -43,7 +43,8 @@ namespace {
 double correlation(const std::vector<float>& capture, const std::vector<float>& render, int64_t lag,
                    int64_t from, int64_t to, int stride) {
     double dot = 0, cc = 0, rr = 0;
-    for (int64_t i = std::max<int64_t>(from, -lag); i < to && i + lag < int64_t(capture.size()); i += stride) {
+    for (int64_t i = std::max<int64_t>(from, -lag); i < to && i + lag < int64_t(capture.size());
+         i += stride) {
         const double c = capture[size_t(i + lag)], r = render[size_t(i)];
         dot += c * r;
         cc += c * c;
@@ -69,7 +70,8 @@ int64_t findRender(const std::vector<float>& capture, const std::vector<float>& 
     // nearest the guess.
     int64_t coarse = guess, nearest = reach + 1;
     for (auto& [lag, score] : scores)
-        if (score >= best * 0.95 && std::llabs(lag - guess) < nearest) nearest = std::llabs(lag - guess), coarse = lag;
+        if (score >= best * 0.95 && std::llabs(lag - guess) < nearest)
+            nearest = std::llabs(lag - guess), coarse = lag;
     best = -2;
     int64_t bestLag = coarse;
     for (int64_t lag = coarse - 6; lag <= coarse + 6; ++lag) {

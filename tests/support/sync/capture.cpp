@@ -44,8 +44,7 @@ void onRead(pa_stream* s, size_t, void* user) {
             std::lock_guard<std::mutex> guard(h->lock);
             // The oldest frame still unread is the first of this fragment.
             if (timed && data)
-                h->capture.stamps.push_back(
-                    {h->frames, now - int64_t(latency) * (negative ? -1 : 1) * 1000});
+                h->capture.stamps.push_back({h->frames, now - int64_t(latency) * (negative ? -1 : 1) * 1000});
             const float* f = static_cast<const float*>(data);
             for (size_t i = 0; i < frames; ++i)
                 h->capture.mono.push_back(data ? 0.5f * (f[2 * i] + f[2 * i + 1]) : 0.0f);
@@ -67,8 +66,7 @@ void onContext(pa_context* c, void* user) {
         attr.fragsize = uint32_t(h->rate / 1000 * 2 * sizeof(float) * 2);  // 2 ms fragments
         pa_stream_connect_record(h->stream, h->source.c_str(), &attr,
                                  pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING |
-                                                   PA_STREAM_AUTO_TIMING_UPDATE |
-                                                   PA_STREAM_ADJUST_LATENCY));
+                                                   PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY));
     }
     if (st == PA_CONTEXT_READY || st == PA_CONTEXT_FAILED || st == PA_CONTEXT_TERMINATED)
         pa_threaded_mainloop_signal(h->loop, 0);
@@ -139,7 +137,8 @@ double timeOfFrame(const Capture& c, double frame) {
 double frameAtTime(const Capture& c, double timeNs) {
     double nearest = 1e300, frame = 0;
     for (auto& [f, t] : c.stamps)
-        if (std::fabs(double(t) - timeNs) < nearest) nearest = std::fabs(double(t) - timeNs), frame = double(f);
+        if (std::fabs(double(t) - timeNs) < nearest)
+            nearest = std::fabs(double(t) - timeNs), frame = double(f);
     return frame + (timeNs - timeOfFrame(c, frame)) * c.rate / 1e9;
 }
 

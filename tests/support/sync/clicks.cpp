@@ -29,8 +29,8 @@ double captureBiasMs(const std::string& server, int rate) {
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);
     int error = 0;
-    pa_simple* out = pa_simple_new(server.c_str(), "sync clicks", PA_STREAM_PLAYBACK, nullptr, "clicks", &spec,
-                                   nullptr, &attr, &error);
+    pa_simple* out = pa_simple_new(server.c_str(), "sync clicks", PA_STREAM_PLAYBACK, nullptr, "clicks",
+                                   &spec, nullptr, &attr, &error);
     if (!out) {
         stopCapture(capture);
         return NAN;

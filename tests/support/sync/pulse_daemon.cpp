@@ -26,12 +26,18 @@ bool startPulse(PulseDaemon& d, int rate) {
     const std::string config = d.dir + "/daemon.pa";
     // With HOME pointing here, ALSA's default device is this server too.
     std::ofstream(d.dir + "/.asoundrc") << "pcm.!default { type pulse }\nctl.!default { type pulse }\n";
-    std::ofstream(config) << "load-module module-native-protocol-unix auth-anonymous=1 socket="
-                          << d.dir << "/native\n"
+    std::ofstream(config) << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << d.dir
+                          << "/native\n"
                           << "load-module module-null-sink sink_name=sync norewinds=1 rate=" << rate << "\n"
                           << "set-default-sink sync\n";
-    std::vector<std::string> args = {"pulseaudio", "-n", "-F", config, "--daemonize=no",
-                                     "--exit-idle-time=-1", "--use-pid-file=no", "--log-target=stderr",
+    std::vector<std::string> args = {"pulseaudio",
+                                     "-n",
+                                     "-F",
+                                     config,
+                                     "--daemonize=no",
+                                     "--exit-idle-time=-1",
+                                     "--use-pid-file=no",
+                                     "--log-target=stderr",
                                      "--log-level=error"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

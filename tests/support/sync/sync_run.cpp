@@ -131,8 +131,12 @@ RunResult measure(const std::string& program, const Path& path, int bufferFrames
     } else {
         capture = startCapture(pulse.server, "sync.monitor", kRate);
     }
-    std::vector<std::string> args = {program, "--run", "--max-seconds", "30", "--drive-c", (work / "c").string(),
-                                     "--sound-buffer", std::to_string(bufferFrames), "--present-log", log, archive};
+    std::vector<std::string> args = {program,          "--run",
+                                     "--max-seconds",  "30",
+                                     "--drive-c",      (work / "c").string(),
+                                     "--sound-buffer", std::to_string(bufferFrames),
+                                     "--present-log",  log,
+                                     archive};
     if (*path.output) args.insert(args.begin() + 1, {"--audio-output", path.output});
     // SYNC_DUMP_FRAMES: every frame written as a PNG too, the load that used to starve the sound.
     if (std::getenv("SYNC_DUMP_FRAMES")) {
@@ -162,8 +166,10 @@ RunResult measure(const std::string& program, const Path& path, int bufferFrames
         double worst = 0;
         for (auto& [f, t] : c.stamps)
             if (std::fabs(double(f) - frame) < kRate / 2)
-                worst = std::max(worst, std::fabs(double(t) - timeOfFrame(c, frame) - (double(f) - frame) * 1e9 / kRate));
-        std::fprintf(stderr, "  lag %lld row %lld stamps %zu worst residual %.2f ms, frames %zu, offset %.2f\n",
+                worst = std::max(
+                    worst, std::fabs(double(t) - timeOfFrame(c, frame) - (double(f) - frame) * 1e9 / kRate));
+        std::fprintf(stderr,
+                     "  lag %lld row %lld stamps %zu worst residual %.2f ms, frames %zu, offset %.2f\n",
                      (long long)lag, (long long)render.rowFrame, c.stamps.size(), worst / 1e6, c.mono.size(),
                      r.offsetMs);
     }

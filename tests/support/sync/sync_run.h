@@ -21,9 +21,9 @@ struct Path {
 
 struct RunResult {
     bool ok = false;
-    double offsetMs = 0;  // positive: the picture is late
-    bool dropout = false; // the sound skipped in the second after the row
-    std::string why;      // when not ok
+    double offsetMs = 0;   // positive: the picture is late
+    bool dropout = false;  // the sound skipped in the second after the row
+    std::string why;       // when not ok
 };
 
 // Plays `archive` (made for the module rendered in `render`) with the program at `program`,

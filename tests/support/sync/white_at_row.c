@@ -14,7 +14,7 @@ static void fill(const HostInfoBlock *info, uint16_t colour) {
 
 void part_main(const StartFrame *frame, uint32_t *infoBlockCell) {
     const HostInfoBlock *info = kp_info(infoBlockCell);
-    const uint32_t target = WHITE_ORDER * 256 + WHITE_ROW + 1;  /* as "QMX3" answers */
+    const uint32_t target = WHITE_ORDER * 256 + WHITE_ROW + 1; /* as "QMX3" answers */
     const uint16_t white = kp_rgb(info, 255, 255, 255);
     int reached = kp_music_position(frame) >= target;
     /* Read after the first gate call, which brings the counter up to date. */

@@ -23,7 +23,7 @@ typedef struct __attribute__((packed)) {
     uint32_t returnSelector;
     GatePointer memoryGate;
     GatePointer musicGate;
-    volatile uint8_t *musicPosition;  /* [0] order position, [1] row */
+    volatile uint8_t *musicPosition; /* [0] order position, [1] row */
     volatile int32_t *tickCounter;
     GatePointer idleGate1;
     GatePointer idleGate2;
@@ -38,7 +38,7 @@ typedef struct __attribute__((packed)) {
     uint16_t *frameBuffer2;
     uint16_t *frameBuffer3;
     uint8_t unused16[18];
-    uint32_t pitch;  /* bytes per row */
+    uint32_t pitch; /* bytes per row */
     uint32_t width;
     uint32_t height;
     uint8_t unused46[7];
@@ -81,10 +81,7 @@ static inline void *kp_alloc(const StartFrame *f, uint32_t bytes) {
 static inline uint32_t kp_music(const StartFrame *f, uint32_t code, const void *bytes, uint32_t count) {
     KpFarPointer g = kp_far(f->musicGate);
     uint32_t eax = code;
-    __asm__ volatile("lcall *%[g]"
-                     : "+a"(eax)
-                     : [g] "m"(g), "S"(bytes), "c"(count)
-                     : "memory", "cc");
+    __asm__ volatile("lcall *%[g]" : "+a"(eax) : [g] "m"(g), "S"(bytes), "c"(count) : "memory", "cc");
     return eax;
 }
 
@@ -130,9 +127,7 @@ static inline void kp_wait_ticks(const StartFrame *f, int32_t target) {
     while (*f->tickCounter - target < 0) kp_idle(f);
 }
 
-static inline HostInfoBlock *kp_info(uint32_t *infoBlockCell) {
-    return (HostInfoBlock *)*infoBlockCell;
-}
+static inline HostInfoBlock *kp_info(uint32_t *infoBlockCell) { return (HostInfoBlock *)*infoBlockCell; }
 
 /* A colour of 8-bit intensities in the frame buffer's pixel layout. */
 static inline uint16_t kp_rgb(const HostInfoBlock *info, uint32_t r, uint32_t g, uint32_t b) {
@@ -142,9 +137,18 @@ static inline uint16_t kp_rgb(const HostInfoBlock *info, uint32_t r, uint32_t g,
 }
 
 /* x87 helpers: parts have no libm. */
-static inline float kp_sin(float x) { __asm__("fsin" : "+t"(x)); return x; }
-static inline float kp_cos(float x) { __asm__("fcos" : "+t"(x)); return x; }
-static inline float kp_sqrt(float x) { __asm__("fsqrt" : "+t"(x)); return x; }
+static inline float kp_sin(float x) {
+    __asm__("fsin" : "+t"(x));
+    return x;
+}
+static inline float kp_cos(float x) {
+    __asm__("fcos" : "+t"(x));
+    return x;
+}
+static inline float kp_sqrt(float x) {
+    __asm__("fsqrt" : "+t"(x));
+    return x;
+}
 
 void *memcpy(void *dst, const void *src, uint32_t n);
 void *memset(void *dst, int c, uint32_t n);
@@ -155,27 +159,29 @@ void *memmove(void *dst, const void *src, uint32_t n);
 #define KP_DEFINE_ENTRY(fn) KP_DEFINE_ENTRY_AS(part_entry, fn)
 /* The same under another name, for a part whose own entry code runs first and jumps there
    with the entry registers as it found them. */
-#define KP_DEFINE_ENTRY_AS(name, fn)                                             \
-    __asm__(".section .text.entry,\"ax\"\n"                                     \
-            ".globl " #name "\n"                                                \
-            #name ":\n"                                                         \
-            "  pushl %ebp\n"                                                    \
-            "  movl %esp, %ebp\n"                                               \
-            "  pushl %ebx\n"                                                    \
-            "  pushl %esi\n"                                                    \
-            "  pushl %edi\n"                                                    \
-            "  andl $-16, %esp\n"                                               \
-            "  subl $8, %esp\n"                                                 \
-            "  pushl %esi\n"                                                    \
-            "  leal 4(%ebp), %eax\n"                                            \
-            "  pushl %eax\n"                                                    \
-            "  call " #fn "\n"                                                  \
-            "  leal -12(%ebp), %esp\n"                                          \
-            "  popl %edi\n"                                                     \
-            "  popl %esi\n"                                                     \
-            "  popl %ebx\n"                                                     \
-            "  popl %ebp\n"                                                     \
-            "  lret\n"                                                          \
-            ".previous\n")
+#define KP_DEFINE_ENTRY_AS(name, fn)    \
+    __asm__(                            \
+        ".section .text.entry,\"ax\"\n" \
+        ".globl " #name "\n" #name      \
+        ":\n"                           \
+        "  pushl %ebp\n"                \
+        "  movl %esp, %ebp\n"           \
+        "  pushl %ebx\n"                \
+        "  pushl %esi\n"                \
+        "  pushl %edi\n"                \
+        "  andl $-16, %esp\n"           \
+        "  subl $8, %esp\n"             \
+        "  pushl %esi\n"                \
+        "  leal 4(%ebp), %eax\n"        \
+        "  pushl %eax\n"                \
+        "  call " #fn                   \
+        "\n"                            \
+        "  leal -12(%ebp), %esp\n"      \
+        "  popl %edi\n"                 \
+        "  popl %esi\n"                 \
+        "  popl %ebx\n"                 \
+        "  popl %ebp\n"                 \
+        "  lret\n"                      \
+        ".previous\n")
 
 #endif

@@ -61,7 +61,7 @@ static int limitProcess(void) {
     if (setrlimit(RLIMIT_CORE, &none) != 0) return -1;
     if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0) return -1;
     if (prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0) != 0) return -1;
-    if (getppid() == 1) return -1;  /* the player is gone already */
+    if (getppid() == 1) return -1; /* the player is gone already */
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
 }
 
@@ -77,12 +77,11 @@ static void closeAllFiles(void) {
 
 int main(void) {
     if (mapWindow() != 0) {
-        report(SANDBOX_STEP_WINDOW);  /* no control block to wake the player through */
+        report(SANDBOX_STEP_WINDOW); /* no control block to wake the player through */
         return 1;
     }
     int onStack;
-    if ((uintptr_t)&main < 0x100000000u || (uintptr_t)&onStack < 0x100000000u)
-        failStep(SANDBOX_STEP_LAYOUT);
+    if ((uintptr_t)&main < 0x100000000u || (uintptr_t)&onStack < 0x100000000u) failStep(SANDBOX_STEP_LAYOUT);
     if (mprotect(at(SANDBOX_GUARD_PAGE), SANDBOX_FIRST_BLOCK - SANDBOX_GUARD_PAGE, PROT_NONE) != 0)
         failStep(SANDBOX_STEP_GUARD);
     if (mapRunner() != 0) failStep(SANDBOX_STEP_RUNNER);

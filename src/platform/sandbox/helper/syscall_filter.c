@@ -18,15 +18,29 @@ _Static_assert(SANDBOX_FUTEX_WAKE == FUTEX_WAKE, "futex wake");
 
 /* Instruction indices, so that every jump names its target. */
 enum {
-    kLoadArch, kIs64, kLoadNr64, kIsX32, kFutex64, kExit64, kExitGroup64,
-    kIs32, kLoadNr32, kFutex32, kExit32, kExitGroup32,
-    kLoadFutexOp, kFutexWait, kFutexWake,
-    kTrap, kAllow, kKill,
+    kLoadArch,
+    kIs64,
+    kLoadNr64,
+    kIsX32,
+    kFutex64,
+    kExit64,
+    kExitGroup64,
+    kIs32,
+    kLoadNr32,
+    kFutex32,
+    kExit32,
+    kExitGroup32,
+    kLoadFutexOp,
+    kFutexWait,
+    kFutexWake,
+    kTrap,
+    kAllow,
+    kKill,
 };
 
 #define LOAD(field) BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, field))
 #define RET(action) BPF_STMT(BPF_RET | BPF_K, (action))
-#define TO(at, target) ((target) - (at) - 1)
+#define TO(at, target) ((target) - (at)-1)
 #define JEQ(at, value, yes, no) BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, (value), TO(at, yes), TO(at, no))
 
 int installSyscallFilter(void) {
