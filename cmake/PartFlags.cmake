@@ -4,6 +4,8 @@
 set(KORVANEL_PART_CFLAGS -m32 -march=i686 -ffreestanding -fno-pic -fno-pie -nostdlib
     -fno-stack-protector -fno-asynchronous-unwind-tables -fno-builtin
     -fno-tree-loop-distribute-patterns -O2 -Wall)
-set(KORVANEL_PART_LDFLAGS -m elf_i386 -q --no-warn-rwx-segments)
+# noexecstack: a part's stack is guest memory whatever its ELF says; an assembly source without
+# .note.GNU-stack would otherwise make ld warn about it.
+set(KORVANEL_PART_LDFLAGS -m elf_i386 -q --no-warn-rwx-segments -z noexecstack)
 # Below the install prefix: part.ld and libkorvanel_part.a (the header goes to include/).
 set(KORVANEL_PART_SDK_LIBDIR lib/korvanel/part)
