@@ -9,13 +9,11 @@
 
 namespace sync_bench {
 
-namespace {
 int64_t monotonicNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
-}  // namespace
 
 struct CaptureHandle {
     pa_threaded_mainloop* loop = nullptr;

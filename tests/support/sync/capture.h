@@ -14,6 +14,9 @@ struct Capture {
     std::vector<std::pair<int64_t, int64_t>> stamps;
 };
 
+// CLOCK_MONOTONIC in nanoseconds: the player's present log and every stamp here use it.
+int64_t monotonicNs();
+
 struct CaptureHandle;
 CaptureHandle* startCapture(const std::string& server, const std::string& source, int rate);
 Capture stopCapture(CaptureHandle* handle);

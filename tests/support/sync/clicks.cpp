@@ -11,14 +11,6 @@
 
 namespace sync_bench {
 
-namespace {
-int64_t monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-}  // namespace
-
 double captureBiasMs(const std::string& server, int rate) {
     CaptureHandle* capture = startCapture(server, "sync.monitor", rate);
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, uint32_t(rate), 2};

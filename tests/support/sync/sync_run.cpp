@@ -26,12 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int64_t monotonicNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
 // The first presented frame whose first pixel is lit.
 int64_t firstWhitePresent(const std::string& log) {
     std::ifstream in(log);
