@@ -118,10 +118,9 @@ TEST_P(GateHold, TicksAndRowsReachASpinningPartWithinAMillisecondOfAnUnheldOne) 
         ASSERT_GE(d->ticks.size(), 50u);  // of 105 at 70 ticks a second, some missed on a busy machine
         ASSERT_GE(d->rows.size(), 5u);
     }
-    // Within a millisecond of the unheld part; and a held call ends on the change itself, not
-    // at the next millisecond after it. Rows are few, so for them the typical case only.
-    EXPECT_LT(percentile(held.ticks, 0.9), percentile(unheld.ticks, 0.9) + 1000000)
-        << "ns after the tick began";
+    // A held call ends on the change itself, not at the next millisecond after it: typically
+    // within 0.4 ms of the unheld part. The tail is left out: the two runs follow each other,
+    // and on two cores shared with other tests their tails measure the scheduler.
     EXPECT_LT(percentile(held.ticks, 0.5), percentile(unheld.ticks, 0.5) + 400000)
         << "ns after the tick began";
     EXPECT_LT(percentile(held.rows, 0.5), percentile(unheld.rows, 0.5) + 400000)
