@@ -135,9 +135,7 @@ bool presentWindowed() {
 void presentFrame() {
     bool shown = base::settings.fullscreen ? presentFullscreen() : presentWindowed();
     if (!shown) return;
-    uint16_t firstPixel = 0;
-    guest::load(currentFrameBuffer(), firstPixel);
-    logPresent(firstPixel);
+    logPresent(currentFrameBuffer());
     base::noteFramePresented(display::mainWindow);
 }
 

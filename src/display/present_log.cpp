@@ -1,10 +1,11 @@
 #include "display/present_log.h"
 
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 
+#include "platform/clock.h"
 #include "platform/options.h"
+#include "platform/sandbox/guest_memory.h"
 
 namespace display {
 
@@ -13,7 +14,7 @@ FILE* presentLog = nullptr;
 bool presentLogFailed = false;
 }  // namespace
 
-void logPresent(uint16_t firstPixel) {
+void logPresent(uint32_t frameBuffer) {
     const std::string& path = platform::options.presentLogPath;
     if (path.empty() || presentLogFailed) return;
     if (!presentLog && !(presentLog = std::fopen(path.c_str(), "w"))) {
@@ -21,16 +22,11 @@ void logPresent(uint16_t firstPixel) {
         presentLogFailed = true;
         return;
     }
-    const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
-    std::fprintf(presentLog, "%" PRId64 " %u\n", ns, unsigned(firstPixel));
+    uint16_t firstPixel = 0;
+    guest::load(frameBuffer, firstPixel);
+    // The kernel's monotonic time, as a measurement outside the player reads it.
+    std::fprintf(presentLog, "%" PRId64 " %u\n", platform::monotonicNs(), unsigned(firstPixel));
     std::fflush(presentLog);
-}
-
-void closePresentLog() {
-    if (presentLog) std::fclose(presentLog);
-    presentLog = nullptr;
 }
 
 }  // namespace display

@@ -101,14 +101,6 @@ bool open(const AudioRequest& request, AudioOpened* opened) {
     rate = request.rate;
     chunkFrames = std::max(1, request.bufferFrames);
     chunk.assign(size_t(chunkFrames) * 2, 0.0f);
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, uint32_t(rate), 2};
-    stream = pa_stream_new(context, "Demo", &spec, nullptr);
-    if (!stream) {
-        opened->error = pa_strerror(pa_context_errno(context));
-        return false;
-    }
-    pa_stream_set_state_callback(stream, onStreamState, nullptr);
-    pa_stream_set_write_callback(stream, onWrite, nullptr);
     // Four buffers in flight and at least 50 ms: room for a late wake on a busy machine
     // without a dropout. The latency this adds is told with every buffer, so the position
     // handed out stays the one being heard.
@@ -120,29 +112,32 @@ bool open(const AudioRequest& request, AudioOpened* opened) {
     attr.prebuf = uint32_t(-1);
     attr.minreq = chunkBytes;
     attr.fragsize = uint32_t(-1);
-    const char* sink = request.device.empty() ? nullptr : request.device.c_str();
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, uint32_t(rate), 2};
     const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
                                          PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
-    auto connect = [&](const char* name) {
-        if (pa_stream_connect_playback(stream, name, &attr, flags, nullptr, nullptr) < 0) return false;
-        pa_stream_state_t state;
-        while ((state = pa_stream_get_state(stream)) != PA_STREAM_READY && PA_STREAM_IS_GOOD(state))
-            pa_threaded_mainloop_wait(loop);
-        return state == PA_STREAM_READY;
+    // A fresh stream for each sink tried: one that failed to connect can't be used again.
+    auto connect = [&](const char* sink) {
+        stream = pa_stream_new(context, "Demo", &format, nullptr);
+        if (!stream) return false;
+        pa_stream_set_state_callback(stream, onStreamState, nullptr);
+        pa_stream_set_write_callback(stream, onWrite, nullptr);
+        pa_stream_state_t state = PA_STREAM_FAILED;
+        if (pa_stream_connect_playback(stream, sink, &attr, flags, nullptr, nullptr) == 0)
+            while ((state = pa_stream_get_state(stream)) != PA_STREAM_READY && PA_STREAM_IS_GOOD(state))
+                pa_threaded_mainloop_wait(loop);
+        if (state == PA_STREAM_READY) return true;
+        pa_stream_unref(stream);
+        stream = nullptr;
+        return false;
     };
+    const char* sink = request.device.empty() ? nullptr : request.device.c_str();
     bool ready = connect(sink);
     if (!ready && sink) {
         opened->deviceMissing = pa_strerror(pa_context_errno(context));
-        pa_stream_unref(stream);
-        stream = pa_stream_new(context, "Demo", &spec, nullptr);
-        pa_stream_set_state_callback(stream, onStreamState, nullptr);
-        pa_stream_set_write_callback(stream, onWrite, nullptr);
         ready = connect(nullptr);
     }
     if (!ready) {
         opened->error = pa_strerror(pa_context_errno(context));
-        pa_stream_unref(stream);
-        stream = nullptr;
         return false;
     }
     opened->rate = rate;

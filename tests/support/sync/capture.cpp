@@ -56,8 +56,8 @@ void onContext(pa_context* c, void* user) {
     auto* h = static_cast<CaptureHandle*>(user);
     pa_context_state_t st = pa_context_get_state(c);
     if (st == PA_CONTEXT_READY) {
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(h->rate), 2};
-        h->stream = pa_stream_new(c, "sync capture", &spec, nullptr);
+        pa_sample_spec format{PA_SAMPLE_FLOAT32LE, uint32_t(h->rate), 2};
+        h->stream = pa_stream_new(c, "sync capture", &format, nullptr);
         pa_stream_set_read_callback(h->stream, onRead, h);
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);

@@ -13,7 +13,7 @@ namespace sync_bench {
 
 double captureBiasMs(const std::string& server, int rate) {
     CaptureHandle* capture = startCapture(server, "sync.monitor", rate);
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, uint32_t(rate), 2};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, uint32_t(rate), 2};
     pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
     attr.tlength = uint32_t(rate / 50 * 2 * sizeof(float));  // 20 ms
@@ -22,7 +22,7 @@ double captureBiasMs(const std::string& server, int rate) {
     attr.fragsize = uint32_t(-1);
     int error = 0;
     pa_simple* out = pa_simple_new(server.c_str(), "sync clicks", PA_STREAM_PLAYBACK, nullptr, "clicks",
-                                   &spec, nullptr, &attr, &error);
+                                   &format, nullptr, &attr, &error);
     if (!out) {
         stopCapture(capture);
         return NAN;
