@@ -21,7 +21,6 @@
 #include "platform/sandbox/guest_memory.h"
 #include "platform/win/windows.h"
 #include "support/desktop_on_x.h"
-#include "support/xvfb.h"
 
 namespace {
 
@@ -38,18 +37,13 @@ const Case kCases[] = {
     {"window 320x200", false, 320, 200},
 };
 
-// Started once; stopped when the program ends.
-testing_support::XvfbServer xvfb;
-
-testing_support::XvfbServer* server() {
-    static testing_support::XvfbServer* x = [] {
-        testing_support::XvfbServer* s = &xvfb;
-        std::string error;
-        if (!s->start(1280, 1024, &error)) return static_cast<testing_support::XvfbServer*>(nullptr);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        return testing_support::startDesktopOn(s->display) ? s : nullptr;
+// The server and the desktop on it, once for the program.
+bool onScreen() {
+    static const bool ready = [] {
+        testing_support::XvfbServer* x = testing_support::programXServer();
+        return x && testing_support::startDesktopOn(x->display);
     }();
-    return x;
+    return ready;
 }
 
 double median(std::vector<double> v) {
@@ -58,7 +52,7 @@ double median(std::vector<double> v) {
 }
 
 void PresentUnderXvfb(benchmark::State& state) {
-    if (!server()) {
+    if (!onScreen()) {
         state.SkipWithError("Xvfb could not be started");
         return;
     }
