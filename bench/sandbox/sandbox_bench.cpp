@@ -1,8 +1,10 @@
 // The sandbox's costs: an IdleGate round trip with nothing to do in the player, hot and cold;
 // what a part spinning on an idle gate costs the machine, headless and on an X server; and
-// starting a fresh helper for a part that returns at once.
+// starting a fresh helper for a part that returns at once, and where that time goes.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +16,10 @@
 #include "common/task_stats.h"
 #include "display/display.h"
 #include "platform/backends/backends.h"
+#include "platform/clock.h"
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
+#include "platform/sandbox/helper_process.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/gates.h"
 #include "runtime/hooks.h"
@@ -26,6 +30,7 @@ extern "C" const uint8_t bench_part_return[], bench_part_return_end[];
 extern "C" const uint8_t bench_part_idle_loop[], bench_part_idle_loop_end[];
 extern "C" const uint8_t bench_part_counting_loop[], bench_part_counting_loop_end[];
 extern "C" const uint8_t bench_part_working_loop[], bench_part_working_loop_end[];
+extern "C" const uint8_t bench_part_call_and_return[], bench_part_call_and_return_end[];
 
 namespace {
 
@@ -42,6 +47,12 @@ struct Part {
     }
     sandbox::PartEntry entry() const { return {block, stack + 63900}; }
 };
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
 
 // Each benchmark iteration is one gate call: the part calls again as soon as it resumes,
 // so the time between two calls is one round trip. work is the player's side of the gate.
@@ -68,10 +79,7 @@ void idleGateRoundTrip(benchmark::State& state, Work work, const uint8_t* begin 
         [] { return false; }};
     sandbox::PartResult result = sandbox::runPart(part.entry(), callbacks);
     if (result.end != sandbox::PartEnd::Aborted) state.SkipWithError(("part ended: " + result.what).c_str());
-    if (!trips.empty()) {
-        std::nth_element(trips.begin(), trips.begin() + trips.size() / 2, trips.end());
-        state.counters["median_us"] = trips[trips.size() / 2];
-    }
+    if (!trips.empty()) state.counters["median_us"] = median(trips);
 }
 
 void IdleGateRoundTrip(benchmark::State& state) {
@@ -210,10 +218,7 @@ void ColdIdleGateRoundTrip(benchmark::State& state) {
         },
         [] { return false; }};
     sandbox::runPart(part.entry(), callbacks);
-    if (!trips.empty()) {
-        std::nth_element(trips.begin(), trips.begin() + trips.size() / 2, trips.end());
-        state.counters["median_us"] = trips[trips.size() / 2];
-    }
+    if (!trips.empty()) state.counters["median_us"] = median(trips);
 }
 BENCHMARK(ColdIdleGateRoundTrip)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
@@ -231,6 +236,57 @@ void PartStartToReturn(benchmark::State& state) {
     }
 }
 BENCHMARK(PartStartToReturn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The helper spawned with nothing: it stops at its first step, for want of the window, and
+// exits. What any start of it costs: the spawn, the exec, its C library's start-up, its exit.
+bool spawnBareHelper() {
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addclosefrom_np(&files, 0);
+    char* argv[] = {const_cast<char*>("korvanel-part"), nullptr};
+    char* envp[] = {nullptr};
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, sandbox::helperPath().c_str(), &files, nullptr, argv, envp);
+    posix_spawn_file_actions_destroy(&files);
+    int status = 0;
+    return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0;
+}
+
+// Where a part start's time goes, medians in us: from runPart to the part's first gate call
+// (spawn, exec, the helper's set-up: window, fault handlers, limits, seccomp filter, entry),
+// from that call's reply to runPart's return (the part returns, the helper is reaped, the free
+// pages scrubbed); and, interleaved, the bare helper's start and exit, the floor of both.
+void PartStartPhases(benchmark::State& state) {
+    guest::init();
+    Part part(bench_part_call_and_return, bench_part_call_and_return_end);
+    std::vector<double> toCall, toEnd, bare;
+    int64_t start = 0, called = 0;
+    sandbox::Callbacks callbacks{[&](const sandbox::GateCall&, sandbox::GateReply&) {
+                                     called = platform::monotonicNs();
+                                     return sandbox::GateAction::Resume;
+                                 },
+                                 [] { return false; }};
+    for (auto _ : state) {
+        start = platform::monotonicNs();
+        if (sandbox::runPart(part.entry(), callbacks).end != sandbox::PartEnd::Returned) {
+            state.SkipWithError("the part did not return");
+            return;
+        }
+        int64_t end = platform::monotonicNs();
+        toCall.push_back(double(called - start) * 1e-3);
+        toEnd.push_back(double(end - called) * 1e-3);
+        int64_t bareStart = platform::monotonicNs();
+        if (!spawnBareHelper()) {
+            state.SkipWithError("the bare helper did not stop at its first step");
+            return;
+        }
+        bare.push_back(double(platform::monotonicNs() - bareStart) * 1e-3);
+    }
+    state.counters["to_first_call_us"] = median(toCall);
+    state.counters["reply_to_end_us"] = median(toEnd);
+    state.counters["bare_helper_us"] = median(bare);
+}
+BENCHMARK(PartStartPhases)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 }  // namespace
 
