@@ -1,7 +1,7 @@
-// The sample demo played whole, as `korvanel --run` plays it, headless and windowed under an X
-// server of the benchmark's own: CPU per thread (the main thread, the part helpers, the other
-// threads: the sound player's and SDL's) in percent of one core over the run, the interval between presented
-// frames (median, standard deviation, p99), what a present gate's work costs a frame, and what
+// The sample demo played whole, as `korvanel --run` plays it, headless, and windowed and full
+// screen under an X server of the benchmark's own: CPU per thread (the main thread, the part helpers, the
+// other threads: the sound player's and SDL's) in percent of one core over the run, the interval between
+// presented frames (median, standard deviation, p99), what a present gate's work costs a frame, and what
 // each part's start costs before the part can draw, against the interval between frames.
 //
 // Each playthrough runs in a child process of its own (this program again, with
@@ -27,6 +27,7 @@
 
 #include "common/task_stats.h"
 #include "platform/clock.h"
+#include "platform/options.h"
 #include "platform/sandbox/sandbox.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
@@ -111,15 +112,19 @@ double percentile(std::vector<double> v, double p) {
     return v[size_t(p * double(v.size() - 1))];
 }
 
-int playOnce(bool headless) {
+// how: "headless", "x11" (windowed), "x11-fullscreen", or "x11-fullscreen-renderer" (scaled by
+// the renderer, software GL here, as the player did before it scaled on the CPU there).
+int playOnce(const std::string& how) {
     std::vector<std::string> args = {"korvanel", "--run"};
-    if (headless) args.push_back("--headless");
+    if (how == "headless") args.push_back("--headless");
+    if (how.rfind("x11-fullscreen", 0) == 0) args.push_back("--fullscreen");
     args.push_back(kSample);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     shell::CommandLine cl = shell::parseCommandLine(int(args.size()), argv.data());
     if (cl.exitNow) return 2;
+    if (how == "x11-fullscreen-renderer") platform::options.scaler = platform::Scaler::Renderer;
 
     ThreadSampler threads;
     threads.start();
@@ -224,7 +229,8 @@ void SampleDemoHeadless(benchmark::State& state) {
 }
 BENCHMARK(SampleDemoHeadless)->Unit(benchmark::kSecond)->Iterations(1);
 
-void SampleDemoWindowedUnderXvfb(benchmark::State& state) {
+// how: one of playOnce's X ones, on a screen of 1280 x 1024.
+void playUnderXvfb(benchmark::State& state, const char* how) {
     testing_support::XvfbServer x;
     std::string error;
     if (!x.start(1280, 1024, &error)) {
@@ -234,14 +240,24 @@ void SampleDemoWindowedUnderXvfb(benchmark::State& state) {
     setenv("DISPLAY", x.display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound device here; the mixing still runs
-    for (auto _ : state) report(state, playInChild("x11", state));
+    for (auto _ : state) report(state, playInChild(how, state));
 }
+
+void SampleDemoWindowedUnderXvfb(benchmark::State& state) { playUnderXvfb(state, "x11"); }
 BENCHMARK(SampleDemoWindowedUnderXvfb)->Unit(benchmark::kSecond)->Iterations(1);
+
+void SampleDemoFullScreenUnderXvfb(benchmark::State& state) { playUnderXvfb(state, "x11-fullscreen"); }
+BENCHMARK(SampleDemoFullScreenUnderXvfb)->Unit(benchmark::kSecond)->Iterations(1);
+
+void SampleDemoFullScreenByTheRendererUnderXvfb(benchmark::State& state) {
+    playUnderXvfb(state, "x11-fullscreen-renderer");
+}
+BENCHMARK(SampleDemoFullScreenByTheRendererUnderXvfb)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const char* how = std::getenv(kPlayVariable)) return playOnce(std::string(how) == "headless");
+    if (const char* how = std::getenv(kPlayVariable)) return playOnce(how);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
