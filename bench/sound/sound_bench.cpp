@@ -5,6 +5,10 @@
 //   starts. For every change of the handed-out row, the offset is the frame leaving at that
 //   moment minus the row's first frame, in ms (positive: handed out late).
 // - RenderCost: the player's work per module in percent of one core, at the kit's rate.
+// - SoundThreads: while a module plays through each output (the silent one, and PulseAudio,
+//   ALSA and SDL on a private PulseAudio daemon), the CPU of the program's sound threads, how
+//   often they are woken, and the daemon's CPU, at two buffer sizes; and the silent output
+//   woken less often.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <libopenmpt/libopenmpt.h>
@@ -13,18 +17,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/task_stats.h"
 #include "platform/backends/backends.h"
 #include "platform/clock.h"
+#include "pulse_daemon.h"
 #include "sound/kit_state.h"
 #include "sound/sound_kit.h"
 
@@ -205,12 +213,6 @@ void HeardOffset(benchmark::State& st) {
     rmdir(dir.c_str());
 }
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 void RenderCost(benchmark::State& st) {
     const char* file = kModules[st.range(0)];
     platform::installBackend(platform::desktopBackend);
@@ -223,12 +225,12 @@ void RenderCost(benchmark::State& st) {
     const int32_t frames = sound::kitConfig.bufferFrames;
     std::vector<float> out(size_t(frames) * 2);
     double audioSeconds = 0;
-    double cpuStart = threadCpuSeconds();
+    double cpuStart = bench_common::threadCpuSeconds();
     for (auto _ : st) {
         sound::kit::mix(out.data(), frames, platform::nowNs(), 0);
         audioSeconds += double(frames) / sound::kit::state.rate;
     }
-    st.counters["core_percent"] = 100.0 * (threadCpuSeconds() - cpuStart) / audioSeconds;
+    st.counters["core_percent"] = 100.0 * (bench_common::threadCpuSeconds() - cpuStart) / audioSeconds;
     st.SetLabel(file);
     sound::soundClose();
 }
@@ -249,9 +251,127 @@ void LoadModule(benchmark::State& st) {
     sound::soundClose();
 }
 
+// One private daemon for the program, with ALSA's default routed to it; stopped at exit.
+const sync_bench::PulseDaemon* programPulse() {
+    static sync_bench::PulseDaemon daemon;
+    static const bool started = [] {
+        if (!sync_bench::startPulse(daemon, sound::KitConfig{}.sampleRate)) return false;
+        setenv("PULSE_SERVER", daemon.server.c_str(), 1);
+        setenv("HOME", daemon.dir.c_str(), 1);  // ALSA reads the .asoundrc that routes it there
+        std::atexit([] { sync_bench::stopPulse(daemon); });
+        return true;
+    }();
+    return started ? &daemon : nullptr;
+}
+
+struct SoundPath {
+    const char* label;
+    const char* output;     // as --audio-output names it
+    const char* sdlDriver;  // for the SDL output
+};
+const SoundPath kSoundPaths[] = {
+    {"silent (headless)", "silent", nullptr}, {"pulse", "pulse", nullptr},
+    {"alsa via pulse", "alsa", nullptr},      {"sdl pulseaudio", "sdl", "pulseaudio"},
+    {"sdl alsa via pulse", "sdl", "alsa"},
+};
+
+struct Snapshot {
+    std::map<int, bench_common::TaskStats> threads;
+    double serverCpu = 0;
+    static Snapshot take(int server) {
+        Snapshot s{bench_common::threadStats(), 0};
+        bench_common::TaskStats daemon;
+        if (bench_common::readTaskStats("/proc/" + std::to_string(server), daemon))
+            s.serverCpu = daemon.cpuSeconds;
+        return s;
+    }
+};
+
+// Plays a module for some seconds through the path: the CPU of every thread but this one (the
+// kit's player, a sound library's own), how often they were put on a processor, and the
+// daemon's CPU. backgroundRate sets how often an output without a clock of its own wakes.
+void measureSoundThreads(benchmark::State& st, const SoundPath& path, int32_t bufferFrames,
+                         int backgroundRate) {
+    const sync_bench::PulseDaemon* pulse = programPulse();
+    if (!pulse) {
+        st.SkipWithError("no private PulseAudio daemon");
+        return;
+    }
+    if (path.sdlDriver) setenv("SDL_AUDIODRIVER", path.sdlDriver, 1);
+    platform::Backend backend = platform::headlessBackend;
+    backend.audio = platform::findAudioOutput(path.output);
+    platform::installBackend(backend);
+    sound::kitConfig = sound::KitConfig{};
+    sound::kitConfig.bufferFrames = bufferFrames;
+    constexpr double kSeconds = 5;
+    double threadCpu = 0, serverCpu = 0, runs = 0;
+    for (auto _ : st) {
+        sound::soundStartup();
+        sound::soundSetOption(sound::kOptionForceNoSound, 0);
+        if (!sound::soundInit()) {
+            st.SkipWithError("the output did not open");
+            break;
+        }
+        sound::soundStartBackground(backgroundRate);
+        sound::ModuleHandle m = sound::soundLoadModule(modulePath(kModules[1]).c_str());
+        sound::PlayHandle h = sound::soundPlayModule(m, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // past the first fill
+        Snapshot before = Snapshot::take(pulse->pid);
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+        Snapshot after = Snapshot::take(pulse->pid);
+        sound::soundStopModule(h);
+        sound::soundFreeModule(m);
+        sound::soundStopBackground();
+        sound::soundClose();
+        for (const auto& [tid, stats] : after.threads) {
+            if (tid == gettid()) continue;
+            auto was = before.threads.find(tid);
+            bool old = was != before.threads.end();
+            threadCpu += stats.cpuSeconds - (old ? was->second.cpuSeconds : 0);
+            runs += double(stats.runs - (old ? was->second.runs : 0));
+        }
+        serverCpu += after.serverCpu - before.serverCpu;
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    const double seconds = kSeconds * double(st.iterations());
+    st.counters["threads_cpu_%"] = 100 * threadCpu / seconds;
+    st.counters["wakes_per_s"] = runs / seconds;
+    st.counters["server_cpu_%"] = 100 * serverCpu / seconds;
+}
+
+// Each path at the default buffer and at the largest Sound Setup offers: half the wakes of a
+// device that asks for one buffer at a time.
+void SoundThreads(benchmark::State& st) {
+    const SoundPath& path = kSoundPaths[st.range(0)];
+    measureSoundThreads(st, path, int32_t(st.range(1)), 70);
+    st.SetLabel(std::string(path.label) + ", " + kModules[1]);
+}
+
+// The silent output at the wake every music start asks for (7 ms) and at two and four times
+// longer: what waking less would save, though a play that starts waits up to one wake longer
+// before it is heard.
+void SilentOutputWakes(benchmark::State& st) {
+    const int rate = int(st.range(0));
+    measureSoundThreads(st, kSoundPaths[0], sound::KitConfig{}.bufferFrames, rate);
+    st.SetLabel("silent, a wake every " + std::to_string(std::max(1, (1000 / rate) / 2)) + " ms, " +
+                kModules[1]);
+}
+
 }  // namespace
 
 BENCHMARK(LoadModule)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(HeardOffset)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RenderCost)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SoundThreads)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {256, 512}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK(SilentOutputWakes)
+    ->Arg(70)
+    ->Arg(35)
+    ->Arg(18)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();
