@@ -1,8 +1,9 @@
 // What a frame really costs on screen: presentFrame with the SDL driver and its real renderer
 // in an X server of the benchmark's own (Xvfb, software GL), full screen at 1280 x 1024 and in
 // a window: the copy into the surface, the upload and conversion into the texture, the scaling
-// passes and the swap. Each frame is timed beside a memcpy of the frame's bytes, interleaved,
-// so that the ratio holds on a busy machine. Median milliseconds per frame.
+// passes and the swap; by the renderer, and scaled on the CPU into the window's pixels, as
+// the player does where the renderer is software GL. Each frame is timed beside a memcpy of the frame's
+// bytes, interleaved, so that the ratio holds on a busy machine. Median milliseconds per frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,7 +22,6 @@
 #include "platform/sandbox/guest_memory.h"
 #include "platform/win/windows.h"
 #include "support/desktop_on_x.h"
-#include "support/xvfb.h"
 
 namespace {
 
@@ -34,22 +34,17 @@ struct Case {
 const Case kCases[] = {
     {"full screen 320x200 (4x, then the rest smoothed)", true, 320, 200},
     {"full screen 320x240 (exactly 4x)", true, 320, 240},
-    {"full screen 640x480 (2x, then the rest smoothed)", true, 640, 480},
+    {"full screen 640x480 (exactly 2x)", true, 640, 480},
     {"window 320x200", false, 320, 200},
 };
 
-// Started once; stopped when the program ends.
-testing_support::XvfbServer xvfb;
-
-testing_support::XvfbServer* server() {
-    static testing_support::XvfbServer* x = [] {
-        testing_support::XvfbServer* s = &xvfb;
-        std::string error;
-        if (!s->start(1280, 1024, &error)) return static_cast<testing_support::XvfbServer*>(nullptr);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        return testing_support::startDesktopOn(s->display) ? s : nullptr;
+// The server and the desktop on it, once for the program.
+bool onScreen() {
+    static const bool ready = [] {
+        testing_support::XvfbServer* x = testing_support::programXServer();
+        return x && testing_support::startDesktopOn(x->display);
     }();
-    return x;
+    return ready;
 }
 
 double median(std::vector<double> v) {
@@ -58,11 +53,12 @@ double median(std::vector<double> v) {
 }
 
 void PresentUnderXvfb(benchmark::State& state) {
-    if (!server()) {
+    if (!onScreen()) {
         state.SkipWithError("Xvfb could not be started");
         return;
     }
     const Case& c = kCases[state.range(0)];
+    platform::options.scaler = state.range(1) ? platform::Scaler::Cpu : platform::Scaler::Renderer;
     display::closeDisplay();
     display::frameWidth = display::frameHeight = 0;
     base::settings = base::Settings{};
@@ -92,13 +88,13 @@ void PresentUnderXvfb(benchmark::State& state) {
         presents.push_back(double(t1 - t0) * 1e-6);
         copies.push_back(double(t2 - t1) * 1e-6);
     }
-    state.SetLabel(c.name);
+    state.SetLabel(std::string(c.name) + (state.range(1) ? ", on the CPU" : ", by the renderer"));
     state.counters["present_median_ms"] = median(presents);
     state.counters["memcpy_median_ms"] = median(copies);
     state.counters["present/memcpy"] = median(presents) / std::max(1e-9, median(copies));
     display::closeDisplay();
 }
-BENCHMARK(PresentUnderXvfb)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(PresentUnderXvfb)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

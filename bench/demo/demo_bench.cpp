@@ -1,12 +1,12 @@
-// The sample demo played whole, as `korvanel --run` plays it, headless and windowed under an X
-// server of the benchmark's own: CPU per thread (the main thread, the part helpers, the other
-// threads: the sound player's and SDL's) in percent of one core over the run, the interval between presented
-// frames (median, standard deviation, p99) and what a present gate's work costs a frame.
+// The sample demo played whole, as `korvanel --run` plays it, headless, and windowed and full
+// screen under an X server of the benchmark's own: CPU per thread (the main thread, the part helpers, the
+// other threads: the sound player's and SDL's) in percent of one core over the run, the interval between
+// presented frames (median, standard deviation, p99), what a present gate's work costs a frame, and what
+// each part's start costs before the part can draw, against the interval between frames.
 //
 // Each playthrough runs in a child process of its own (this program again, with
 // KORVANEL_DEMO_BENCH_PLAY set), so that both start from a fresh process as the player does.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -19,14 +19,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/task_stats.h"
 #include "platform/clock.h"
+#include "platform/options.h"
 #include "platform/sandbox/sandbox.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
@@ -44,14 +45,24 @@ const std::string kSample = KORVANEL_BINARY_DIR "/demo/sample.krv";
 std::vector<int64_t> presentCosts;
 std::vector<double> frameIntervals;  // ms between presents within one part
 int64_t lastPresent = 0;             // 0 at each part's start
+// Each part's start: ms from the start to its first gate call (the helper started and the
+// part entered: nothing of the part can be seen before), and to its first present.
+std::vector<double> partStarts, partFirstPresents;
 
 sandbox::PartResult timedRunPart(const sandbox::PartEntry& entry, const sandbox::Callbacks& callbacks) {
+    const int64_t start = platform::monotonicNs();
+    bool called = false;
     sandbox::Callbacks timed = callbacks;
-    timed.gate = [&callbacks](const sandbox::GateCall& call, sandbox::GateReply& reply) {
-        if (call.gate != sandbox::kPresentGate) return callbacks.gate(call, reply);
+    timed.gate = [&](const sandbox::GateCall& call, sandbox::GateReply& reply) {
         int64_t begin = platform::monotonicNs();
+        if (!called) partStarts.push_back(double(begin - start) * 1e-6);
+        called = true;
+        if (call.gate != sandbox::kPresentGate) return callbacks.gate(call, reply);
         sandbox::GateAction action = callbacks.gate(call, reply);
-        if (lastPresent) frameIntervals.push_back(double(begin - lastPresent) * 1e-6);
+        if (lastPresent)
+            frameIntervals.push_back(double(begin - lastPresent) * 1e-6);
+        else
+            partFirstPresents.push_back(double(begin - start) * 1e-6);
         lastPresent = begin;
         presentCosts.push_back(platform::monotonicNs() - begin);
         return action;
@@ -76,27 +87,8 @@ struct ThreadSampler {
     std::thread sampler;
 
     void sample() {
-        long hz = sysconf(_SC_CLK_TCK);
-        DIR* dir = opendir("/proc/self/task");
-        if (!dir) return;
-        while (dirent* e = readdir(dir)) {
-            if (e->d_name[0] == '.') continue;
-            std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/stat");
-            std::string text((std::istreambuf_iterator<char>(in)), {});
-            size_t open = text.find('('), close = text.rfind(')');
-            if (open == std::string::npos || close == std::string::npos) continue;
-            std::istringstream rest(text.substr(close + 2));
-            std::string field;
-            long utime = 0, stime = 0;
-            for (int i = 0; i < 13 && rest >> field; ++i) {
-                if (i == 11) utime = std::stol(field);
-                if (i == 12) stime = std::stol(field);
-            }
-            byTid[std::string(e->d_name) + " " + text.substr(open + 1, close - open - 1)] = double(utime +
-                                                                                                   stime) /
-                                                                                            double(hz);
-        }
-        closedir(dir);
+        for (const auto& [tid, stats] : bench_common::threadStats())
+            byTid[std::to_string(tid) + " " + stats.name] = stats.cpuSeconds;
     }
     void start() {
         sampler = std::thread([this] {
@@ -120,15 +112,19 @@ double percentile(std::vector<double> v, double p) {
     return v[size_t(p * double(v.size() - 1))];
 }
 
-int playOnce(bool headless) {
+// how: "headless", "x11" (windowed), "x11-fullscreen", or "x11-fullscreen-renderer" (scaled by
+// the renderer, software GL here, as the player did before it scaled on the CPU there).
+int playOnce(const std::string& how) {
     std::vector<std::string> args = {"korvanel", "--run"};
-    if (headless) args.push_back("--headless");
+    if (how == "headless") args.push_back("--headless");
+    if (how.rfind("x11-fullscreen", 0) == 0) args.push_back("--fullscreen");
     args.push_back(kSample);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     shell::CommandLine cl = shell::parseCommandLine(int(args.size()), argv.data());
     if (cl.exitNow) return 2;
+    if (how == "x11-fullscreen-renderer") platform::options.scaler = platform::Scaler::Renderer;
 
     ThreadSampler threads;
     threads.start();
@@ -174,6 +170,12 @@ int playOnce(bool headless) {
         code, wall, percent(selfCpu + helpers), percent(mainThread), percent(helpers),
         percent(std::max(0.0, selfCpu - mainThread)), presentCosts.size(), percentile(intervals, 0.5),
         std::sqrt(var), percentile(intervals, 0.99), percentile(costs, 0.5), percentile(costs, 0.99));
+    std::printf(
+        "part_starts=%zu\npart_start_median_ms=%.3f\npart_start_max_ms=%.3f\n"
+        "part_start_max/interval=%.3f\npart_first_present_max_ms=%.2f\n",
+        partStarts.size(), percentile(partStarts, 0.5), percentile(partStarts, 1),
+        percentile(partStarts, 1) / std::max(1e-9, percentile(intervals, 0.5)),
+        percentile(partFirstPresents, 1));
     return 0;
 }
 
@@ -227,7 +229,8 @@ void SampleDemoHeadless(benchmark::State& state) {
 }
 BENCHMARK(SampleDemoHeadless)->Unit(benchmark::kSecond)->Iterations(1);
 
-void SampleDemoWindowedUnderXvfb(benchmark::State& state) {
+// how: one of playOnce's X ones, on a screen of 1280 x 1024.
+void playUnderXvfb(benchmark::State& state, const char* how) {
     testing_support::XvfbServer x;
     std::string error;
     if (!x.start(1280, 1024, &error)) {
@@ -237,14 +240,24 @@ void SampleDemoWindowedUnderXvfb(benchmark::State& state) {
     setenv("DISPLAY", x.display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound device here; the mixing still runs
-    for (auto _ : state) report(state, playInChild("x11", state));
+    for (auto _ : state) report(state, playInChild(how, state));
 }
+
+void SampleDemoWindowedUnderXvfb(benchmark::State& state) { playUnderXvfb(state, "x11"); }
 BENCHMARK(SampleDemoWindowedUnderXvfb)->Unit(benchmark::kSecond)->Iterations(1);
+
+void SampleDemoFullScreenUnderXvfb(benchmark::State& state) { playUnderXvfb(state, "x11-fullscreen"); }
+BENCHMARK(SampleDemoFullScreenUnderXvfb)->Unit(benchmark::kSecond)->Iterations(1);
+
+void SampleDemoFullScreenByTheRendererUnderXvfb(benchmark::State& state) {
+    playUnderXvfb(state, "x11-fullscreen-renderer");
+}
+BENCHMARK(SampleDemoFullScreenByTheRendererUnderXvfb)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const char* how = std::getenv(kPlayVariable)) return playOnce(std::string(how) == "headless");
+    if (const char* how = std::getenv(kPlayVariable)) return playOnce(how);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,6 +7,7 @@
 	.globl bench_part_idle_loop, bench_part_idle_loop_end
 	.globl bench_part_counting_loop, bench_part_counting_loop_end
 	.globl bench_part_working_loop, bench_part_working_loop_end
+	.globl bench_part_call_and_return, bench_part_call_and_return_end
 
 bench_part_return:
 	lret
@@ -39,5 +40,13 @@ bench_part_working_loop:
 	lcall *(%esp)
 	jmp 1b
 bench_part_working_loop_end:
+
+/* Calls the first IdleGate once, then returns. */
+bench_part_call_and_return:
+	push_far_gate 28, 30
+	lcall *(%esp)
+	addl $8, %esp
+	lret
+bench_part_call_and_return_end:
 
 	.section .note.GNU-stack, "", @progbits

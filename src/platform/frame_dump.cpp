@@ -16,11 +16,6 @@ namespace {
 int64_t frameNumber = 0;
 bool dirReady = false;
 bool failed = false;
-
-uint8_t widen(uint32_t value, int bits) {
-    value &= (1u << bits) - 1;
-    return uint8_t((value << (8 - bits)) | (value >> (2 * bits - 8)));
-}
 }  // namespace
 
 void toRgb(uint32_t p, PixelLayout layout, uint8_t out[3]) {

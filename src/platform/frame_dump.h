@@ -14,6 +14,13 @@ void dumpFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowS
 // Writes one PNG of 8-bit RGB rows; false (with a message on stderr) when it can't.
 bool writePng(const std::string& path, const uint8_t* rgb, int width, int height);
 
+// A channel of `bits` bits filled to 8 by repeating its top bits, so that the largest value
+// is 255.
+constexpr uint8_t widen(uint32_t value, int bits) {
+    value &= (1u << bits) - 1;
+    return uint8_t((value << (8 - bits)) | (value >> (2 * bits - 8)));
+}
+
 // A 16- or 32-bit pixel as 8-bit red, green and blue, each filled to the full range.
 void toRgb(uint32_t pixel, PixelLayout layout, uint8_t out[3]);
 

@@ -8,6 +8,11 @@ namespace platform {
 
 enum class Aspect { FourThree, Square, Stretch };
 
+// Who scales the picture to a window: the renderer (the GPU), or this program on the CPU into
+// the window's own pixels. Automatic: the CPU where the renderer would draw on the CPU anyway
+// (software GL), since there a straight copy to the display is several times cheaper.
+enum class Scaler { Automatic, Renderer, Cpu };
+
 struct Options {
     bool headless = false;      // headless stand-ins: no window, no sound device
     std::string dumpFramesDir;  // write every presented frame as DIR/NNNNNN.png
@@ -18,7 +23,8 @@ struct Options {
     bool pixelFormat555 = false;  // full-screen: the virtual display is RGB555, not RGB565
     std::string audioOutput;      // "pulse", "alsa" or "sdl"; empty: the first that is there
     std::string presentLogPath;   // a line per presented frame: when, and its first pixel
-    std::string headlessModes;    // headless mode list, "320x200x16,640x480x16"; empty: the classic list
+    Scaler scaler = Scaler::Automatic;
+    std::string headlessModes;  // headless mode list, "320x200x16,640x480x16"; empty: the classic list
 };
 
 extern Options options;

@@ -70,7 +70,7 @@ protected:
                         "command -v convert >/dev/null") != 0)
             FAIL() << "Xvfb, xwd or convert missing (scripts/install-deps.sh installs them)";
         std::string error;
-        ASSERT_TRUE(server_.start(1024, 768, &error)) << error;
+        ASSERT_TRUE(server_.start(screenWidth_, screenHeight_, &error)) << error;
         display_ = server_.display;
         ASSERT_TRUE(testing_support::startDesktopOn(display_));
         base::appActive = true;
@@ -79,6 +79,8 @@ protected:
     void TearDown() override {
         display::closeDisplay();
         server_.stop();
+        platform::options = platform::Options{};
+        base::settings = base::Settings{};
     }
 
     void show(bool is555) {
@@ -170,6 +172,7 @@ protected:
         waitpid(program, nullptr, 0);
     }
 
+    int screenWidth_ = 1024, screenHeight_ = 768;
     testing_support::XvfbServer server_;
     std::string display_;
 };
@@ -230,6 +233,79 @@ TEST_F(RealWindow, TheProgramShowsAPartsFrameInAWindow) { expectProgramShows({},
 TEST_F(RealWindow, TheProgramShowsAPartsFrameDoubled) { expectProgramShows({"--double-size"}, false, 2); }
 
 TEST_F(RealWindow, TheProgramShowsAPartsFrameFullScreen) { expectProgramShows({"--fullscreen"}, true, 1); }
+
+// The two ways a picture reaches the screen, the renderer's and the CPU's into the window's
+// own pixels, on a screen of 1280 x 1024: the same picture, pixel for pixel, within a level of
+// rounding (the renderer widens 5-bit channels by truncating, the CPU by repeating the top bits
+// as the frame dumps do), and a level more where the last fraction is smoothed. Noise as the
+// picture makes a pixel out of place differ by far more.
+class ScalerAgreement : public RealWindow {
+protected:
+    ScalerAgreement() { screenWidth_ = 1280, screenHeight_ = 1024; }
+
+    // Pixels that look like noise, so that every blend mixes unlike neighbours.
+    static void fillNoise(uint16_t* p, int n) {
+        uint32_t x = 12345;
+        for (int i = 0; i < n; ++i) p[i] = uint16_t((x = x * 1103515245u + 12345u) >> 16);
+    }
+
+    Screen shownBy(platform::Scaler scaler, int w, int h) {
+        display::closeDisplay();
+        display::frameWidth = display::frameHeight = 0;
+        platform::options.scaler = scaler;
+        display::createDisplayWindow();
+        if (display::setDisplayMode(w, h, 16) != 1) return {};
+        display::probePixelFormat();
+        auto* p = reinterpret_cast<uint16_t*>(guest::ptr(display::currentFrameBuffer(), uint32_t(w * h * 2)));
+        if (!p) return {};
+        fillNoise(p, w * h);
+        for (int i = 0; i < 3; ++i) {
+            win::MSG msg;
+            while (win::PeekMessageA(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+            }
+            display::presentFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        return screenshot();
+    }
+};
+
+TEST_F(ScalerAgreement, TheCpuShowsWhatTheRendererShows) {
+    struct Case {
+        const char* what;
+        bool fullscreen;
+        int scale, w, h, tolerance;
+    };
+    const Case cases[] = {
+        {"full screen, exactly 4x", true, 1, 320, 240, 1},
+        {"full screen, exactly 2x", true, 1, 640, 480, 1},
+        {"full screen, 4x then the rest of the height smoothed", true, 1, 320, 200, 2},
+        {"full screen, 3x then the rest smoothed both ways", true, 1, 400, 300, 2},
+        {"a window at --window-scale 2, from a bottom-up DIB", false, 2, 320, 200, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        base::settings.fullscreen = c.fullscreen;
+        platform::options.windowScale = c.scale;
+        const Screen renderer = shownBy(platform::Scaler::Renderer, c.w, c.h);
+        const Screen cpu = shownBy(platform::Scaler::Cpu, c.w, c.h);
+        ASSERT_EQ(renderer.width, 1280);
+        ASSERT_EQ(cpu.width, 1280);
+        int wrong = 0, worst = 0;
+        std::string first;
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                const Rgb a = renderer.at(x, y), b = cpu.at(x, y);
+                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                worst = std::max(worst, d);
+                if (d > c.tolerance && wrong++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.r) + " " +
+                            std::to_string(a.g) + " " + std::to_string(a.b) + " against " +
+                            std::to_string(b.r) + " " + std::to_string(b.g) + " " + std::to_string(b.b);
+            }
+        EXPECT_EQ(wrong, 0) << "first at " << first << "; largest difference " << worst;
+    }
+}
 
 // What the clock-face part shows in a dumped frame: its tick counter and music position.
 struct ClockFace {

@@ -8,8 +8,17 @@
 #include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/win/windows.h"
+#include "support/xvfb.h"
 
 namespace testing_support {
+
+// The class the run's window is made of, as start-up registers it (again: a no-op).
+inline void registerRunWindowClass() {
+    win::WNDCLASSA wc{};
+    wc.lpfnWndProc = win::DefWindowProcA;
+    wc.lpszClassName = "KORVANEL";
+    win::RegisterClassA(&wc);
+}
 
 inline bool startDesktopOn(const std::string& display) {
     setenv("DISPLAY", display.c_str(), 1);
@@ -17,11 +26,21 @@ inline bool startDesktopOn(const std::string& display) {
     if (!guest::init()) return false;
     platform::options.headless = false;
     platform::installBackend(platform::desktopBackend);
-    win::WNDCLASSA wc{};
-    wc.lpfnWndProc = win::DefWindowProcA;
-    wc.lpszClassName = "KORVANEL";
-    win::RegisterClassA(&wc);
+    registerRunWindowClass();
     return true;
+}
+
+// For a benchmark: one Xvfb for the whole program, started on the first call and stopped when
+// the program ends; null when it could not be started. No sound device goes with it.
+inline XvfbServer* programXServer(int width = 1280, int height = 1024) {
+    static XvfbServer server;
+    static const bool started = [&] {
+        std::string error;
+        if (!server.start(width, height, &error)) return false;
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return true;
+    }();
+    return started ? &server : nullptr;
 }
 
 }  // namespace testing_support

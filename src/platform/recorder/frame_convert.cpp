@@ -4,7 +4,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "platform/recorder/sharp_scale.h"
+#include "platform/sharp_scale.h"
 
 namespace platform::recorder {
 
@@ -25,8 +25,11 @@ void convertPicture(Converter& c, const RecordSettings& s, const Picture* pictur
     c.scaled.resize(rgb ? 0 : size_t(w) * size_t(h));
     uint32_t* out = rgb ? reinterpret_cast<uint32_t*>(frame->data[0]) : c.scaled.data();
     const int pitch = rgb ? frame->linesize[0] / 4 : w;
-    if (picture) {
-        toXrgb(*picture, c.source);
+    const int bytesPerPixel = picture && picture->layout == PixelLayout::Xrgb8888 ? 4 : 2;
+    if (picture &&
+        picture->bytes.size() >= size_t(picture->width) * size_t(picture->height) * bytesPerPixel) {
+        toXrgb(picture->bytes.data(), picture->width, picture->height, picture->width * bytesPerPixel,
+               picture->layout, c.source);
         sharpScale(c.source.data(), picture->width, picture->height, out, w, h, pitch,
                    placement(s, *picture, w, h));
     } else {

@@ -13,7 +13,4 @@ struct Picture {
     std::vector<uint8_t> bytes;  // 2 bytes a pixel, 4 for Xrgb8888
 };
 
-// The picture as 0x00RRGGBB words, each channel filled to the full range.
-void toXrgb(const Picture& picture, std::vector<uint32_t>& out);
-
 }  // namespace platform::recorder

@@ -4,6 +4,7 @@
 #include "platform/screenshot.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/view.h"
+#include "platform/sharp_scale.h"
 
 namespace win::sdl {
 
@@ -13,26 +14,30 @@ uint32_t losses = 0;
 
 void upload(HWND hwnd, const void* pixels, int w, int h, int pitch, Uint32 format, bool bottomUp) {
     View* v = viewOf(hwnd);
-    if (!v || !v->renderer || !pixels || w <= 0 || h <= 0) return;
-    if (!v->picture || v->pictureW != w || v->pictureH != h || v->pictureFormat != format) {
-        if (v->picture) SDL_DestroyTexture(v->picture);
-        v->picture = SDL_CreateTexture(v->renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
-        v->pictureW = w;
-        v->pictureH = h;
-        v->pictureFormat = format;
-    }
-    if (!v->picture) return;
-    SDL_UpdateTexture(v->picture, nullptr, pixels, pitch);
-    v->bottomUp = bottomUp;
-    render(v);
-    const auto* bytes = static_cast<const uint8_t*>(pixels);
+    if (!v || (!v->renderer && !v->onCpu) || !pixels || w <= 0 || h <= 0) return;
     const platform::PixelLayout layout = format == SDL_PIXELFORMAT_RGB888   ? platform::PixelLayout::Xrgb8888
                                          : format == SDL_PIXELFORMAT_RGB555 ? platform::PixelLayout::Rgb555
                                                                             : platform::PixelLayout::Rgb565;
-    if (bottomUp)
-        platform::keepShownFrame(bytes + std::ptrdiff_t(pitch) * (h - 1), w, h, -pitch, layout);
-    else
-        platform::keepShownFrame(bytes, w, h, pitch, layout);
+    const auto* bytes = static_cast<const uint8_t*>(pixels);
+    const uint8_t* top = bottomUp ? bytes + std::ptrdiff_t(pitch) * (h - 1) : bytes;
+    const std::ptrdiff_t rowStep = bottomUp ? -std::ptrdiff_t(pitch) : pitch;
+    const bool newTexture = !v->picture || v->pictureW != w || v->pictureH != h || v->pictureFormat != format;
+    v->pictureW = w;
+    v->pictureH = h;
+    if (v->onCpu) {
+        platform::toXrgb(top, w, h, rowStep, layout, v->xrgb);
+    } else {
+        if (newTexture) {
+            if (v->picture) SDL_DestroyTexture(v->picture);
+            v->picture = SDL_CreateTexture(v->renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+            v->pictureFormat = format;
+        }
+        if (!v->picture) return;
+        SDL_UpdateTexture(v->picture, nullptr, pixels, pitch);
+        v->bottomUp = bottomUp;
+    }
+    render(v);
+    platform::keepShownFrame(top, w, h, rowStep, layout);
 }
 
 void desktop(int* w, int* h, int* wMm, int* hMm) {
@@ -63,9 +68,10 @@ void enterFullscreen(HWND hwnd) {
 
 void setVirtualMode(HWND hwnd, int, int, int) {
     View* v = viewOf(hwnd);
-    if (!v || !v->picture) return;
-    SDL_DestroyTexture(v->picture);
+    if (!v || (!v->picture && v->xrgb.empty())) return;
+    if (v->picture) SDL_DestroyTexture(v->picture);
     v->picture = nullptr;
+    v->xrgb.clear();
     render(v);
 }
 

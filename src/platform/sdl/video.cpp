@@ -11,6 +11,9 @@ bool startVideo() {
     // SIGINT and SIGTERM keep their usual meaning; SDL would turn them into a quit event
     // that nobody reads while a dialog is up.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A window drawn on the CPU goes to the display as it is (shared memory on X11), not
+    // through a renderer of SDL's own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) {
         std::fprintf(stderr, "korvanel: no display (%s); nothing will be shown\n", SDL_GetError());
         return false;

@@ -1,9 +1,11 @@
 #include "platform/sdl/view.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/options.h"
 #include "platform/picture_fit.h"
+#include "platform/sharp_scale.h"
 
 namespace win::sdl {
 
@@ -44,7 +46,9 @@ void renderSharp(View* v) {
     SDL_Texture* shown = v->picture;
     // A bottom-up DIB is turned the right way up by the first copy, whichever it is.
     SDL_RendererFlip flip = v->bottomUp ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-    if ((kx > 1 || ky > 1) && SDL_RenderTargetSupported(v->renderer)) {
+    const bool whole = dest.w == v->pictureW * kx && dest.h == v->pictureH * ky;
+    // A whole factor is nearest scaling straight to the screen, in one pass.
+    if (!whole && (kx > 1 || ky > 1) && SDL_RenderTargetSupported(v->renderer)) {
         const int sw = v->pictureW * kx, sh = v->pictureH * ky;
         if (!v->sharp || v->sharpW != sw || v->sharpH != sh) {
             if (v->sharp) SDL_DestroyTexture(v->sharp);
@@ -60,17 +64,63 @@ void renderSharp(View* v) {
             flip = SDL_FLIP_NONE;
         }
     }
-    SDL_SetTextureScaleMode(shown, (dest.w == v->pictureW * kx && dest.h == v->pictureH * ky)
-                                       ? SDL_ScaleModeNearest
-                                       : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(shown, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(v->renderer, 0, 0, 0, 255);
     SDL_RenderClear(v->renderer);
     SDL_RenderCopyEx(v->renderer, shown, nullptr, &dest, 0, nullptr, flip);
 }
 
+// Mesa's rasterizers on the CPU: llvmpipe, softpipe, and the older swrast.
+bool drawsOnCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;  // opengl and opengles2
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "Software Rasterizer") || std::strstr(name, "swrast"));
+}
+
+void renderOnCpu(View* v) {
+    SDL_Surface* surface = SDL_GetWindowSurface(v->window);
+    if (!surface || surface->w <= 0 || surface->h <= 0) return;
+    auto* out = static_cast<uint32_t*>(surface->pixels);
+    const int pitch = surface->pitch / 4;
+    if (v->xrgb.empty()) {
+        platform::sharpScale(nullptr, 0, 0, out, surface->w, surface->h, pitch, {0, 0, 0, 0});
+    } else {
+        // A window shows the picture on all of it, as the renderer's copy does.
+        const platform::Placement place = fillsScreen(v)
+                                              ? platform::fitPicture(surface->w, surface->h, v->pictureW,
+                                                                     v->pictureH, platform::options.aspect)
+                                              : platform::Placement{0, 0, surface->w, surface->h};
+        platform::sharpScale(v->xrgb.data(), v->pictureW, v->pictureH, out, surface->w, surface->h, pitch,
+                             place);
+    }
+    SDL_UpdateWindowSurface(v->window);
+}
+
 }  // namespace
 
+bool scalesOnCpu() {
+    if (platform::options.scaler != platform::Scaler::Automatic)
+        return platform::options.scaler == platform::Scaler::Cpu;
+    static const bool software = [] {
+        SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+        SDL_Renderer* renderer = probe ? SDL_CreateRenderer(probe, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        const bool software = !renderer || drawsOnCpu(renderer);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (probe) SDL_DestroyWindow(probe);
+        return software;
+    }();
+    return software;
+}
+
 void render(View* v) {
+    if (v && v->onCpu) return renderOnCpu(v);
     if (!v || !v->renderer) return;
     if (v->picture && fillsScreen(v)) {
         renderSharp(v);

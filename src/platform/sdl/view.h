@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <vector>
 
 #include "platform/win/windows.h"
 
@@ -18,6 +19,9 @@ struct View {
     bool bottomUp = false;
     SDL_Texture* sharp = nullptr;  // the picture at a whole-pixel multiple of its size
     int sharpW = 0, sharpH = 0;
+    // No renderer: the picture is scaled here, into the window's own pixels.
+    bool onCpu = false;
+    std::vector<uint32_t> xrgb;  // the picture as 0RGB, top row first; empty: none
     bool fullscreen = false;
     // A windowed run shown on the whole screen (Alt+Enter): only the presentation changes.
     bool wholeScreen = false;
@@ -34,6 +38,9 @@ HWND windowOf(Uint32 id);  // the only window when the id is unknown
 
 // The outer size is the client area here; a windowed run may ask for it larger.
 void applyGeometry(HWND hwnd, View* v);
+// Whether windows are drawn on the CPU (see platform::Scaler); the first call decides for the
+// process, with a renderer on a window of its own.
+bool scalesOnCpu();
 void render(View* v);               // the picture, scaled to the window, and presented
 void takeWholeScreen(View* v);      // the desktop's size, borderless, full screen
 bool fillsScreen(const View* v);    // a full-screen run, or a windowed one on the whole screen

@@ -45,8 +45,17 @@ void created(HWND hwnd) {
         return;
     }
     setIcon(v->window, hwnd->icon);
-    v->renderer = SDL_CreateRenderer(v->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!v->renderer) v->renderer = SDL_CreateRenderer(v->window, -1, SDL_RENDERER_SOFTWARE);
+    if (scalesOnCpu()) {
+        // Only where the window's pixels are 0RGB words, as the scaler writes them.
+        const SDL_Surface* surface = SDL_GetWindowSurface(v->window);
+        const Uint32 format = surface ? surface->format->format : 0;
+        v->onCpu = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    }
+    if (!v->onCpu) {
+        v->renderer = SDL_CreateRenderer(v->window, -1,
+                                         SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!v->renderer) v->renderer = SDL_CreateRenderer(v->window, -1, SDL_RENDERER_SOFTWARE);
+    }
     hwnd->backend = v;
     windowsById()[SDL_GetWindowID(v->window)] = hwnd;
     applyGeometry(hwnd, v);
