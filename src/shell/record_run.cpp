@@ -6,7 +6,7 @@
 namespace shell {
 
 int recordOnce(const platform::RecordSettings& settings) {
-    platform::setUpRecording(settings);
+    if (!platform::setUpRecording(settings)) return 3;
     startUp();
     const int code = runOnce();
     // A run that never started leaves no file.

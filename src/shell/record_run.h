@@ -5,7 +5,8 @@
 namespace shell {
 
 // 0 the run was recorded to its end, 130 Ctrl-C ended it (the file is complete either way),
-// otherwise runOnce's code or 1 when the file could not be written.
+// 3 the recorder could not be loaded, otherwise runOnce's code or 1 when the file could
+// not be written.
 int recordOnce(const platform::RecordSettings& settings);
 
 }  // namespace shell

@@ -26,10 +26,10 @@ struct Installed : testing::Test {
 
 TEST_F(Installed, PrefixHoldsThePlayerTheKitAndTheSdk) {
     for (const char* file :
-         {"bin/korvanel", "bin/krvtool", "libexec/korvanel/korvanel-part", "include/korvanel_part.h",
-          "lib/korvanel/part/part.ld", "lib/korvanel/part/libkorvanel_part.a",
-          "lib/cmake/Korvanel/KorvanelConfig.cmake", "lib/pkgconfig/korvanel-part.pc",
-          "share/man/man1/korvanel.1", "share/man/man1/krvtool.1"})
+         {"bin/korvanel", "bin/krvtool", "libexec/korvanel/korvanel-part", "lib/korvanel/libkorvanel-gtk.so",
+          "lib/korvanel/libkorvanel-recorder.so", "include/korvanel_part.h", "lib/korvanel/part/part.ld",
+          "lib/korvanel/part/libkorvanel_part.a", "lib/cmake/Korvanel/KorvanelConfig.cmake",
+          "lib/pkgconfig/korvanel-part.pc", "share/man/man1/korvanel.1", "share/man/man1/krvtool.1"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
     for (const char* page : {"korvanel.1", "krvtool.1"}) {
         Result man = runCommand("MANWIDTH=80 man --warnings -l " +
@@ -49,6 +49,23 @@ TEST_F(Installed, TheIconAtEverySizeADesktopAsksFor) {
             EXPECT_EQ(png.height, size) << file;
         }
     }
+}
+
+// The player finds its driver modules under the prefix: GTK's starts (and finds no display)
+// for the settings dialog, and the recorder writes its file.
+TEST_F(Installed, ThePlayerLoadsItsDialogsAndItsRecorderFromThePrefix) {
+    const std::string player = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                               shellWord(prefix / "bin/korvanel") + " --drive-c " + shellWord(dir->path) +
+                               " ";
+    const std::string demo = shellWord(KORVANEL_BINARY_DIR "/demo/sample.krv");
+    Result dialog = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + player + demo);
+    EXPECT_EQ(dialog.status, 0) << dialog.out;
+    EXPECT_NE(dialog.out.find("korvanel: GTK cannot open a display"), std::string::npos) << dialog.out;
+    const fs::path video = dir->path / "installed.mkv";
+    Result record = runCommand(player + "--record " + shellWord(video) + " --size native --max-seconds 0.1 " +
+                               demo);
+    EXPECT_EQ(record.status, 0) << record.out;
+    EXPECT_TRUE(fs::exists(video)) << record.out;
 }
 
 TEST_F(Installed, StarterDemoBuildsWithTheCMakePackageAndPlays) {

@@ -4,7 +4,6 @@
 
 #include "base/settings.h"
 #include "platform/backends/backends.h"
-#include "platform/gtk/session.h"
 #include "platform/options.h"
 #include "platform/win/dialog_internal.h"
 #include "shell/settings_dialog.h"
@@ -45,7 +44,8 @@ gboolean nextClick(gpointer) {
 TEST_F(XvfbSession, GtkWidgetsFollowTheClicks) {
     platform::options.headless = false;
     platform::installBackend(platform::desktopBackend);
-    ASSERT_TRUE(win::gtkSessionReady());
+    // The GTK module loaded and its session started, rather than the headless fallback.
+    ASSERT_NE(&win::dialogBackend(), platform::headlessBackend.dialogs);
     base::settings = base::Settings{};
     base::settings.runOnlyWhenActive = 1;
     base::ddrawAvailable = true;

@@ -1,6 +1,6 @@
 // The program as a user meets it, on an X server of the test's own: the GTK settings
 // dialog, "OK - Run Demo", the demo's frame in the SDL window, Esc, the dialog again, Cancel.
-#include "platform/gtk/session.h"
+#include "platform/backends/driver_modules.h"
 #include "platform/win/resources.h"
 #include "shell/settings_dialog.h"
 #include "xvfb_session.h"
@@ -57,7 +57,9 @@ void clickControl(const std::string& id, int controlId, int baseX, int baseY) {
 
 TEST_F(XvfbSession, RunTheDemoEscBackToTheDialogCancel) {
     int baseX = 0, baseY = 0;
-    ASSERT_TRUE(win::dialogBaseUnits(shell::kSettingsDialog, &baseX, &baseY));
+    const win::GtkDriver* gtk = platform::gtkDriver();
+    ASSERT_NE(gtk, nullptr);
+    ASSERT_TRUE(gtk->dialogBaseUnits(shell::kSettingsDialog, &baseX, &baseY));
 
     player = spawn(
         {KORVANEL_PROGRAM, "--drive-c", driveC.string(), kArchive},

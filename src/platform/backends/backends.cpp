@@ -2,35 +2,47 @@
 
 #include "platform/alsa/audio.h"
 #include "platform/backends/desktop_audio.h"
-#include "platform/gtk/backend.h"
+#include "platform/backends/driver_modules.h"
 #include "platform/headless/dialogs.h"
 #include "platform/headless/silent_audio.h"
 #include "platform/headless/video.h"
 #include "platform/options.h"
 #include "platform/pulse/audio.h"
-#include "platform/recorder/recorder.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/video.h"
 
 namespace platform {
 
+namespace {
+bool startGtk();
+// Until the first dialog only the start: it loads the GTK module and becomes the driver's
+// own backend, which then starts.
+win::DialogBackend gtkDialogs{startGtk};
+bool startGtk() {
+    const win::GtkDriver* gtk = gtkDriver();
+    if (!gtk) return false;
+    gtkDialogs = *gtk->dialogs;
+    return !gtkDialogs.start || gtkDialogs.start();
+}
+}  // namespace
+
 // Temporary files, the clock and the part runner are the real ones in these two rows.
 const Backend desktopBackend{
-    .name = "desktop", .video = &win::sdl::video, .dialogs = &win::gtkDialogBackend, .audio = &desktopAudio};
+    .name = "desktop", .video = &win::sdl::video, .dialogs = &gtkDialogs, .audio = &desktopAudio};
 const Backend headlessBackend{.name = "headless",
                               .video = &win::headless::video,
                               .dialogs = &win::headless::dialogs,
                               .audio = &headless::silentAudio};
 
-// A recording runs as headless does, in recorded time, into its file.
-const Backend recorderBackend{.name = "recorder",
-                              .video = &recorder::recordedVideo,
-                              .dialogs = &win::headless::dialogs,
-                              .audio = &recorder::recordedAudio,
-                              .clock = &recorder::recordedClock};
+namespace {
+// A recording runs as headless does, in recorded time, into its file; the recorder's
+// module fills in its drivers.
+Backend recorderRow{.name = "recorder", .dialogs = &win::headless::dialogs};
+}  // namespace
+const Backend& recorderBackend = recorderRow;
 
 namespace {
-const Backend* const table[] = {&desktopBackend, &headlessBackend, &recorderBackend};
+const Backend* const table[] = {&desktopBackend, &headlessBackend, &recorderRow};
 const AudioOutput* const audioOutputs[] = {&pulse::audio, &alsa::audio, &sdl::audio, &headless::silentAudio};
 bool recording = false;
 }  // namespace
@@ -61,12 +73,18 @@ void installBackend(const Backend& backend) {
     sandbox::setPartRunner(backend.runPart);
 }
 
-void setUpRecording(const RecordSettings& settings) {
-    recorder::startRecording(settings);
+bool setUpRecording(const RecordSettings& settings) {
+    const recorder::RecorderDriver* driver = recorderDriver();
+    if (!driver) return false;
+    recorderRow.video = driver->video;
+    recorderRow.audio = driver->audio;
+    recorderRow.clock = driver->clock;
+    driver->start(settings);
     recording = true;
+    return true;
 }
 
-bool finishRecording(bool keep) { return recorder::finishRecording(keep); }
-bool recordingInterrupted() { return recorder::recordingInterrupted(); }
+bool finishRecording(bool keep) { return recorderDriver()->finish(keep); }
+bool recordingInterrupted() { return recorderDriver()->interrupted(); }
 
 }  // namespace platform

@@ -24,10 +24,11 @@ struct Backend {
     sandbox::PartRunner runPart;  // null: a helper process per part
 };
 
-extern const Backend desktopBackend;   // SDL2 video and audio, GTK 3 dialogs
+extern const Backend desktopBackend;   // SDL2 video and audio, GTK 3 dialogs (loaded when first shown)
 extern const Backend headlessBackend;  // nothing shown, scripted dialogs, silent output
-// --record: headless, in recorded time, the picture and the sound going into a video file.
-extern const Backend recorderBackend;
+// --record: headless, in recorded time, the picture and the sound going into a video file;
+// complete once setUpRecording has loaded the recorder.
+extern const Backend& recorderBackend;
 
 const Backend* findBackend(const std::string& name);  // null when no row has the name
 // The recorder once a recording is set up, headless with --headless, else desktop.
@@ -39,10 +40,11 @@ const AudioOutput* findAudioOutput(const std::string& name);
 
 void installBackend(const Backend& backend);
 
-// A recording: set up before the backend is chosen (it starts the encoder and takes
-// Ctrl-C), finished after the run: the file is completed, or removed when !keep. False,
+// A recording: set up before the backend is chosen (it loads the recorder, starts the
+// encoder and takes Ctrl-C; false, with a message on stderr, when the recorder can't be
+// loaded), finished after a set-up: the file is completed, or removed when !keep. False,
 // with a message on stderr, when it could not be written.
-void setUpRecording(const RecordSettings& settings);
+bool setUpRecording(const RecordSettings& settings);
 bool finishRecording(bool keep);
 bool recordingInterrupted();  // Ctrl-C ended it
 

@@ -8,3 +8,8 @@ const DialogBackend gtkDialogBackend{gtkSessionReady, &gtkDialogs,   gtkOpenFile
                                      gtkFileNotice,   gtkMessageBox, gtkSoundSetup};
 
 }  // namespace win
+
+extern "C" const win::GtkDriver* korvanel_gtk_driver() {
+    static const win::GtkDriver driver{&win::gtkDialogBackend, win::dialogBaseUnits};
+    return &driver;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The GTK 3 dialog backend: the template dialogs, the file chooser, the message box and
-// Sound Setup, on a GTK session started on first use.
+// Sound Setup, on a GTK session started on first use. It is a module of its own, which the
+// program loads only when a dialog is needed (platform/backends/driver_modules.h).
 #include <string>
 
 #include "platform/win/dialog_backend.h"
@@ -17,4 +18,13 @@ bool gtkSoundSetup(HWND owner, const SoundSetupChoices& choices, SoundSetupValue
 
 extern const DialogBackend gtkDialogBackend;
 
+// What the module hands the program.
+struct GtkDriver {
+    const DialogBackend* dialogs;
+    bool (*dialogBaseUnits)(int templateId, int* baseX, int* baseY);  // for tests that click
+};
+
 }  // namespace win
+
+// The module's one entry point.
+extern "C" [[gnu::visibility("default")]] const win::GtkDriver* korvanel_gtk_driver();

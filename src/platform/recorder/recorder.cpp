@@ -192,3 +192,10 @@ bool finishRecording(bool keep) {
 bool recordingInterrupted() { return interrupted != 0; }
 
 }  // namespace platform::recorder
+
+extern "C" const platform::recorder::RecorderDriver* korvanel_recorder_driver() {
+    using namespace platform::recorder;
+    static const RecorderDriver driver{&recordedVideo, &recordedAudio,  &recordedClock,
+                                       startRecording, finishRecording, recordingInterrupted};
+    return &driver;
+}

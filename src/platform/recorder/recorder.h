@@ -1,7 +1,8 @@
 #pragma once
 // Recording a run to a video file. The recorder is a row of the table of backends: its
 // clock, audio output and video drivers take the place of the headless ones, so that what
-// runs above goes on as in any run while recorded time, not real time, passes.
+// runs above goes on as in any run while recorded time, not real time, passes. It is a
+// module of its own, loaded only for a recording (platform/backends/driver_modules.h).
 #include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/record_settings.h"
@@ -22,4 +23,18 @@ bool finishRecording(bool keep);
 
 bool recordingInterrupted();  // Ctrl-C (SIGINT or SIGTERM) ended it
 
+// What the module hands the program: the row's drivers and the three calls above.
+struct RecorderDriver {
+    const win::VideoBackend* video;
+    const AudioOutput* audio;
+    const Clock* clock;
+    void (*start)(const RecordSettings& settings);
+    bool (*finish)(bool keep);
+    bool (*interrupted)();
+};
+
 }  // namespace platform::recorder
+
+// The module's one entry point.
+extern "C" [[gnu::visibility("default")]] const platform::recorder::RecorderDriver*
+korvanel_recorder_driver();

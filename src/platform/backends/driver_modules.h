@@ -1,0 +1,17 @@
+#pragma once
+// The drivers whose libraries cost the most to load, GTK 3 and FFmpeg, are modules of their
+// own, loaded the first time they are needed: a run that shows no dialog and records nothing
+// never loads them. A module is looked for beside the program, then in ../lib/korvanel (the
+// installed layout), found from /proc/self/exe alone, so that nothing from outside the
+// program (its environment, the directory it runs in) chooses the code it loads.
+#include "platform/gtk/backend.h"
+#include "platform/recorder/recorder.h"
+
+namespace platform {
+
+// Loaded on the first call; null when the module can't be, said once on stderr with the
+// file and the loader's reason.
+const win::GtkDriver* gtkDriver();
+const recorder::RecorderDriver* recorderDriver();
+
+}  // namespace platform
