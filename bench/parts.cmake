@@ -30,7 +30,7 @@ bench_native32(bench_integer_native32_sse2 integer_frame CFLAGS -march=pentium4)
 bench_native32(bench_x87_native32 x87_frame)
 
 korvanel_add_bench(parts_bench SOURCES ${bench_parts_dir}/parts_bench.cpp)
-target_include_directories(parts_bench PRIVATE ${bench_parts_dir})
+target_include_directories(parts_bench PRIVATE ${bench_parts_dir} ${CMAKE_SOURCE_DIR}/tests)
 add_dependencies(parts_bench korvanel-part part_bench_integer_part part_bench_x87_part
                  part_bench_integer_part_sse2 part_bench_empty_part native32_bench_integer_native32
                  native32_bench_integer_native32_sse2 native32_bench_x87_native32)

@@ -8,9 +8,7 @@
 // KORVANEL_DEMO_BENCH_PLAY set), so that both start from a fresh process as the player does.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -31,9 +29,8 @@
 #include "platform/sandbox/sandbox.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
+#include "support/run_program.h"
 #include "support/xvfb.h"
-
-extern char** environ;
 
 namespace {
 
@@ -182,35 +179,14 @@ int playOnce(const std::string& how) {
 // ---- the benchmark: a child per playthrough ----
 
 std::map<std::string, double> playInChild(const char* how, benchmark::State& state) {
-    int out[2];
     std::map<std::string, double> figures;
-    if (pipe(out) != 0) return figures;
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&files, out[0]);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back(std::string(kPlayVariable) + "=" + how);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, nullptr};
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, self, &files, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    close(out[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; rc == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const testing_support::ProgramResult r = testing_support::runProgram(
+        {"/proc/self/exe"}, {{kPlayVariable, std::string(how)}}, testing_support::Capture::StdoutOnly);
+    if (r.status != 0) {
         state.SkipWithError("the playthrough did not finish");
         return figures;
     }
-    std::istringstream lines(text);
+    std::istringstream lines(r.output);
     for (std::string line; std::getline(lines, line);) {
         size_t eq = line.find('=');
         if (eq != std::string::npos)

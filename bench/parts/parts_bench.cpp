@@ -2,8 +2,6 @@
 // process and compiled into this program, timed over the same frames in the same run.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +15,7 @@
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/images.h"
+#include "support/run_program.h"
 
 extern "C" {
 #include "kernels.h"
@@ -88,25 +87,9 @@ double runTimed(const LoadedPart& part, double* wakeSeconds = nullptr) {
 
 // Seconds the 32-bit program at path reports between its marks; negative on failure.
 double runNative32(const std::string& path) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&files, out[0]);
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, path.c_str(), &files, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&files);
-    close(out[1]);
-    std::string text;
-    char buffer[64];
-    for (ssize_t n; rc == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::strtod(text.c_str(), nullptr);
+    const testing_support::ProgramResult r = testing_support::runProgram(
+        {path}, {}, testing_support::Capture::StdoutOnly);
+    return r.status == 0 ? std::strtod(r.output.c_str(), nullptr) : -1;
 }
 
 // Seconds for KERNEL_FRAMES frames of kernel in this 64-bit program, after one warm-up frame.

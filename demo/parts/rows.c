@@ -33,11 +33,7 @@ static void make_palette(const Show *s, uint16_t *palette, const Look *look, int
         r += flash;
         g += flash;
         b += flash;
-        r = r > 255 ? 255 : r;
-        g = g > 255 ? 255 : g;
-        b = b > 255 ? 255 : b;
-        palette[i] = kp_rgb(s->info, (uint32_t)(r * fade >> 8), (uint32_t)(g * fade >> 8),
-                            (uint32_t)(b * fade >> 8));
+        palette[i] = kp_rgb_faded(s->info, r, g, b, fade);
     }
 }
 

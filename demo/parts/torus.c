@@ -200,11 +200,7 @@ static void make_ramp(const Show *s, uint16_t *ramp, int32_t fade, int32_t t) {
         r += shine;
         g += shine;
         b += shine;
-        r = r > 255 ? 255 : r;
-        g = g > 255 ? 255 : g;
-        b = b > 255 ? 255 : b;
-        ramp[l] = kp_rgb(s->info, (uint32_t)(r * fade >> 8), (uint32_t)(g * fade >> 8),
-                         (uint32_t)(b * fade >> 8));
+        ramp[l] = kp_rgb_faded(s->info, r, g, b, fade);
     }
 }
 

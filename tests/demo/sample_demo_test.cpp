@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/png_file.h"
 
 extern char** environ;
@@ -23,12 +24,7 @@ using testing_support::readPng;
 
 const std::string kBuild = KORVANEL_BINARY_DIR;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::readFile;
 
 // The log text each script line of the manifest must leave, in the order of the script.
 std::vector<std::string> expectedLog(const std::string& manifest) {

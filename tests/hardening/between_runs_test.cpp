@@ -7,15 +7,11 @@
 #include "platform/sandbox/guest_memory.h"
 #include "shell/shell_fixture.h"
 #include "shell/startup.h"
+#include "support/files.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
 struct BetweenRuns : shell_test::ShellFixture {};
 

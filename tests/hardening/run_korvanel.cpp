@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/files.h"
+
 extern char** environ;
 
 namespace hardening {
@@ -19,12 +21,7 @@ namespace hardening {
 namespace fs = std::filesystem;
 
 namespace {
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
 // The names a hostile part would create outside the run's own directory.
 std::vector<std::string> tmpNames() {
@@ -95,8 +92,8 @@ PlayResult play(const std::string& archive, double maxSeconds) {
     unsetenv("TMP");
 
     r.leftoverProcesses = reapLeftovers();
-    r.log = readText(driveC / "debug.txt");
-    r.stderrText = readText(errPath);
+    r.log = readFile(driveC / "debug.txt");
+    r.stderrText = readFile(errPath);
     for (const auto& f : fs::directory_iterator(frames)) r.frames += f.is_regular_file();
     for (const auto& f : fs::recursive_directory_iterator(work)) r.strayFiles.push_back(f.path().string());
     for (const std::string& name : tmpNames()) {

@@ -10,7 +10,7 @@ namespace {
 using namespace kit_test;
 
 std::vector<uint8_t> readBytes(const fs::path& path) {
-    const std::string text = readText(path);
+    const std::string text = readFile(path);
     return {text.begin(), text.end()};
 }
 
@@ -128,7 +128,7 @@ TEST_F(KitCheck, PackFindsBuiltFilesInTheSearchDirectoryAndNamesWhatItRead) {
     Result pack = krvtool("pack " + shellWord(dir.path / "src" / "demo.manifest") + " -o " + shellWord(krv) +
                           " --search " + shellWord(dir.path) + " --depfile " + shellWord(depfile));
     ASSERT_EQ(pack.status, 0) << pack.out;
-    const std::string rule = readText(depfile);
+    const std::string rule = readFile(depfile);
     EXPECT_EQ(rule.rfind(krv.string() + ": " + (dir.path / "src" / "demo.manifest").string(), 0), 0u) << rule;
     EXPECT_NE(rule.find((dir.path / "good.img").string()), std::string::npos) << rule;
     EXPECT_NE(rule.find((dir.path / "src" / "tune.mod").string()), std::string::npos) << rule;

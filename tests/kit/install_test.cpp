@@ -89,7 +89,7 @@ TEST_F(Installed, StarterDemoBuildsWithTheCMakePackageAndPlays) {
         " --run --headless --max-seconds 3 --debug-log --drive-c " + shellWord(dir->path) +
         " --dump-frames " + shellWord(dir->path / "frames") + " " + shellWord(krv));
     ASSERT_EQ(play.status, 0) << play.out;
-    const std::string log = readText(dir->path / "debug.txt");
+    const std::string log = readFile(dir->path / "debug.txt");
     EXPECT_NE(log.find("Loading picture file: 3"), std::string::npos) << log;
     EXPECT_NE(log.find("Popexe: 0"), std::string::npos) << log;
     EXPECT_EQ(log.find("Part crashed"), std::string::npos) << log;
@@ -97,7 +97,7 @@ TEST_F(Installed, StarterDemoBuildsWithTheCMakePackageAndPlays) {
 
     // A second build after an edit of the part remakes the image and the archive.
     const auto before = fs::last_write_time(krv);
-    writeText(demo / "hello.c", readText(demo / "hello.c") + "/* edited */\n");
+    writeText(demo / "hello.c", readFile(demo / "hello.c") + "/* edited */\n");
     Result again = runCommand("cmake --build " + shellWord(demo / "build"));
     ASSERT_EQ(again.status, 0) << again.out;
     EXPECT_GT(fs::last_write_time(krv), before);

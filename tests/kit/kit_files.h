@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/command.h"
+#include "support/files.h"
 
 namespace kit_test {
 
@@ -39,11 +40,6 @@ inline void writeText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-inline std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
 }  // namespace kit_test

@@ -8,6 +8,7 @@
 
 #include "media_file.h"
 #include "recording.h"
+#include "support/files.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ float peak(const std::vector<float>& sound) {
 double videoSeconds(const MediaFile& m) { return m.fps > 0 ? double(m.frameSums.size()) / m.fps : 0; }
 double soundSeconds(const MediaFile& m) { return m.sampleRate ? double(m.sound.size()) / m.sampleRate : 0; }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::readFile;
 
 struct Format {
     const char* extension;
@@ -194,7 +190,7 @@ TEST(RecordingEnd, APartThatCrashesIsLoggedAndTheRecordingGoesOnWithTheScript) {
          std::string(KORVANEL_BINARY_DIR) + "/tests/hardening/hostile_stack_overflow.krv"});
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
     EXPECT_NE(run.stderrText.find("part crashed"), std::string::npos) << run.stderrText;
-    const std::string log = readText(driveC + "/debug.txt");
+    const std::string log = readFile(driveC + "/debug.txt");
     EXPECT_NE(log.find("Part crashed: "), std::string::npos) << log;
     // The part after it ran too.
     EXPECT_NE(log.find("Popexe: 0"), log.rfind("Popexe: 0")) << log;
@@ -258,11 +254,11 @@ TEST(AvSync, TheRunLogsAsAHeadlessRunDoes) {
     const std::string driveC = fs::path(record_test::scratchPath("x")).parent_path().string();
     auto run = runKorvanel({"--run", "--headless", "--debug-log", record_test::syncArchive()});
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
-    const std::string played = readText(driveC + "/debug.txt");
+    const std::string played = readFile(driveC + "/debug.txt");
     run = runKorvanel({"--record", record_test::scratchPath("log.mkv"), "--size", "160x120", "--debug-log",
                        record_test::syncArchive()});
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
-    const std::string recorded = readText(driveC + "/debug.txt");
+    const std::string recorded = readFile(driveC + "/debug.txt");
     EXPECT_NE(played.find("Starting exe playback"), std::string::npos);
     EXPECT_EQ(recorded, played);
 }

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,12 +27,7 @@ struct Play {
     std::vector<std::string> strayFiles;
 };
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
 // korvanel --run --headless --debug-log --drive-c DIR [extra...] ARCHIVE, in an empty
 // working directory; a minute is the last resort.

@@ -12,6 +12,7 @@
 #include "shell/settings_dialog.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
+#include "support/files.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ namespace hl = win::headless;
 const char kArchive[] = TEST_FIXTURE_DIR "/empty_script.krv";
 const std::string kOpenFailed = "Korvanel Error: Can't open KRV file!";
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
 struct DialogLoop : ShellFixture {
     std::string errors;

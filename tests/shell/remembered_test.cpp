@@ -8,6 +8,7 @@
 #include "shell/startup.h"
 #include "shell_fixture.h"
 #include "sound/kit_config.h"
+#include "support/files.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ namespace hl = win::headless;
 
 const char kArchive[] = TEST_FIXTURE_DIR "/empty_script.krv";
 
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
 // What a new process starts with.
 void freshLaunch() {
@@ -63,7 +59,7 @@ TEST_F(Remembered, TheNextLaunchOpensWithTheChoicesOfTheLastRun) {
     hl::click(shell::kIdCancel);
     shell::dialogLoop();
     sound::setConfigEditor(nullptr);
-    std::string text = readText(file());
+    std::string text = readFile(file());
     for (const char* line :
          {"fullscreen = 1\n", "resize-to-fullscreen = 1\n", "double-size = 0\n", "save-debug-file = 1\n",
           "sound-sample-rate = 22050\n", "sound-output-device = USB Audio, Analog\n"})

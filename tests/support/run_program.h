@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program to its end with some environment variables changed, and gives its exit
-// status and everything it wrote to stdout and stderr, in order.
+// status and everything it wrote to stdout and stderr, in order (or stdout alone, stderr
+// left on ours).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,9 +22,12 @@ struct ProgramResult {
     std::string output;
 };
 
+enum class Capture { StdoutAndStderr, StdoutOnly };
+
 // `changes`: a value sets the variable, nullopt removes it.
 inline ProgramResult runProgram(const std::vector<std::string>& args,
-                                const std::map<std::string, std::optional<std::string>>& changes = {}) {
+                                const std::map<std::string, std::optional<std::string>>& changes = {},
+                                Capture capture = Capture::StdoutAndStderr) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
@@ -43,7 +47,7 @@ inline ProgramResult runProgram(const std::vector<std::string>& args,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    if (capture == Capture::StdoutAndStderr) posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     pid_t pid = -1;
     bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);

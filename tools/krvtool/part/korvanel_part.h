@@ -136,6 +136,16 @@ static inline uint16_t kp_rgb(const HostInfoBlock *info, uint32_t r, uint32_t g,
                       ((b >> (8 - info->blueBits)) << info->blueShift));
 }
 
+/* The same for intensities that may run past 255 (a highlight added), clipped there, then
+   dimmed by fade / 256 (256: as they are). */
+static inline uint16_t kp_rgb_faded(const HostInfoBlock *info, int32_t r, int32_t g, int32_t b,
+                                    int32_t fade) {
+    r = r > 255 ? 255 : r;
+    g = g > 255 ? 255 : g;
+    b = b > 255 ? 255 : b;
+    return kp_rgb(info, (uint32_t)(r * fade >> 8), (uint32_t)(g * fade >> 8), (uint32_t)(b * fade >> 8));
+}
+
 /* x87 helpers: parts have no libm. */
 static inline float kp_sin(float x) {
     __asm__("fsin" : "+t"(x));
