@@ -370,8 +370,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
 
 // Only the helper's own report counts as a failed set-up: here a window too small to map,
-// in a process of its own, since the window is cut short for it.
+// in a process of its own, since the window is cut short for it. A forked child would
+// share this process's memfd and cut it short for the tests after it: the child starts
+// afresh with a window of its own.
 TEST_F(Sandbox, ARealSetUpFailureIsToldOnStderr) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             LoadedPart part(CODE(return ));
