@@ -7,6 +7,7 @@
 #include "harness.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
+#include "runtime/image_layout.h"
 #include "runtime/images.h"
 #include "runtime/item_stack.h"
 #include "targets.h"

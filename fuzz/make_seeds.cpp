@@ -12,7 +12,7 @@
 #include "archive/unpack.h"
 #include "base/settings.h"
 #include "harness.h"
-#include "runtime/images.h"
+#include "runtime/image_layout.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;

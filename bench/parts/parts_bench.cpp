@@ -14,7 +14,7 @@
 #include "base/part_memory.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
-#include "runtime/images.h"
+#include "runtime/image_layout.h"
 #include "support/run_program.h"
 
 extern "C" {

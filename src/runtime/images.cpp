@@ -9,6 +9,7 @@
 #include "base/part_memory.h"
 #include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
+#include "runtime/image_layout.h"
 #include "runtime/item_stack.h"
 
 namespace runtime {

@@ -3,8 +3,6 @@
 // relocation stream, loaded into a fresh base::Block and pushed as a kind-1 ItemRecord.
 #include <cstdint>
 
-#include "runtime/image_layout.h"
-
 namespace runtime {
 
 void loadImageItem(int32_t entry);  // script operation 1

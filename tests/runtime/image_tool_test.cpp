@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/images.h"
+#include "runtime/image_layout.h"
 #include "support/command.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/images.h"
+#include "runtime/image_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "commands.h"
 #include "elf_image.h"
 #include "messages.h"
-#include "runtime/images.h"
+#include "runtime/image_layout.h"
 
 namespace {
 
