@@ -47,6 +47,8 @@ constexpr uint32_t kHelperSpinCounts = 100000;
 constexpr uint32_t kFrameBytes = 58;
 
 // Set by letPartSideSleep during a gate's work; the spin budget comes back with the reply.
+// Only then: the helper's spin loop reads the budget's cache line, and a store to it on
+// every reply makes the hot round trip slower.
 bool partSideSleeping = false;
 
 // Nanoseconds per time-stamp count, learnt against the monotonic clock over the process's
@@ -71,6 +73,12 @@ uint32_t readWord(uint32_t offset) { return __atomic_load_n(controlWord(offset),
 
 void writeWord(uint32_t offset, uint32_t value) {
     __atomic_store_n(controlWord(offset), value, __ATOMIC_RELEASE);
+}
+
+// How long the helper's gates spin on a reply before they sleep.
+void giveSpinBudget() {
+    writeWord(SANDBOX_CB_SPIN_COUNTS, worthSpinning() ? kHelperSpinCounts : 0);
+    partSideSleeping = false;
 }
 
 // Sequentially consistent on both sides: either the helper sees the reply before it
@@ -229,10 +237,7 @@ PartResult superviseHelper(pid_t pid, int report, const Callbacks& callbacks) {
         }
         writeWord(SANDBOX_CB_REPLY_EAX, reply.eax);
         writeWord(SANDBOX_CB_REPLY_EDX, reply.edx);
-        if (partSideSleeping) {
-            writeWord(SANDBOX_CB_SPIN_COUNTS, worthSpinning() ? kHelperSpinCounts : 0);
-            partSideSleeping = false;
-        }
+        if (partSideSleeping) giveSpinBudget();
         // A side just woken is often put on the other's processor; spinning then keeps the
         // helper off it, so spin only when neither side had to sleep.
         spin = !postReply() && !slept;
@@ -249,9 +254,8 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
     std::memset(guest::ptr(SANDBOX_CB, SANDBOX_CB_SIZE), 0, SANDBOX_CB_SIZE);
     writeWord(SANDBOX_CB_ENTRY, entry.entry);
     writeWord(SANDBOX_CB_STACK_TOP, entry.stackTop);
-    writeWord(SANDBOX_CB_SPIN_COUNTS, worthSpinning() ? kHelperSpinCounts : 0);
+    giveSpinBudget();
     writeWord(SANDBOX_CB_STATE, SANDBOX_RUNNING);
-    partSideSleeping = false;
     nsPerTscCount();
 
     std::string error;
