@@ -117,7 +117,6 @@ void clearBetweenRuns() {
     load(kTickCounter, ticks);
     std::memset(page, 0, kPageSize);
     store(kTickCounter, ticks);
-    scrubFreePages();
 }
 
 uint32_t rangeSize(uint32_t addr) {

@@ -59,9 +59,11 @@ uint64_t bytesInUse();  // bytes handed out and not yet freed
 // left there must neither keep memory nor reach the next owner of those pages.
 void scrubFreePages();
 uint32_t rangeSize(uint32_t addr);  // size of the range that starts at addr, 0 if none
-// Between runs nothing one archive's parts wrote may reach the next archive's: every range
-// not handed out is punched and the fixed page cleared, all but the tick counter, whose
-// count goes on for the whole process.
+// Between runs nothing one archive's parts wrote may reach the next archive's. Ranges not
+// handed out are already blank: the part runner scrubs them after every part, the only
+// time anything writes outside a Block, and freePages punches the rest as it frees them.
+// What is left is the fixed page, cleared here all but the tick counter, whose count goes
+// on for the whole process.
 void clearBetweenRuns();
 
 }  // namespace guest
