@@ -88,8 +88,10 @@ int packCommand(int argc, char** argv) {
     if (depfile && !writeDepfile(depfile, outPath, manifestPath, manifest))
         return fail("can't write '%s'", depfile);
     // What the player would skip is worth a warning, not a refusal: test archives are
-    // broken on purpose.
-    for (const CheckLine& line : checkArchive(outPath))
-        if (line.problem) warn("%s: %s", outPath, line.text.c_str());
+    // broken on purpose. Under -q it is not looked for at all, since the player's own
+    // reader would say what it skips on stderr too.
+    if (!warningsLeftOut)
+        for (const CheckLine& line : checkArchive(outPath))
+            if (line.problem) warn("%s: %s", outPath, line.text.c_str());
     return 0;
 }
