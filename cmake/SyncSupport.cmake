@@ -12,7 +12,8 @@ target_sources(korvanel_sync_support PRIVATE ${sync_support_dir}/sync_run.cpp ${
 pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
 target_link_libraries(korvanel_sync_support PUBLIC PkgConfig::PULSE PkgConfig::PULSE_SIMPLE PkgConfig::OPENMPT Threads::Threads)
 
-set(KORVANEL_SYNC_DIR ${CMAKE_BINARY_DIR}/sync CACHE INTERNAL "")
+# Where korvanel_add_archive writes them: the binary directory of the first that includes this.
+set(KORVANEL_SYNC_DIR ${CMAKE_CURRENT_BINARY_DIR} CACHE INTERNAL "")
 set(KORVANEL_SYNC_MODULES high-score.mod cerror-bomberclone_numero_2.xm music.s3m the_big_march_in_space.it)
 file(MAKE_DIRECTORY ${KORVANEL_SYNC_DIR})
 set(_sync_part_dir ${CMAKE_CURRENT_BINARY_DIR})
@@ -23,10 +24,8 @@ foreach(module ${KORVANEL_SYNC_MODULES})
   # Written only when it changes, so a new configure packs nothing again.
   file(CONFIGURE OUTPUT ${manifest} CONTENT
     "title \"Sync\"\nentry 1 module ${KORVANEL_TEST_MODULES_DIR}/${module}\nentry 2 image ${_sync_part_dir}/sync_white_at_row.img\nmusic 1\nexe 2\npop\n")
-  add_custom_command(OUTPUT ${KORVANEL_SYNC_DIR}/sync_${module}.krv
-    COMMAND krvtool pack ${manifest} -o ${KORVANEL_SYNC_DIR}/sync_${module}.krv
-    DEPENDS ${manifest} krvtool ${_sync_part_dir}/sync_white_at_row.img ${KORVANEL_TEST_MODULES_DIR}/${module}
-    COMMENT "Packing sync_${module}.krv" VERBATIM)
+  korvanel_add_archive(sync_${module} MANIFEST ${manifest}
+    DEPENDS ${_sync_part_dir}/sync_white_at_row.img ${KORVANEL_TEST_MODULES_DIR}/${module})
   list(APPEND _sync_archives ${KORVANEL_SYNC_DIR}/sync_${module}.krv)
 endforeach()
 add_custom_target(korvanel_sync_archives ALL DEPENDS ${_sync_archives})

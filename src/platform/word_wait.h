@@ -10,7 +10,8 @@ namespace platform {
 // callers check what they wait for.
 void waitForWordChange(const std::atomic<uint32_t>& word, uint32_t seen, int64_t deadlineNs);
 
-// Wakes every thread in waitForWordChange on word; cheap when none waits.
+// Wakes every thread in waitForWordChange on word, which the caller has changed with a
+// seq_cst store or read-modify-write; cheap when none waits.
 void wakeWordWaiters(const std::atomic<uint32_t>& word);
 
 }  // namespace platform

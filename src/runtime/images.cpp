@@ -21,6 +21,24 @@ void skipImage(int32_t entry, const char* why) {
 }
 }  // namespace
 
+base::Block relocateImage(const uint8_t* bytes, const ImageLayout& layout, uint16_t dataSelector,
+                          const char*& bad) {
+    bad = nullptr;
+    const ImageHeader& h = layout.header;
+    base::Block image = base::allocBlock(h.memorySize);
+    uint8_t* target = image ? guest::ptr(image, h.memorySize) : nullptr;
+    if (!target) {
+        base::freeBlock(image);
+        return 0;
+    }
+    std::memcpy(target, bytes + layout.programStart, h.programSize);
+    bad = applyRelocations(bytes + layout.streamStart, layout.streamLength, target, h.memorySize, image,
+                           dataSelector);
+    if (!bad) return image;
+    base::freeBlock(image);
+    return 0;
+}
+
 void loadImageItem(int32_t entry) {
     base::debugLog("Loading exe: %i", entry);
     base::debugLog("\n");
@@ -39,21 +57,12 @@ void loadImageItem(int32_t entry) {
     }
     const ImageHeader& h = layout.header;
     guest::store(guest::kInfoBlockCell, guest::kHostInfoBlock);
-    base::Block image = base::allocBlock(h.memorySize);
-    if (!image) base::debugLog("Virtual Alloc (for final exe memory) Failed!\n");
-    base::debugLogFlush();
-    uint8_t* target = image ? guest::ptr(image, h.memorySize) : nullptr;
-    if (!target) {
-        base::freeBlock(unpacked);
-        return;
-    }
-    std::memcpy(target, bytes + layout.programStart, h.programSize);
-    bad = applyRelocations(bytes + layout.streamStart, layout.streamLength, target, h.memorySize, image,
-                           sandbox::kDataSelector);
+    base::Block image = relocateImage(bytes, layout, sandbox::kDataSelector, bad);
     base::freeBlock(unpacked);
-    if (bad) {
-        skipImage(entry, bad);
-        base::freeBlock(image);
+    if (!image && !bad) base::debugLog("Virtual Alloc (for final exe memory) Failed!\n");
+    base::debugLogFlush();
+    if (!image) {
+        if (bad) skipImage(entry, bad);
         return;
     }
     ItemRecord record{kItemExecutable, image, image + h.entryOffset, image + h.stackOffset};

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/settings.h"
+#include "platform/backends/backends.h"
 #include "platform/drive_c.h"
 #include "platform/options.h"
 #include "sound/kit_config.h"
@@ -265,7 +266,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 break;
             case kModes: platform::options.headlessModes = optarg; break;
             case kAudioOutput:
-                if (std::strcmp(optarg, "pulse") && std::strcmp(optarg, "alsa") && std::strcmp(optarg, "sdl"))
+                // The silent output is the headless run's, not a choice for a desktop.
+                if (!platform::findAudioOutput(optarg) || !std::strcmp(optarg, "silent"))
                     return badUsage("unknown sound output", optarg);
                 platform::options.audioOutput = optarg;
                 break;

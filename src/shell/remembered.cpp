@@ -173,10 +173,11 @@ void restoreRemembered(bool archiveFromCommandLine) {
     sound::kitConfig = remembered.kit;
 }
 
+// The sound setup is Sound Setup's to remember: what the kit runs with may hold this
+// launch's --sound-buffer.
 void rememberRun() {
     remembered.settings = base::settings;
     remembered.archive = base::archivePath;
-    remembered.kit = sound::kitConfig;
     save();
 }
 

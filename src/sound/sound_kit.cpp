@@ -88,8 +88,7 @@ void soundResume() {
     {
         // What the old device still held was never heard; the next sound is the next frame.
         std::lock_guard<std::mutex> lock(state.renderLock);
-        kit::publishAnchor(platform::nowNs(), state.renderedFrames + uint64_t(state.latencyFrames), 0,
-                           state.latencyFrames);
+        kit::publishAnchor(platform::nowNs(), state.renderedFrames, 0, state.latencyFrames);
     }
     state.frozen = false;
     if (state.background) kit::runPlayer(true);

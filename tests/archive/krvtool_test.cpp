@@ -78,17 +78,29 @@ TEST_F(Krvtool, FailuresSayWhatWentWrong) {
 }
 
 TEST_F(Krvtool, QuietPackLeavesOutTheWarningsButWritesTheSameArchive) {
-    writeFile(dir / "m", bytesOf("exe 9\npop\n"));
-    Result loud = krvtool("pack " + q(dir / "m") + " -o " + q(dir / "loud.krv"));
-    ASSERT_EQ(loud.status, 0) << loud.out;
-    EXPECT_NE(loud.out.find("krvtool: warning: "), std::string::npos) << loud.out;
-    Result quiet = krvtool("pack -q " + q(dir / "m") + " -o " + q(dir / "quiet.krv"));
-    ASSERT_EQ(quiet.status, 0) << quiet.out;
-    EXPECT_EQ(quiet.out, "");
-    Bytes a, b;
-    ASSERT_TRUE(readWholeFile((dir / "loud.krv").string(), a));
-    ASSERT_TRUE(readWholeFile((dir / "quiet.krv").string(), b));
-    EXPECT_EQ(a, b);
+    writeFile(dir / "notes.txt", bytesOf("not a module\n"));
+    struct Case {
+        const char* manifest;
+        const char* loudSays;
+    } cases[] = {
+        {"exe 9\npop\n", "krvtool: warning: "},
+        // The player's own reader speaks of an entry that lies past the file's end.
+        {"entry 1 raw notes.txt offset 99999\nmusic 1\n", "Entry 1 is cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.manifest);
+        writeFile(dir / "m", bytesOf(c.manifest));
+        Result loud = krvtool("pack " + q(dir / "m") + " -o " + q(dir / "loud.krv"));
+        ASSERT_EQ(loud.status, 0) << loud.out;
+        EXPECT_NE(loud.out.find(c.loudSays), std::string::npos) << loud.out;
+        Result quiet = krvtool("pack -q " + q(dir / "m") + " -o " + q(dir / "quiet.krv"));
+        ASSERT_EQ(quiet.status, 0) << quiet.out;
+        EXPECT_EQ(quiet.out, "");
+        Bytes a, b;
+        ASSERT_TRUE(readWholeFile((dir / "loud.krv").string(), a));
+        ASSERT_TRUE(readWholeFile((dir / "quiet.krv").string(), b));
+        EXPECT_EQ(a, b);
+    }
     // Failures still show.
     Result failed = krvtool("pack -q " + q(dir / "missing") + " -o " + q(dir / "x.krv"));
     EXPECT_EQ(failed.status, 1);

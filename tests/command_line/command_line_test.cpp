@@ -123,12 +123,21 @@ TEST(CommandLineOptions, BadUsageEndsWithStatusTwo) {
                                                {"--pixel-format", "888"},
                                                {"--dump-frames"},
                                                {"--audio-output", "oss"},
+                                               {"--audio-output", "silent"},
                                                {"--sound-buffer", "32"},
                                                {"--sound-buffer", "1024"},
                                                {"--sound-buffer", "100.5"}}) {
         auto cl = parse(words);
         EXPECT_TRUE(cl.exitNow) << words[0];
         EXPECT_EQ(cl.exitCode, 2) << words[0];
+    }
+}
+
+TEST(CommandLineOptions, EachDesktopSoundOutputIsAccepted) {
+    for (const char* name : {"pulse", "alsa", "sdl"}) {
+        auto cl = parse({"--audio-output", name});
+        EXPECT_FALSE(cl.exitNow) << name;
+        EXPECT_EQ(platform::options.audioOutput, name);
     }
 }
 

@@ -55,6 +55,27 @@ TEST(KitPart, CompilesLinksAndMakesAnImageThatPlays) {
     EXPECT_EQ(p[2], 0);
 }
 
+TEST(KitPart, DepfileIsOneRuleForTheImageWhatEverItsName) {
+    TempDir dir;
+    writeText(dir.path / "fill.c", kPart);
+    writeText(dir.path / "level.S", kLevel);
+    const fs::path img = dir.path / "a part.img", depfile = dir.path / "a part.img.d";
+    Result part = krvtool("part " + shellWord(dir.path / "fill.c") + " " + shellWord(dir.path / "level.S") +
+                          " -o " + shellWord(img) + " --depfile " + shellWord(depfile) + " -- -DGREEN=0");
+    ASSERT_EQ(part.status, 0) << part.out;
+    const std::string rule = readFile(depfile);
+    EXPECT_EQ(rule.rfind((dir.path / "a\\ part.img: ").string(), 0), 0u) << rule;
+    for (const char* source : {"fill.c", "level.S", "korvanel_part.h"})
+        EXPECT_NE(rule.find(source), std::string::npos) << source << "\n" << rule;
+    // One rule: every line but the last goes on, and none is only a continuation.
+    ASSERT_FALSE(rule.empty());
+    EXPECT_EQ(rule.back(), '\n');
+    for (size_t end = rule.find('\n'); end + 1 < rule.size(); end = rule.find('\n', end + 1)) {
+        EXPECT_EQ(rule[end - 1], '\\') << rule;
+        EXPECT_NE(rule.substr(end + 1, 3), " \\\n") << rule;
+    }
+}
+
 TEST(KitPart, SaysWhatFailedAndWhichPackageIsMissing) {
     TempDir dir;
     writeText(dir.path / "broken.c", "this is not C\n");

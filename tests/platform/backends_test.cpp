@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,29 @@ TEST(DesktopAudio, TheOptionNamesTheOutput) {
     platform::installBackend(platform::desktopBackend);
     EXPECT_STREQ(platform::audioOutput().name, "alsa");
     platform::options.audioOutput.clear();
+}
+
+size_t threadsRunning() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// Asking whether PulseAudio is there, when it is not, leaves no main loop thread behind to
+// run beside the output chosen instead; asked again, it starts one anew and says the same.
+TEST(DesktopAudio, PulseAskedWithNoServerLeavesNoThreadRunning) {
+    const char* had = std::getenv("PULSE_SERVER");
+    const std::string saved = had ? had : "";
+    setenv("PULSE_SERVER", "unix:/nonexistent/korvanel-test/native", 1);
+    const size_t before = threadsRunning();
+    for (int ask = 0; ask < 2; ++ask) {
+        EXPECT_FALSE(platform::findAudioOutput("pulse")->available()) << ask;
+        EXPECT_EQ(threadsRunning(), before) << ask;
+    }
+    if (had)
+        setenv("PULSE_SERVER", saved.c_str(), 1);
+    else
+        unsetenv("PULSE_SERVER");
 }
 
 std::vector<std::string> used;

@@ -121,6 +121,22 @@ TEST_F(Remembered, CommandLineFlagsAndArchiveAreForThatLaunchOnly) {
     EXPECT_EQ(now.kit.sampleRate, 22050);
 }
 
+TEST_F(Remembered, TheSoundBufferOptionIsForThatLaunchOnly) {
+    shell::Remembered stored;
+    stored.kit.bufferFrames = 512;
+    shell::writeRemembered(file(), stored);
+    setArchivePath(kArchive);
+    shell::restoreRemembered(true);
+    sound::kitConfig.bufferFrames = 128;  // `korvanel --sound-buffer 128`
+    shell::startUp();
+    hl::click(shell::kIdOk);
+    hl::click(shell::kIdCancel);
+    shell::dialogLoop();
+    EXPECT_EQ(shell::readRemembered(file()).kit.bufferFrames, 512);
+    EXPECT_NE(readFile(file()).find(std::string("archive = ") + kArchive + "\n"), std::string::npos)
+        << "the run was not remembered";
+}
+
 TEST_F(Remembered, NothingIsWrittenBeforeRememberingStarts) {
     setArchivePath(kArchive);
     hl::click(shell::kIdOk);

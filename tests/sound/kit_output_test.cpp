@@ -111,6 +111,22 @@ TEST_F(KitOutput, TheHeardFrameFollowsTheWakeTimesAndWhatTheOutputHolds) {
     EXPECT_EQ(sound::kit::heardFrame(), 1440u + 480u);
 }
 
+// After a pause, the next sound is the next frame rendered: until it is, nothing past the
+// frames rendered before the pause is heard, however long the new output takes.
+TEST_F(KitOutput, AfterAResumeNothingUnrenderedIsHeard) {
+    initKit(false);
+    std::vector<float> buf(480 * 2);
+    out.request.render(buf.data(), 480, nowValue, 256);
+    out.request.render(buf.data(), 480, nowValue + 10'000'000, 256);
+    sound::soundSuspend();
+    nowValue += 1'000'000'000;
+    sound::soundResume();
+    for (int64_t ms : {0, 3, 6, 100}) {
+        nowValue += ms * 1'000'000;
+        EXPECT_LE(sound::kit::heardFrame(), state.renderedFrames) << ms << " ms on";
+    }
+}
+
 TEST_F(KitOutput, OptionThirteenPlaysOnTheSilentOutputInstead) {
     initKit(true);
     EXPECT_STREQ(state.output->name, "silent");

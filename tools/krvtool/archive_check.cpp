@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <set>
 #include <utility>
 
@@ -14,7 +13,7 @@
 #include "base/part_memory.h"
 #include "display/picture_layout.h"
 #include "platform/sandbox/guest_memory.h"
-#include "runtime/image_layout.h"
+#include "runtime/images.h"
 #include "sound/module_load.h"
 
 namespace {
@@ -52,15 +51,9 @@ std::string checkImage(const uint8_t* bytes, uint32_t length, std::string& ok) {
     if (const char* bad = runtime::readImageLayout(bytes, length, layout))
         return std::string("skipped: ") + bad;
     const runtime::ImageHeader& h = layout.header;
-    base::Block image = base::allocBlock(h.memorySize);
-    uint8_t* target = image ? guest::ptr(image, h.memorySize) : nullptr;
-    if (!target) {
-        base::freeBlock(image);
-        return format("skipped: no memory for its %" PRIu32 " bytes", h.memorySize);
-    }
-    std::memcpy(target, bytes + layout.programStart, h.programSize);
-    const char* bad = runtime::applyRelocations(bytes + layout.streamStart, layout.streamLength, target,
-                                                h.memorySize, image, 0);
+    const char* bad = nullptr;
+    base::Block image = runtime::relocateImage(bytes, layout, 0, bad);
+    if (!image && !bad) return format("skipped: no memory for its %" PRIu32 " bytes", h.memorySize);
     base::freeBlock(image);
     if (bad) return std::string("skipped: ") + bad;
     // The loader does not look at the entry point; a part entered outside itself crashes.

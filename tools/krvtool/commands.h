@@ -18,7 +18,6 @@ struct Command {
 };
 
 extern const Command kCommands[];
-extern const int kCommandCount;
 const Command* findCommand(const char* name);  // null for an unknown name
 // "krvtool: usage: krvtool COMMAND ..." for a command called wrongly; gives 2.
 int usageError(const char* command);

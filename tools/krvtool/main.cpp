@@ -16,7 +16,6 @@ const Command kCommands[] = {
     {"list", listCommand, "list ARCHIVE", "title, arena, directory and script"},
     {"unpack", unpackCommand, "unpack ARCHIVE INDEX [-o FILE]", "an entry's unpacked bytes"},
 };
-const int kCommandCount = int(sizeof kCommands / sizeof kCommands[0]);
 
 const Command* findCommand(const char* name) {
     for (const Command& c : kCommands)

@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "archive_builder.h"
 #include "archive_check.h"
 #include "commands.h"
+#include "depfile.h"
 #include "messages.h"
 
 namespace fs = std::filesystem;
@@ -29,23 +29,11 @@ void searchMissing(Manifest& manifest, const std::string& base, const std::strin
     }
 }
 
-std::string escaped(const std::string& path) {
-    std::string out;
-    for (char c : path) {
-        if (c == ' ' || c == '\\' || c == '#') out += '\\';
-        if (c == '$') out += '$';
-        out += c;
-    }
-    return out;
-}
-
-bool writeDepfile(const std::string& path, const char* target, const char* manifestPath, const Manifest& m) {
-    std::ofstream out(path);
-    out << escaped(target) << ": " << escaped(manifestPath);
+std::string prerequisites(const char* manifestPath, const Manifest& m) {
+    std::string words = depfileWord(manifestPath);
     for (const ManifestEntry& e : m.entries)
-        if (fileKind(e.kind)) out << " \\\n " << escaped(e.path);
-    out << "\n";
-    return bool(out);
+        if (fileKind(e.kind)) words += " \\\n " + depfileWord(e.path);
+    return words;
 }
 
 }  // namespace
@@ -85,11 +73,13 @@ int packCommand(int argc, char** argv) {
     if (searchDir) searchMissing(manifest, base, searchDir);
     if (!buildArchive(manifest, file, error)) return fail("%s:%s", manifestPath, error.c_str());
     if (!writeWholeFile(outPath, file)) return fail("can't write '%s'", outPath);
-    if (depfile && !writeDepfile(depfile, outPath, manifestPath, manifest))
+    if (depfile && !writeDepfile(depfile, outPath, prerequisites(manifestPath, manifest)))
         return fail("can't write '%s'", depfile);
     // What the player would skip is worth a warning, not a refusal: test archives are
-    // broken on purpose.
-    for (const CheckLine& line : checkArchive(outPath))
-        if (line.problem) warn("%s: %s", outPath, line.text.c_str());
+    // broken on purpose. Under -q it is not looked for at all, since the player's own
+    // reader would say what it skips on stderr too.
+    if (!warningsLeftOut)
+        for (const CheckLine& line : checkArchive(outPath))
+            if (line.problem) warn("%s: %s", outPath, line.text.c_str());
     return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "archive_builder.h"
 #include "commands.h"
+#include "depfile.h"
 #include "elf_image.h"
 #include "messages.h"
 #include "part_flags.h"
@@ -75,20 +76,22 @@ struct WorkDir {
     }
 };
 
-// gcc's rules for each object, as one rule for the image.
-bool writeDepfile(const std::string& target, const std::vector<fs::path>& depfiles, const std::string& path) {
-    std::string prerequisites;
+// gcc's rules for each object, as the prerequisites of one rule for the image.
+std::string prerequisites(const std::vector<fs::path>& depfiles) {
+    std::string words;
     for (const fs::path& d : depfiles) {
         std::ifstream in(d);
         std::stringstream text;
         text << in.rdbuf();
-        const std::string rule = text.str();
+        std::string rule = text.str();
         const size_t colon = rule.find(": ");
-        if (colon != std::string::npos) prerequisites += " \\\n " + rule.substr(colon + 2);
+        if (colon == std::string::npos) continue;
+        rule.erase(0, colon + 2);
+        // Each rule's own line end would leave the next continuation on a line of its own.
+        while (!rule.empty() && (rule.back() == '\n' || rule.back() == ' ')) rule.pop_back();
+        words += (words.empty() ? "" : " \\\n ") + rule;
     }
-    std::ofstream out(path);
-    out << target << ":" << prerequisites << "\n";
-    return bool(out);
+    return words;
 }
 
 }  // namespace
@@ -136,7 +139,7 @@ int partCommand(int argc, char** argv) {
     const std::string shownAs = "the part linked for " + a.out;
     if (!makeImage(elf.c_str(), image, shownAs.c_str())) return 1;
     if (!writeWholeFile(a.out, image)) return fail("can't write '%s'", a.out.c_str());
-    if (!a.depfile.empty() && !writeDepfile(a.out, depfiles, a.depfile))
+    if (!a.depfile.empty() && !writeDepfile(a.depfile, a.out, prerequisites(depfiles)))
         return fail("can't write '%s'", a.depfile.c_str());
     return 0;
 }

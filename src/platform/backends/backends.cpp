@@ -1,14 +1,11 @@
 #include "platform/backends/backends.h"
 
-#include "platform/alsa/audio.h"
 #include "platform/backends/desktop_audio.h"
 #include "platform/backends/driver_modules.h"
 #include "platform/headless/dialogs.h"
 #include "platform/headless/silent_audio.h"
 #include "platform/headless/video.h"
 #include "platform/options.h"
-#include "platform/pulse/audio.h"
-#include "platform/sdl/audio.h"
 #include "platform/sdl/video.h"
 
 namespace platform {
@@ -43,7 +40,6 @@ const Backend& recorderBackend = recorderRow;
 
 namespace {
 const Backend* const table[] = {&desktopBackend, &headlessBackend, &recorderRow};
-const AudioOutput* const audioOutputs[] = {&pulse::audio, &alsa::audio, &sdl::audio, &headless::silentAudio};
 bool recording = false;
 }  // namespace
 
@@ -54,9 +50,9 @@ const Backend* findBackend(const std::string& name) {
 }
 
 const AudioOutput* findAudioOutput(const std::string& name) {
-    for (const AudioOutput* output : audioOutputs)
+    for (const AudioOutput* output : desktopOutputs())
         if (name == output->name) return output;
-    return nullptr;
+    return name == headless::silentAudio.name ? &headless::silentAudio : nullptr;
 }
 
 const Backend& chosenBackend() {

@@ -19,12 +19,14 @@ const AudioOutput& choose() {
     if (chosen) return *chosen;
     if (const AudioOutput* named = findAudioOutput(options.audioOutput)) return *(chosen = named);
     if (std::getenv("SDL_AUDIODRIVER")) return *(chosen = &sdl::audio);
-    for (const AudioOutput* o : outputs)
+    for (const AudioOutput* o : desktopOutputs())
         if (!o->available || o->available()) return *(chosen = o);
     return *(chosen = &sdl::audio);
 }
 
 }  // namespace
+
+std::span<const AudioOutput* const> desktopOutputs() { return outputs; }
 
 const AudioOutput desktopAudio{"desktop", nullptr, nullptr, nullptr, nullptr,
                                nullptr,   nullptr, nullptr, choose};

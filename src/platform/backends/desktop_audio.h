@@ -2,10 +2,15 @@
 // The desktop's sound output, chosen when audioOutput() first asks: --audio-output when given; SDL's when
 // SDL_AUDIODRIVER names one of its drivers; else PulseAudio when a server answers (PipeWire's
 // PulseAudio service included), else ALSA when its default PCM opens, else SDL.
+#include <span>
+
 #include "platform/audio_output.h"
 
 namespace platform {
 
 extern const AudioOutput desktopAudio;
+
+// The outputs it chooses from, in the order it prefers them.
+std::span<const AudioOutput* const> desktopOutputs();
 
 }  // namespace platform

@@ -207,16 +207,17 @@ std::vector<std::string> devices() {
     std::string error;
     if (!startServer(error)) return names;
     Lock lock;
-    pa_operation* op = pa_context_get_sink_info_list(context, addSink, &names);
-    if (!op) return names;
-    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop);
-    pa_operation_unref(op);
+    await(pa_context_get_sink_info_list(context, addSink, &names));
     return names;
 }
 
+// Asked before any output is chosen: with no server the main loop's thread is let go, so
+// that the output tried next doesn't run beside it; an open() later starts it anew.
 bool available() {
     std::string error;
-    return startServer(error);
+    if (startServer(error)) return true;
+    if (!stream) release();
+    return false;
 }
 
 }  // namespace

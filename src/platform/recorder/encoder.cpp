@@ -290,7 +290,7 @@ void work() {
 
 }  // namespace
 
-bool encoderStart(const RecordSettings& settings) {
+void encoderStart(const RecordSettings& settings) {
     av_log_set_level(AV_LOG_ERROR);
     enc = Encoder{};
     enc.settings = settings;
@@ -298,7 +298,6 @@ bool encoderStart(const RecordSettings& settings) {
     queue.items.clear();
     queue.ended = false;
     worker = std::thread(work);
-    return true;
 }
 
 void encoderPush(FrameItem item) {

@@ -20,7 +20,7 @@ struct FrameItem {
     std::vector<float> sound;
 };
 
-bool encoderStart(const RecordSettings& settings);  // starts the thread
+void encoderStart(const RecordSettings& settings);  // starts the thread
 void encoderPush(FrameItem item);                   // waits while the queue is full
 // The last sound, then the file is completed (or removed when !keep). An empty string
 // when it was written; otherwise why not.

@@ -105,7 +105,7 @@ void advanceTo(int64_t t) {
 
 uint32_t recordedMs() {
     advanceTo(now + kClockStep);
-    return uint32_t(now / (kSoundRate / 1000));
+    return uint32_t(now / kFramesPerMs);
 }
 
 int64_t recordedNs() { return nsAt(now); }
@@ -119,7 +119,7 @@ void pumpEvents(int timeoutMs) {
     // Nothing else ever arrives. A timed wait passes in recorded time, at once; an endless
     // one only gives a signal the time to come.
     if (timeoutMs > 0)
-        advanceTo(now + int64_t(timeoutMs) * kClockStep);
+        advanceTo(now + int64_t(timeoutMs) * kFramesPerMs);
     else if (timeoutMs < 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }

@@ -10,9 +10,6 @@ namespace platform::recorder {
 
 namespace {
 
-// The headless screen's desktop, so that a recorded run sets the same modes.
-void desktop(int* w, int* h, int* wMm, int* hMm) { win::headless::screen.desktop(w, h, wMm, hMm); }
-
 void present(const void* pixels, int width, int height, std::ptrdiff_t rowStep, int bytesPerPixel,
              PixelLayout layout) {
     if (!pixels || width <= 0 || height <= 0) return;
@@ -43,12 +40,14 @@ void showSurface(win::HWND, const void* pixels, int width, int height, int pitch
         present(pixels, width, height, pitch, 2, is555 ? PixelLayout::Rgb555 : PixelLayout::Rgb565);
 }
 
-void noWindow(win::HWND) {}
-void noMode(win::HWND, int, int, int) {}
-bool always(win::HWND) { return true; }
 uint32_t neverLost() { return 0; }
 
-const win::ScreenBackend screen{desktop, showDib, noWindow, noMode, showSurface, noWindow, always, neverLost};
+// The rest is the headless screen's: its desktop, so that a recorded run sets the same
+// modes, and a full screen that is always ours.
+const win::ScreenBackend& headless = win::headless::screen;
+const win::ScreenBackend screen{headless.desktop,        showDib,     headless.enterFullscreen,
+                                headless.setVirtualMode, showSurface, headless.leaveFullscreen,
+                                headless.ownsFullscreen, neverLost};
 
 }  // namespace
 

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/recorder/encoder.h"
 #include "platform/recorder/picture.h"
 #include "platform/win/messages.h"
 
 namespace platform::recorder {
 
-constexpr int64_t kClockStep = 48;  // 1 ms of recorded time for each look at the clock
+constexpr int64_t kFramesPerMs = kSoundRate / 1000;  // sound frames in a millisecond
+static_assert(kSoundRate % 1000 == 0, "recorded time is read in whole milliseconds");
+constexpr int64_t kClockStep = kFramesPerMs;  // 1 ms of recorded time for each look at the clock
 
 void presentPicture(std::shared_ptr<const Picture> picture);  // the screen's new picture
 bool recordingOver();  // the end came (--max-seconds, Ctrl-C): the run is asked to quit

@@ -127,13 +127,16 @@ void run(Lane& lane) {
     }
 }
 
-}  // namespace
-
 // Half the cores: the run, the sound and the muxer want theirs too.
-int laneCount() {
+int lanesWanted() {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     return std::clamp(cores / 2, 2, 8);
 }
+
+}  // namespace
+
+// The lanes started, not the cores now: the count of cores online may change meanwhile.
+int laneCount() { return int(lanes.size()); }
 
 bool lanesStart(const RecordSettings& s, int width, int height, bool encode, bool globalHeader,
                 std::string& why) {
@@ -141,7 +144,8 @@ bool lanesStart(const RecordSettings& s, int width, int height, bool encode, boo
     submitted = taken = 0;
     error.clear();
     lanes.clear();
-    for (int i = 0; i < laneCount(); ++i) {
+    const int count = lanesWanted();
+    for (int i = 0; i < count; ++i) {
         auto lane = std::make_unique<Lane>();
         if (encode && !(lane->encoder = openVideoEncoder(s, width, height, globalHeader, why))) {
             lanes.push_back(std::move(lane));

@@ -29,7 +29,7 @@ void lanesSubmit(std::shared_ptr<const Picture> picture, int64_t pts);
 LaneResult lanesTake();
 void lanesStop();
 int64_t lanesPending();  // submitted and not yet taken
-int laneCount();
+int laneCount();         // the lanes lanesStart started
 std::string lanesError();
 
 }  // namespace platform::recorder

@@ -41,11 +41,7 @@ void upload(HWND hwnd, const void* pixels, int w, int h, int pitch, Uint32 forma
 }
 
 void desktop(int* w, int* h, int* wMm, int* hMm) {
-    SDL_DisplayMode mode{};
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) {
-        mode.w = 1024;
-        mode.h = 768;
-    }
+    const SDL_DisplayMode mode = desktopMode();
     float hdpi = 0, vdpi = 0;
     if (SDL_GetDisplayDPI(0, nullptr, &hdpi, &vdpi) != 0 || hdpi <= 1 || vdpi <= 1) hdpi = vdpi = 96;
     *w = mode.w;

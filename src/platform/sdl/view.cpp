@@ -136,14 +136,19 @@ void render(View* v) {
     SDL_RenderPresent(v->renderer);
 }
 
-void takeWholeScreen(View* v) {
-    // Covering the desktop first makes it full screen even where no window manager acts on
-    // the full-screen request.
+SDL_DisplayMode desktopMode() {
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) {
         mode.w = 1024;
         mode.h = 768;
     }
+    return mode;
+}
+
+void takeWholeScreen(View* v) {
+    // Covering the desktop first makes it full screen even where no window manager acts on
+    // the full-screen request.
+    const SDL_DisplayMode mode = desktopMode();
     SDL_SetWindowBordered(v->window, SDL_FALSE);
     SDL_SetWindowPosition(v->window, 0, 0);
     SDL_SetWindowSize(v->window, mode.w, mode.h);

@@ -42,6 +42,7 @@ void applyGeometry(HWND hwnd, View* v);
 // process, with a renderer on a window of its own.
 bool scalesOnCpu();
 void render(View* v);               // the picture, scaled to the window, and presented
+SDL_DisplayMode desktopMode();      // the first display's, else 1024 x 768
 void takeWholeScreen(View* v);      // the desktop's size, borderless, full screen
 bool fillsScreen(const View* v);    // a full-screen run, or a windowed one on the whole screen
 void toggleWholeScreen(HWND hwnd);  // a windowed run: between its window and the whole screen

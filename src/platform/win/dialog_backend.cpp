@@ -5,21 +5,11 @@
 namespace win {
 
 namespace {
-const DialogBackend* backend = nullptr;
-const DialogBackend* fallback = nullptr;
-enum class State { NotTried, Ready, Failed } state = State::NotTried;
+platform::StartedOnce<DialogBackend> dialogs;
 }  // namespace
 
-void setDialogBackend(const DialogBackend* b, const DialogBackend* f) {
-    backend = b;
-    fallback = f ? f : b;
-    state = State::NotTried;
-}
+void setDialogBackend(const DialogBackend* b, const DialogBackend* f) { dialogs.install(b, f); }
 
-const DialogBackend& dialogBackend() {
-    const DialogBackend& chosen = platform::installed(backend, "dialogs");
-    if (state == State::NotTried) state = !chosen.start || chosen.start() ? State::Ready : State::Failed;
-    return state == State::Ready ? chosen : *fallback;
-}
+const DialogBackend& dialogBackend() { return dialogs.use("dialogs"); }
 
 }  // namespace win

@@ -5,9 +5,7 @@
 namespace win {
 
 namespace {
-const VideoBackend* backend = nullptr;
-const VideoBackend* fallback = nullptr;
-enum class State { NotTried, Ready, Failed } state = State::NotTried;
+platform::StartedOnce<VideoBackend> video;
 
 void use(const VideoBackend& drivers) {
     setWindowBackend(drivers.windows);
@@ -17,19 +15,15 @@ void use(const VideoBackend& drivers) {
 }  // namespace
 
 void setVideoBackend(const VideoBackend* b, const VideoBackend* f) {
-    backend = b;
-    fallback = f ? f : b;
-    state = State::NotTried;
-    use(*fallback);
+    video.install(b, f);
+    use(video.fallback());
 }
 
 bool startVideo() {
-    const VideoBackend& chosen = platform::installed(backend, "video");
-    if (state == State::NotTried) {
-        state = !chosen.start || chosen.start() ? State::Ready : State::Failed;
-        use(state == State::Ready ? chosen : *fallback);
-    }
-    return state == State::Ready;
+    const bool first = !video.tried();
+    const VideoBackend& chosen = video.use("video");
+    if (first) use(chosen);  // the drivers in place now serve until the next install
+    return video.started();
 }
 
 }  // namespace win
