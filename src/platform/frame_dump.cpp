@@ -73,14 +73,14 @@ void dumpFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowS
         std::filesystem::create_directories(dir, ec);
         dirReady = true;
     }
-    const int bytesPerPixel = layout == PixelLayout::Xrgb8888 ? 4 : 2;
+    const int pixelBytes = bytesPerPixel(layout);
     std::vector<uint8_t> rgb(size_t(width) * height * 3);
     uint8_t* out = rgb.data();
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = pixels + rowStep * y;
         for (int x = 0; x < width; ++x, out += 3) {
             uint32_t p = 0;
-            std::memcpy(&p, row + x * bytesPerPixel, size_t(bytesPerPixel));
+            std::memcpy(&p, row + x * pixelBytes, size_t(pixelBytes));
             toRgb(p, layout, out);
         }
     }

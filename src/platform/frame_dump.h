@@ -7,6 +7,8 @@ namespace platform {
 
 enum class PixelLayout { Rgb565, Rgb555, Xrgb8888 };
 
+constexpr int bytesPerPixel(PixelLayout layout) { return layout == PixelLayout::Xrgb8888 ? 4 : 2; }
+
 // rowStep is the byte distance from one picture row to the next, negative for a
 // bottom-up picture whose top row starts at pixels. Does nothing without --dump-frames.
 void dumpFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowStep, PixelLayout layout);

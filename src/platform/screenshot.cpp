@@ -7,19 +7,14 @@
 #include <vector>
 
 #include "platform/drive_c.h"
+#include "platform/picture.h"
 #include "platform/user_dirs.h"
 
 namespace platform {
 
 namespace {
 
-struct Kept {
-    std::vector<uint8_t> rows;  // top row first, packed
-    int width = 0, height = 0;
-    PixelLayout layout = PixelLayout::Rgb565;
-} kept;
-
-int bytesPerPixel(PixelLayout layout) { return layout == PixelLayout::Xrgb8888 ? 4 : 2; }
+Picture kept;
 
 std::string screenshotDir() {
     std::string pictures = picturesDir();
@@ -44,16 +39,10 @@ std::string freshName(const std::string& dir) {
 void keepShownFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowStep,
                     PixelLayout layout) {
     if (!pixels || width <= 0 || height <= 0) return;
-    const size_t rowBytes = size_t(width) * size_t(bytesPerPixel(layout));
-    kept.rows.resize(rowBytes * size_t(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&kept.rows[rowBytes * size_t(y)], pixels + rowStep * y, rowBytes);
-    kept.width = width;
-    kept.height = height;
-    kept.layout = layout;
+    packPicture(kept, pixels, width, height, rowStep, layout);
 }
 
-void forgetShownFrame() { kept = Kept{}; }
+void forgetShownFrame() { kept = Picture{}; }
 
 void screenshotSize(int width, int height, int* outWidth, int* outHeight) {
     int w = width;
@@ -64,7 +53,7 @@ void screenshotSize(int width, int height, int* outWidth, int* outHeight) {
 }
 
 std::string saveScreenshot() {
-    if (kept.rows.empty()) {
+    if (kept.bytes.empty()) {
         std::fputs("korvanel: no picture is shown yet, so no screenshot was saved\n", stderr);
         return "";
     }
@@ -74,7 +63,7 @@ std::string saveScreenshot() {
     std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
     for (int y = 0; y < h; ++y) {
         const uint8_t* row =
-            &kept.rows[size_t(y) * size_t(kept.height) / size_t(h) * size_t(kept.width) * bpp];
+            &kept.bytes[size_t(y) * size_t(kept.height) / size_t(h) * size_t(kept.width) * bpp];
         for (int x = 0; x < w; ++x) {
             uint32_t p = 0;
             std::memcpy(&p, row + size_t(x) * size_t(kept.width) / size_t(w) * bpp, size_t(bpp));

@@ -21,7 +21,7 @@ TEST(SharpScale, ConvertsEveryLayoutAsTheFrameDumpsDoTopRowFirst) {
     const int w = 11, h = 3, pitch = 48;
     for (platform::PixelLayout layout :
          {platform::PixelLayout::Rgb565, platform::PixelLayout::Rgb555, platform::PixelLayout::Xrgb8888}) {
-        const int bytes = layout == platform::PixelLayout::Xrgb8888 ? 4 : 2;
+        const int bytes = platform::bytesPerPixel(layout);
         std::vector<uint8_t> pixels(size_t(pitch * h));
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 37 + 11);
         auto source = [&](int x, int y) {

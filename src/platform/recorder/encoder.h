@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/picture.h"
 #include "platform/record_settings.h"
-#include "platform/recorder/picture.h"
 
 namespace platform::recorder {
 

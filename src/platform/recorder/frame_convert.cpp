@@ -25,10 +25,9 @@ void convertPicture(Converter& c, const RecordSettings& s, const Picture* pictur
     c.scaled.resize(rgb ? 0 : size_t(w) * size_t(h));
     uint32_t* out = rgb ? reinterpret_cast<uint32_t*>(frame->data[0]) : c.scaled.data();
     const int pitch = rgb ? frame->linesize[0] / 4 : w;
-    const int bytesPerPixel = picture && picture->layout == PixelLayout::Xrgb8888 ? 4 : 2;
-    if (picture &&
-        picture->bytes.size() >= size_t(picture->width) * size_t(picture->height) * bytesPerPixel) {
-        toXrgb(picture->bytes.data(), picture->width, picture->height, picture->width * bytesPerPixel,
+    const int pixelBytes = picture ? bytesPerPixel(picture->layout) : 0;
+    if (picture && picture->bytes.size() >= size_t(picture->width) * size_t(picture->height) * pixelBytes) {
+        toXrgb(picture->bytes.data(), picture->width, picture->height, picture->width * pixelBytes,
                picture->layout, c.source);
         sharpScale(c.source.data(), picture->width, picture->height, out, w, h, pitch,
                    placement(s, *picture, w, h));

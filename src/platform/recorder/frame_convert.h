@@ -6,8 +6,8 @@ extern "C" {
 #include <cstdint>
 #include <vector>
 
+#include "platform/picture.h"
 #include "platform/record_settings.h"
-#include "platform/recorder/picture.h"
 
 struct SwsContext;
 

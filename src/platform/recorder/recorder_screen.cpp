@@ -10,18 +10,10 @@ namespace platform::recorder {
 
 namespace {
 
-void present(const void* pixels, int width, int height, std::ptrdiff_t rowStep, int bytesPerPixel,
-             PixelLayout layout) {
+void present(const void* pixels, int width, int height, std::ptrdiff_t rowStep, PixelLayout layout) {
     if (!pixels || width <= 0 || height <= 0) return;
     auto picture = std::make_shared<Picture>();
-    picture->width = width;
-    picture->height = height;
-    picture->layout = layout;
-    const size_t rowBytes = size_t(width) * size_t(bytesPerPixel);
-    picture->bytes.resize(rowBytes * size_t(height));
-    const auto* row = static_cast<const uint8_t*>(pixels);
-    for (int y = 0; y < height; ++y, row += rowStep)
-        std::memcpy(picture->bytes.data() + rowBytes * size_t(y), row, rowBytes);
+    packPicture(*picture, static_cast<const uint8_t*>(pixels), width, height, rowStep, layout);
     presentPicture(std::move(picture));
 }
 
@@ -29,15 +21,15 @@ void showDib(win::HWND, const void* bits, int width, int height) {
     // Bottom-up RGB555: the top row is the last one in memory.
     const std::ptrdiff_t stride = std::ptrdiff_t(width) * 2;
     if (!bits || width <= 0 || height <= 0) return;
-    present(static_cast<const uint8_t*>(bits) + stride * (height - 1), width, height, -stride, 2,
+    present(static_cast<const uint8_t*>(bits) + stride * (height - 1), width, height, -stride,
             PixelLayout::Rgb555);
 }
 
 void showSurface(win::HWND, const void* pixels, int width, int height, int pitch, int bpp, bool is555) {
     if (bpp == 32)
-        present(pixels, width, height, pitch, 4, PixelLayout::Xrgb8888);
+        present(pixels, width, height, pitch, PixelLayout::Xrgb8888);
     else if (bpp == 16)
-        present(pixels, width, height, pitch, 2, is555 ? PixelLayout::Rgb555 : PixelLayout::Rgb565);
+        present(pixels, width, height, pitch, is555 ? PixelLayout::Rgb555 : PixelLayout::Rgb565);
 }
 
 uint32_t neverLost() { return 0; }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/picture.h"
 #include "platform/recorder/encoder.h"
-#include "platform/recorder/picture.h"
 #include "platform/win/messages.h"
 
 namespace platform::recorder {
