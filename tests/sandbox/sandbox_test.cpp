@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 
 #define DECLARE_PART(name) extern "C" const uint8_t part_##name[], part_##name##_end[];
