@@ -10,16 +10,16 @@
 #include <cstring>
 
 #include "base/settings.h"
+#include "common/task_stats.h"
 #include "platform/backends/backends.h"
 #include "platform/clock.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/options.h"
-#include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/gate_hold.h"
 #include "runtime/gates.h"
 #include "runtime/hooks.h"
 #include "shell/pump.h"
-#include "common/task_stats.h"
 
 extern "C" const uint8_t hold_part_idle[], hold_part_idle_end[];
 extern "C" const uint8_t hold_part_music[], hold_part_music_end[];
@@ -36,7 +36,7 @@ void setUp() {
     static bool done = [] {
         guest::init();
         platform::options.headless = true;
-        platform::installBackend(platform::headlessBackend);
+        backends::installBackend(backends::headlessBackend);
         base::appActive = true;  // else the pump waits for the program to become active
         runtime::setHooks({shell::pumpMessages});
         return true;

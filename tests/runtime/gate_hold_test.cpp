@@ -157,13 +157,13 @@ double callsPerSecond(const SpinningPart& part, int64_t ms) {
                 size_t(part.end - part.begin));
     double calls = 0;
     const int64_t beginNs = platform::monotonicNs(), endNs = beginNs + ms * 1000000;
-    sandbox::Callbacks callbacks{
-        [&](const sandbox::GateCall& call, sandbox::GateReply& reply) {
-            sandbox::GateAction action = runtime::gateWork(call, reply);
-            ++calls;
-            return platform::monotonicNs() < endNs ? action : sandbox::GateAction::Abort;
-        },
-        [] { return false; }};
+    sandbox::Callbacks callbacks{[&](const sandbox::GateCall& call, sandbox::GateReply& reply) {
+                                     sandbox::GateAction action = runtime::gateWork(call, reply);
+                                     ++calls;
+                                     return platform::monotonicNs() < endNs ? action
+                                                                            : sandbox::GateAction::Abort;
+                                 },
+                                 [] { return false; }};
     sandbox::PartResult result = sandbox::runPart({block, stack + 63900}, callbacks);
     EXPECT_EQ(result.end, sandbox::PartEnd::Aborted) << result.what;
     guest::freePages(block);

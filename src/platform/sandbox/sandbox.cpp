@@ -2,8 +2,8 @@
 
 #include <linux/futex.h>
 #include <sched.h>
-#include <sys/prctl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -93,8 +93,8 @@ bool postReply() {
     return true;
 }
 
-// Sleeps on the state word until it differs from seen or untilNs has come. A part may clear the waiting flag; then only the deadline wakes us, which
-// is still safe.
+// Sleeps on the state word until it differs from seen or untilNs has come. A part may clear
+// the waiting flag; then only the deadline wakes us, which is still safe.
 uint32_t sleepOnState(uint32_t seen, int64_t untilNs) {
     // A sleep that ends on time must not end the kernel's default 50 us late.
     static thread_local bool slackSet = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
@@ -126,8 +126,10 @@ uint32_t awaitState(uint32_t seen, int64_t deadlineNs, const WaitPlan& plan, boo
     while (monotonicNs() < spinUntil) {
         state = readWord(SANDBOX_CB_STATE);
         if (state != seen) return state;
-        if (yield) sched_yield();
-        else __builtin_ia32_pause();
+        if (yield)
+            sched_yield();
+        else
+            __builtin_ia32_pause();
     }
     return sleepOnState(seen, deadlineNs);
 }
