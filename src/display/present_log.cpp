@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/new_file.h"
 #include "platform/options.h"
-#include "platform/sandbox/guest_memory.h"
 
 namespace display {
 
