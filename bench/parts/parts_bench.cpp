@@ -145,7 +145,7 @@ void IntegerKernelSse2(benchmark::State& s) {
 }
 void X87Kernel(benchmark::State& s) { kernelBench(s, "bench_x87_part.img", "bench_x87_native32", x87_frame); }
 
-// A global written in a hot loop: in .data as the kit lays it out, and on a page of its own.
+// A global written in a hot loop: in .data as the SDK lays it out, and on a page of its own.
 // Both against the same loop in a 32-bit process: a store into a page that holds code costs
 // the processor a self-modifying-code clear.
 void GlobalCounter(benchmark::State& s) {

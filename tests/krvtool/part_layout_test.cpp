@@ -1,4 +1,4 @@
-// The kit's linker script keeps a part's writable data off the pages of its code: a store
+// The SDK's linker script keeps a part's writable data off the pages of its code: a store
 // into a page the processor runs code from costs a self-modifying-code clear each time.
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ std::vector<Section> allocatedSections(const std::string& path) {
     return sections;
 }
 
-TEST(KitLayout, WritableDataStartsOnAPageOfItsOwn) {
+TEST(KrvtoolPartLayout, WritableDataStartsOnAPageOfItsOwn) {
     std::vector<Section> sections = allocatedSections(GLOBALS_PART_ELF);
     uint32_t codeEnd = 0, writableStart = UINT32_MAX;
     for (const Section& s : sections) {
