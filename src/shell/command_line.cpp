@@ -37,7 +37,8 @@ const char kUsage[] =
     "  --aspect 4:3|square|stretch\n"
     "                           full-screen shape: the 4:3 of a monitor of the time (default),\n"
     "                           square pixels, or the whole screen\n"
-    "  --window-scale N         windowed: make the window N times larger (1 to 8)\n"
+    "  --window-scale N         windowed: make the window N times larger (1 to 8; by default\n"
+    "                           the largest that keeps it within half the screen's height)\n"
     "  --pixel-format 565|555   full-screen virtual display layout (default 565)\n"
     "  --modes WxHxD,...        headless: the display modes the adapter reports\n"
     "  --audio-output pulse|alsa|sdl\n"
@@ -253,7 +254,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 break;
             case kWindowScale:
                 if (!parseNumber(optarg, 1, 8, number) || number != int(number))
-                    return badUsage("bad window scale", optarg);
+                    return badUsage("bad window scale (a whole number from 1 to 8)", optarg);
                 platform::options.windowScale = int(number);
                 break;
             case kPixelFormat:
