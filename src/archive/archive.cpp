@@ -168,8 +168,8 @@ std::string readArchive(const char* path, bool whole) {
             closeArchive();
             return unreadable(path, error);
         }
-        return refuse("its header is cut short: " + std::to_string(got) + " of " + std::to_string(kHeaderSize) +
-                      " bytes");
+        return refuse("its header is cut short: " + std::to_string(got) + " of " +
+                      std::to_string(kHeaderSize) + " bytes");
     }
     std::string why = readDirectory();
     if (!why.empty()) return refuse(why);

@@ -12,7 +12,7 @@ namespace shell {
 
 struct Remembered {
     base::Settings settings;
-    std::string archive;  // absolute
+    std::string archive;      // absolute
     int32_t windowScale = 0;  // 0: automatic
     sound::KitConfig kit;
 };

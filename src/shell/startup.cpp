@@ -65,7 +65,7 @@ int runOnce(const std::vector<std::string>& archives) {
         return 3;
     }
     // Nobody may be there to press OK: a script must not hang on a box.
-    base::setErrorSink(nullptr);
+    base::setErrorSink(printError);
     registerWindowClass(win::GetModuleHandleA(nullptr));
     int worst = 0;
     // Without a list, the archive already in archivePath.

@@ -26,8 +26,9 @@ void applyGeometry(HWND hwnd, View* v) {
     if (fillsScreen(v)) return;
     int scale = 1;
     if (!(hwnd->style & WS_POPUP))
-        scale = platform::options.windowScale > 0 ? platform::options.windowScale
-                                                  : platform::automaticWindowScale(hwnd->height, desktopMode().h);
+        scale = platform::options.windowScale > 0
+                    ? platform::options.windowScale
+                    : platform::automaticWindowScale(hwnd->height, desktopMode().h);
     SDL_SetWindowSize(v->window, std::max(1, hwnd->width) * scale, std::max(1, hwnd->height) * scale);
 }
 
