@@ -14,7 +14,9 @@
 
 #include "platform/desktop_name.h"
 
-namespace win::sdl {
+namespace sdl {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 namespace {
 
@@ -141,4 +143,4 @@ void stopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 const VideoBackend video{startVideo, &windows, &screen, &events, stopVideo};
 
-}  // namespace win::sdl
+}  // namespace sdl
