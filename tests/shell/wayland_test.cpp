@@ -7,8 +7,8 @@
 
 #include "base/settings.h"
 #include "platform/backends/backends.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/options.h"
-#include "platform/sandbox/guest_memory.h"
 #include "platform/win/dialog_internal.h"
 #include "shell/settings_dialog.h"
 #include "shell/startup.h"
