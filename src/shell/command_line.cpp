@@ -12,6 +12,7 @@
 #include "platform/backends/backends.h"
 #include "platform/drive_c.h"
 #include "platform/options.h"
+#include "runtime/start_at.h"
 #include "sound/kit_config.h"
 
 namespace shell {
@@ -45,6 +46,8 @@ const char kUsage[] =
     "                           else ALSA, else SDL's)\n"
     "  --sound-buffer FRAMES    Sound Setup's buffer size for this launch (64 to 512)\n"
     "  --present-log FILE       write when each frame was presented (for sync measurements)\n"
+    "  --start-at ORDER[:ROW]   play from where the music first reaches that position; what\n"
+    "                           comes before goes by at once, unseen and unheard\n"
     "  --record FILE            play once, headless, into a video: FILE.mkv lossless (FFV1, FLAC)\n"
     "                           or FILE.mp4 (H.264, AAC); --max-seconds counts recorded time\n"
     "  --fps N                  recording: video frames per second (default 60)\n"
@@ -57,8 +60,9 @@ const char kUsage[] =
     "settings dialog loads the next one each time a run has ended.\n"
     "\n"
     "Exit status with --run: 0 the run ended, 1 the archive could not be opened,\n"
-    "2 bad usage, 3 the run could not start (no display: use --headless); with several\n"
-    "archives, the highest of their statuses; with --record also 130 for Ctrl-C.\n";
+    "2 bad usage, 3 the run could not start (no display: use --headless), 4 the music\n"
+    "never reached the --start-at position; with several archives, the highest of their\n"
+    "statuses; with --record also 130 for Ctrl-C.\n";
 
 enum Option {
     kRun = 256,
@@ -84,6 +88,7 @@ enum Option {
     kRecord,
     kFps,
     kSize,
+    kStartAt,
 };
 
 const option kOptions[] = {
@@ -111,6 +116,7 @@ const option kOptions[] = {
     {"record", required_argument, nullptr, kRecord},
     {"fps", required_argument, nullptr, kFps},
     {"size", required_argument, nullptr, kSize},
+    {"start-at", required_argument, nullptr, kStartAt},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -127,6 +133,7 @@ const std::pair<int, const char*> kValueNames[] = {
     {kRecord, "a file name ending in .mkv or .mp4"},
     {kFps, "a frame rate"},
     {kSize, "WxH or native"},
+    {kStartAt, "ORDER or ORDER:ROW"},
 };
 
 std::string optionName(int code) {
@@ -140,6 +147,19 @@ bool parseNumber(const char* text, double low, double high, double& out) {
     double value = std::strtod(text, &end);
     if (!*text || *end || !(value >= low && value <= high)) return false;
     out = value;
+    return true;
+}
+
+// ORDER or ORDER:ROW, each a whole 0..255: the two bytes of the music position.
+bool parseStartAt(const char* text, runtime::StartAt& out) {
+    const std::string s = text;
+    const size_t colon = s.find(':');
+    double order = 0, row = 0;
+    if (!parseNumber(s.substr(0, colon).c_str(), 0, 255, order) || order != int(order)) return false;
+    if (colon != std::string::npos &&
+        (!parseNumber(s.substr(colon + 1).c_str(), 0, 255, row) || row != int(row)))
+        return false;
+    out = {true, int32_t(order), int32_t(row)};
     return true;
 }
 
@@ -291,6 +311,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
                 if (!platform::parseSize(optarg, result.recording.width, result.recording.height))
                     return badUsage("bad picture size (WxH with even sides, or native)", optarg);
                 recordOnly = true;
+                break;
+            case kStartAt:
+                if (!parseStartAt(optarg, runtime::startAt))
+                    return badUsage("bad start position (ORDER or ORDER:ROW, each 0 to 255)", optarg);
                 break;
             case 'h':
                 std::fputs(kUsage, stdout);

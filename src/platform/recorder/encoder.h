@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "platform/picture.h"
+#include "platform/recorded_time.h"
 #include "platform/record_settings.h"
 
 namespace platform::recorder {
 
-constexpr int kSoundRate = 48000;
+using recorded::kSoundRate;
 
 // One video frame (null: black, nothing shown yet) and the sound, interleaved stereo,
 // recorded since the item before.
