@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/clock.h"
-#include "platform/fast_forward.h"
+#include "platform/fast_forward/fast_forward.h"
 #include "platform/options.h"
 #include "platform/win/messages.h"
 

@@ -7,7 +7,7 @@
 #include "display/host_info_block.h"
 #include "display/present_log.h"
 #include "display/present_paths.h"
-#include "platform/fast_forward.h"
+#include "platform/fast_forward/fast_forward.h"
 
 namespace display {
 

@@ -9,11 +9,11 @@ namespace {
 int fps = 60;
 int64_t origin = 0;  // the clock's nanoseconds at time 0
 Sink sink{};
-int64_t nowAt = 0;       // recorded time, in sound frames
-int64_t emitted = 0;     // video frames finished
-int64_t handedOn = 0;    // of those, given to the sink
-int64_t limit = -1;      // the length allowed in sound frames; -1: none
-int64_t endAt = -1;      // where the limit ends time; -1: nowhere
+int64_t nowAt = 0;     // recorded time, in sound frames
+int64_t emitted = 0;   // video frames finished
+int64_t handedOn = 0;  // of those, given to the sink
+int64_t limit = -1;    // the length allowed in sound frames; -1: none
+int64_t endAt = -1;    // where the limit ends time; -1: nowhere
 bool isOver = false;
 bool discarding = false;
 std::shared_ptr<const Picture> shown;  // null: black, nothing shown yet

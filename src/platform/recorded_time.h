@@ -39,11 +39,11 @@ bool over();  // end() came, or the limit, or the sink's interruption
 // it stops, the limit counts from that moment and the frame under way is the first handed on.
 void setDiscarding(bool on);
 
-int64_t now();              // in sound frames
-int64_t framesHandedOn();   // video frames given to the sink
-double secondsHandedOn();   // their length
-int64_t nsAt(int64_t samples);    // the clock's nanosecond count at that recorded time
-std::vector<float> takeRest();    // the sound after the last frame handed on
+int64_t now();                  // in sound frames
+int64_t framesHandedOn();       // video frames given to the sink
+double secondsHandedOn();       // their length
+int64_t nsAt(int64_t samples);  // the clock's nanosecond count at that recorded time
+std::vector<float> takeRest();  // the sound after the last frame handed on
 
 extern const Clock clock;        // each look at the milliseconds costs kClockStep
 extern const AudioOutput audio;  // the kit's player renders as time moves, exactly that interval

@@ -4,7 +4,7 @@
 
 #include "base/debug_log.h"
 #include "base/quit_limits.h"
-#include "platform/fast_forward.h"
+#include "platform/fast_forward/fast_forward.h"
 #include "platform/win/messages.h"
 #include "runtime/clock.h"
 #include "runtime/run.h"
@@ -70,8 +70,8 @@ bool endStartAt() {
     const bool missed = gaveUp || (pending && !aborted);
     cancelStartAt();
     if (missed) {
-        std::fprintf(stderr, "korvanel: the music never reached order %d row %d (--start-at)\n", startAt.order,
-                     startAt.row);
+        std::fprintf(stderr, "korvanel: the music never reached order %d row %d (--start-at)\n",
+                     startAt.order, startAt.row);
         base::debugLog("Start position never reached.\n");
     }
     return missed;

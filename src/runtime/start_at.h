@@ -1,7 +1,7 @@
 #pragma once
 // --start-at ORDER[:ROW]: each run plays from the moment the music first reaches that
 // position. Until then it goes by in recorded time with nothing shown or heard
-// (platform/fast_forward.h); then it goes on in real time, the clock, the tick counter and
+// (platform/fast_forward/fast_forward.h); then it goes on in real time, the clock, the tick counter and
 // the music carrying on from there.
 #include <cstdint>
 

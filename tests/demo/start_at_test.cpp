@@ -37,8 +37,8 @@ struct StartAtRun : testing::Test {
     testing_support::ProgramResult play(const std::string& position, const std::string& limit) {
         return testing_support::runProgram({kBuild + "/src/korvanel", "--run", "--headless", "--debug-log",
                                             "--drive-c", dir.string(), "--present-log",
-                                            (dir / "presents").string(), "--max-frames", limit,
-                                            "--start-at", position, kBuild + "/demo/sample.krv"});
+                                            (dir / "presents").string(), "--max-frames", limit, "--start-at",
+                                            position, kBuild + "/demo/sample.krv"});
     }
 };
 

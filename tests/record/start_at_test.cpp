@@ -43,11 +43,13 @@ TEST(RecordedStartAt, IsTheTailOfAFullRecordingFromWhereTheMusicGetsThere) {
         const size_t skipped = full.frameSums.size() - tail.frameSums.size();
         // The first frame is the one under way when the row's sound begins.
         EXPECT_NEAR(double(skipped) / kFps, c.rows * SYNC_ROW_MS / 1000.0, 1.5 / kFps);
-        EXPECT_TRUE(std::equal(tail.frameSums.begin(), tail.frameSums.end(), full.frameSums.begin() + long(skipped)));
+        EXPECT_TRUE(
+            std::equal(tail.frameSums.begin(), tail.frameSums.end(), full.frameSums.begin() + long(skipped)));
         // Its sound starts with that frame's.
         const size_t soundSkipped = (skipped * 48000 + kFps - 1) / kFps;
         ASSERT_EQ(full.sound.size(), soundSkipped + tail.sound.size());
-        EXPECT_TRUE(std::equal(tail.sound.begin(), tail.sound.end(), full.sound.begin() + long(soundSkipped)));
+        EXPECT_TRUE(
+            std::equal(tail.sound.begin(), tail.sound.end(), full.sound.begin() + long(soundSkipped)));
         // The video's own clock starts at the start position.
         EXPECT_NEAR(tail.frameTimes.front(), 0.0, 1e-6);
     }

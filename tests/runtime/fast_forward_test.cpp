@@ -1,5 +1,5 @@
 // The beginning of a --start-at run in recorded time, and the way back to real time.
-#include "platform/fast_forward.h"
+#include "platform/fast_forward/fast_forward.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,8 @@ TEST_F(FastForward, TimePassesAtOnceThenGoesOnInRealTimeWithoutGoingBack) {
     // Ten seconds of waiting and of presents go by at once.
     const auto wall = std::chrono::steady_clock::now();
     const uint32_t waitFrom = platform::timeGetTime();
-    for (int i = 0; i < 10; ++i) win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, 1000, win::QS_ALLINPUT);
+    for (int i = 0; i < 10; ++i)
+        win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, 1000, win::QS_ALLINPUT);
     EXPECT_GE(platform::timeGetTime() - waitFrom, 10000u);
     const uint32_t presentFrom = platform::timeGetTime();
     for (int i = 0; i < 60; ++i) platform::fastForwardPresent();

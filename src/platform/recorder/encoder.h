@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/picture.h"
-#include "platform/recorded_time.h"
 #include "platform/record_settings.h"
+#include "platform/recorded_time.h"
 
 namespace platform::recorder {
 

@@ -97,7 +97,8 @@ bool recordingInterrupted() { return interrupted != 0; }
 
 extern "C" const platform::recorder::RecorderDriver* korvanel_recorder_driver() {
     using namespace platform::recorder;
-    static const RecorderDriver driver{&recordedVideo,  &platform::recorded::audio,  &platform::recorded::clock,
-                                       startRecording, finishRecording, recordingInterrupted};
+    static const RecorderDriver driver{
+        &recordedVideo,  &platform::recorded::audio, &platform::recorded::clock, startRecording,
+        finishRecording, recordingInterrupted};
     return &driver;
 }

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/headless/video.h"
-#include "platform/recorder/recorder.h"
 #include "platform/recorded_time.h"
+#include "platform/recorder/recorder.h"
 
 namespace platform::recorder {
 

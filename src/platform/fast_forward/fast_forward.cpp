@@ -1,4 +1,4 @@
-#include "platform/fast_forward.h"
+#include "platform/fast_forward/fast_forward.h"
 
 #include "platform/audio_output.h"
 #include "platform/clock.h"
