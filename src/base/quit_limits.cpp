@@ -34,7 +34,7 @@ void noteFramePresented(win::HWND window) {
 
 void checkQuitLimits(win::HWND window) {
     const platform::Options& o = platform::options;
-    if (platform::fastForwarding()) return;  // they count from the start position
+    if (fast_forward::active()) return;  // they count from the start position
     if (o.maxFrames >= 0 && framesPresented >= o.maxFrames) postEscape(window);
     if (o.maxSeconds >= 0 && (platform::timeGetTime() - runStart) >= o.maxSeconds * 1000.0)
         postEscape(window);

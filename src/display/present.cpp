@@ -134,7 +134,7 @@ bool presentWindowed() {
 }  // namespace
 
 void presentFrame() {
-    if (platform::presentsHeldBack()) return platform::fastForwardPresent();
+    if (fast_forward::presentsHeldBack()) return fast_forward::present();
     bool shown = base::settings.fullscreen ? presentFullscreen() : presentWindowed();
     if (!shown) return;
     logPresent(currentFrameBuffer());

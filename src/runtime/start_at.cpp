@@ -25,7 +25,7 @@ int32_t target() { return startAt.order * 256 + startAt.row; }
 
 void reached() {
     pending = false;
-    platform::endFastForward();
+    fast_forward::end();
     sound::soundSwitchOutput();
     // --max-frames and --max-seconds count what is shown.
     base::startQuitLimits();
@@ -47,7 +47,7 @@ void beginStartAt() {
     gaveUp = false;
     lastPlay = 0;
     lastOrder = -1;
-    if (pending) platform::beginFastForward();
+    if (pending) fast_forward::begin();
 }
 
 void checkStartAt() {
@@ -60,7 +60,7 @@ void checkStartAt() {
 }
 
 void cancelStartAt() {
-    if (pending || gaveUp) platform::endFastForward();
+    if (pending || gaveUp) fast_forward::end();
     pending = false;
     gaveUp = false;
 }

@@ -10,7 +10,7 @@
 #include "platform/audio_output.h"
 #include "platform/backends/backends.h"
 #include "platform/clock.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/win/messages.h"
 #include "runtime/clock.h"
 
@@ -19,10 +19,10 @@ namespace {
 struct FastForward : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(guest::init());
-        platform::installBackend(platform::headlessBackend);
+        backends::installBackend(backends::headlessBackend);
         runtime::clockRate = 70;
     }
-    void TearDown() override { platform::endFastForward(); }
+    void TearDown() override { fast_forward::end(); }
 };
 
 double wallMs(std::chrono::steady_clock::time_point since) {
@@ -31,9 +31,9 @@ double wallMs(std::chrono::steady_clock::time_point since) {
 
 TEST_F(FastForward, TimePassesAtOnceThenGoesOnInRealTimeWithoutGoingBack) {
     const int64_t before = platform::nowNs();
-    platform::beginFastForward();
-    EXPECT_TRUE(platform::fastForwarding());
-    EXPECT_TRUE(platform::presentsHeldBack());
+    fast_forward::begin();
+    EXPECT_TRUE(fast_forward::active());
+    EXPECT_TRUE(fast_forward::presentsHeldBack());
     EXPECT_GE(platform::nowNs(), before);
     const uint32_t first = platform::timeGetTime();
     for (uint32_t n = 1; n <= 20; ++n) EXPECT_EQ(platform::timeGetTime(), first + n);
@@ -45,7 +45,7 @@ TEST_F(FastForward, TimePassesAtOnceThenGoesOnInRealTimeWithoutGoingBack) {
         win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, 1000, win::QS_ALLINPUT);
     EXPECT_GE(platform::timeGetTime() - waitFrom, 10000u);
     const uint32_t presentFrom = platform::timeGetTime();
-    for (int i = 0; i < 60; ++i) platform::fastForwardPresent();
+    for (int i = 0; i < 60; ++i) fast_forward::present();
     EXPECT_NEAR(double(platform::timeGetTime() - presentFrom), 1000.0, 20.0) << "a present is a 60th";
     EXPECT_LT(wallMs(wall), 500.0);
 
@@ -53,9 +53,9 @@ TEST_F(FastForward, TimePassesAtOnceThenGoesOnInRealTimeWithoutGoingBack) {
     const int32_t ticks = runtime::tickCounter();
     const uint32_t lastMs = platform::timeGetTime();
     const int64_t lastNs = platform::nowNs();
-    platform::endFastForward();
-    EXPECT_FALSE(platform::fastForwarding());
-    EXPECT_FALSE(platform::presentsHeldBack());
+    fast_forward::end();
+    EXPECT_FALSE(fast_forward::active());
+    EXPECT_FALSE(fast_forward::presentsHeldBack());
     EXPECT_TRUE(platform::clockIsReal());
     EXPECT_GE(platform::nowNs(), lastNs);
     EXPECT_LT(platform::nowNs() - lastNs, 100000000) << "the clock jumped ahead";
@@ -75,10 +75,10 @@ TEST_F(FastForward, TimePassesAtOnceThenGoesOnInRealTimeWithoutGoingBack) {
 TEST_F(FastForward, SoundGoesOfflineAndComesBackToTheBackendsOutputs) {
     const std::string output = platform::audioOutput().name;
     const std::string silent = platform::silentAudioOutput().name;
-    platform::beginFastForward();
+    fast_forward::begin();
     EXPECT_NE(platform::audioOutput().name, output);
     EXPECT_NE(platform::silentAudioOutput().name, silent) << "option 13's output would wait in real time";
-    platform::endFastForward();
+    fast_forward::end();
     EXPECT_EQ(platform::audioOutput().name, output);
     EXPECT_EQ(platform::silentAudioOutput().name, silent);
 }

@@ -5,7 +5,9 @@
 #include "platform/recorded_time.h"
 #include "platform/win/messages.h"
 
-namespace platform {
+namespace fast_forward {
+
+using namespace platform;
 
 namespace {
 
@@ -26,7 +28,7 @@ constexpr int kFramesPerSecond = 60;  // a present ends a frame of a screen of t
 
 }  // namespace
 
-void beginFastForward() {
+void begin() {
     if (live || recording) return;
     if (clockIs(&recorded::clock)) {
         recording = true;
@@ -42,14 +44,14 @@ void beginFastForward() {
     win::setEventSource(&fastForwardEvents);
 }
 
-bool fastForwarding() { return live || recording; }
+bool active() { return live || recording; }
 bool presentsHeldBack() { return live; }
 
-void fastForwardPresent() {
+void present() {
     if (live) recorded::present(nullptr);
 }
 
-void endFastForward() {
+void end() {
     if (recording) {
         recording = false;
         recorded::setDiscarding(false);
@@ -65,4 +67,4 @@ void endFastForward() {
     recorded::end();
 }
 
-}  // namespace platform
+}  // namespace fast_forward

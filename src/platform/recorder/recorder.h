@@ -8,7 +8,7 @@
 #include "platform/record_settings.h"
 #include "platform/win/video_backend.h"
 
-namespace platform::recorder {
+namespace recorder {
 
 // Headless windows, pictures into the file; the clock and the audio output are recorded
 // time's (platform/recorded_time.h).
@@ -16,7 +16,7 @@ extern const win::VideoBackend recordedVideo;
 extern const win::EventSource recordedEvents;  // waits pass in recorded time; its end quits
 
 // Starts the encoder and takes Ctrl-C; before the row is installed.
-void startRecording(const RecordSettings& settings);
+void startRecording(const platform::RecordSettings& settings);
 
 // After the run: the file is completed, or removed when !keep, and the summary line is
 // printed. False, with a message on stderr, when the file could not be written.
@@ -27,15 +27,14 @@ bool recordingInterrupted();  // Ctrl-C (SIGINT or SIGTERM) ended it
 // What the module hands the program: the row's drivers and the three calls above.
 struct RecorderDriver {
     const win::VideoBackend* video;
-    const AudioOutput* audio;
-    const Clock* clock;
-    void (*start)(const RecordSettings& settings);
+    const platform::AudioOutput* audio;
+    const platform::Clock* clock;
+    void (*start)(const platform::RecordSettings& settings);
     bool (*finish)(bool keep);
     bool (*interrupted)();
 };
 
-}  // namespace platform::recorder
+}  // namespace recorder
 
 // The module's one entry point.
-extern "C" [[gnu::visibility("default")]] const platform::recorder::RecorderDriver*
-korvanel_recorder_driver();
+extern "C" [[gnu::visibility("default")]] const recorder::RecorderDriver* korvanel_recorder_driver();
