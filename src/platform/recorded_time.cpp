@@ -65,6 +65,11 @@ void advanceTo(int64_t t) {
     while (frameStart(emitted + 1) <= (ending ? endAt : t)) {
         soundUpTo(frameStart(emitted + 1));
         handOnFrame();
+        if (interrupted()) {
+            isOver = true;
+            nowAt = std::max(nowAt, t);
+            return;
+        }
     }
     if (ending) {
         soundUpTo(std::max(nowAt, endAt));

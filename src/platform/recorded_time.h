@@ -23,7 +23,8 @@ struct Sink {
     // A finished frame (picture null: black, nothing shown yet) and the sound, interleaved
     // stereo, since the frame before.
     void (*frame)(std::shared_ptr<const Picture> picture, std::vector<float> sound);
-    bool (*interrupted)();  // null: never; true ends the time at the next move
+    // Null: never. True ends the time: no frame is begun after, the one under way is completed.
+    bool (*interrupted)();
 };
 
 // Time 0, nothing shown; the clock reads originNs then. limitSeconds < 0: no end but end();

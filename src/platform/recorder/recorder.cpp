@@ -1,15 +1,19 @@
 // A recording runs in recorded time (platform/recorded_time.h): each finished frame and its
 // sound go to the encoder, and a progress line shows on a terminal. The end of the time
-// (--max-seconds, Ctrl-C) is taken by the run as a quit message. All of it runs on the
+// (--max-seconds, Ctrl-C, a disk about to fill) is taken by the run as a quit message. All of it runs on the
 // program's thread.
 #include "platform/recorder/recorder.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
+#include "platform/disk_room.h"
+#include "platform/new_file.h"
 #include "platform/recorded_time.h"
 #include "platform/recorder/encoder.h"
 #include "platform/recorder/progress.h"
@@ -24,7 +28,19 @@ namespace {
 RecordSettings settings;
 bool quitPosted = false;
 volatile sig_atomic_t interrupted = 0;
+int outputDir = -1;                       // the directory of the file, for the room left on its disk
+bool diskLow = false;                     // the recording ends, complete, before the disk is full
+int shownWidth = 320, shownHeight = 200;  // the last picture's size
 std::chrono::steady_clock::time_point wallStart, lastProgress;
+
+// What may still be on its way to the file when the disk is looked at: the encoder's queue
+// and lanes (8 frames each at most, see encoder.cpp and video_lanes.cpp), each frame no larger
+// than its raw pixels, and what the muxer holds of a cluster and the end of the file.
+uint64_t bytesOnTheirWay() {
+    const uint64_t pixels = settings.width ? uint64_t(settings.width) * uint64_t(settings.height)
+                                           : uint64_t(shownWidth) * uint64_t(shownHeight);
+    return 24 * pixels * 3 + (8u << 20);
+}
 
 Progress progress() {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -32,7 +48,18 @@ Progress progress() {
 }
 
 void encodeFrame(std::shared_ptr<const Picture> picture, std::vector<float> sound) {
+    if (picture) {
+        shownWidth = picture->width;
+        shownHeight = picture->height;
+    }
     encoderPush({std::move(picture), std::move(sound)});
+    if (outputDir >= 0 && !diskLow) {
+        if (const std::string low = diskRoomShort(outputDir, bytesOnTheirWay()); !low.empty()) {
+            diskLow = true;
+            std::fprintf(stderr, "\nkorvanel: the recording stops here, complete: %s that holds %s\n",
+                         low.c_str(), settings.path.c_str());
+        }
+    }
     const auto t = std::chrono::steady_clock::now();
     if (t - lastProgress >= std::chrono::milliseconds(250)) {
         lastProgress = t;
@@ -40,7 +67,7 @@ void encodeFrame(std::shared_ptr<const Picture> picture, std::vector<float> soun
     }
 }
 
-bool wasInterrupted() { return interrupted != 0; }
+bool stopNow() { return interrupted || diskLow; }
 
 void pumpEvents(int timeoutMs) {
     if (recorded::over() && !quitPosted) {
@@ -74,10 +101,17 @@ void startRecording(const RecordSettings& s) {
     settings = s;
     quitPosted = false;
     interrupted = 0;
+    diskLow = false;
+    shownWidth = 320;
+    shownHeight = 200;
+    if (outputDir >= 0) ::close(outputDir);
+    std::string why;
+    const std::string dir = std::filesystem::path(s.path).parent_path().string();
+    outputDir = openDirectory(dir.empty() ? "." : dir, why);
     wallStart = std::chrono::steady_clock::now();
     lastProgress = wallStart - std::chrono::seconds(1);  // the line shows from the first frame
     catchSignals();
-    recorded::start(s.fps, s.maxSeconds, {encodeFrame, wasInterrupted});
+    recorded::start(s.fps, s.maxSeconds, {encodeFrame, stopNow});
     encoderStart(s);
 }
 
