@@ -5,8 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "media_file.h"
 #include "recording.h"
+#include "support/media_file.h"
 
 namespace {
 
