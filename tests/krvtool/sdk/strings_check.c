@@ -13,9 +13,9 @@ void *sdk_memset(void *dst, int c, uint32_t n);
 
 #define ROOM 70000
 static uint8_t got[ROOM], want[ROOM], source[ROOM];
-static const uint32_t sizes[] = {0,   1,   2,   3,   4,   5,   7,   8,    15,   16,   17,   31,   32,
-                                 33,  63,  64,  65,  79,  80,  81,  127,  128,  129,  511,  512,  513,
-                                 1000, 2047, 2048, 2049, 4095, 4096, 65539};
+static const uint32_t sizes[] = {0,   1,   2,   3,   4,    5,    7,    8,    15,   16,   17,
+                                 31,  32,  33,  63,  64,   65,   79,   80,   81,   127,  128,
+                                 129, 511, 512, 513, 1000, 2047, 2048, 2049, 4095, 4096, 65539};
 static long passed, failed;
 
 static void fill(uint8_t *p, uint32_t n, uint32_t seed) {
@@ -46,7 +46,8 @@ int main(void) {
                 memcpy(want, got, ROOM);
                 memset(want + 64 + da, 0x80 | (int)sa, n);
                 r = sdk_memset(got + 64 + da, 0x180 | (int)sa, n); /* converted to unsigned char */
-                check(r == got + 64 + da && memcmp(got, want, ROOM) == 0, "memset (dst, value, n)", da, sa, n);
+                check(r == got + 64 + da && memcmp(got, want, ROOM) == 0, "memset (dst, value, n)", da, sa,
+                      n);
             }
     /* memmove within one buffer: the destination below, above, on the source, or apart. */
     static const int32_t shifts[] = {-4097, -33, -5, -4, -3, -1, 0, 1, 2, 3, 4, 5, 31, 32, 33, 4097};
