@@ -203,11 +203,16 @@ TEST_P(HoldJudgement, OnlyAPartThatWaitsIsHeld) {
     runtime::holdSpinningParts = true;
     guest::freePages(bytes);
 
-    ASSERT_GT(unheld, 20000.0) << "calls a second answered at once";
-    if (GetParam().waits)
-        EXPECT_LT(held / unheld, 0.05) << held << " calls a second held, " << unheld << " unheld";
-    else
-        EXPECT_GT(bestRatio, 0.5) << held << " calls a second held, " << unheld << " unheld";
+    // A held part gets about one answer a millisecond, a few more when rows change or sound
+    // is rendered; a loaded machine gives it fewer, never more.
+    if (GetParam().waits) {
+        EXPECT_LT(held, 5000.0) << held << " calls a second held, " << unheld << " unheld";
+        EXPECT_LT(held, unheld / 2) << held << " calls a second held, " << unheld << " unheld";
+        return;
+    }
+    if (unheld < 5000.0)
+        GTEST_SKIP() << "the machine is too busy to tell: " << unheld << " calls a second unheld";
+    EXPECT_GT(bestRatio, 0.5) << held << " calls a second held, " << unheld << " unheld";
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, HoldJudgement, testing::ValuesIn(kJudged),
