@@ -15,6 +15,7 @@ libgtest-dev libgmock-dev googletest libbenchmark-dev
 clang llvm libclang-rt-14-dev clang-format
 xvfb xdotool x11-apps x11-utils imagemagick
 man-db
+dpkg-dev desktop-file-utils appstream shared-mime-info gtk-update-icon-cache libglib2.0-bin
 "
 
 missing=""

@@ -38,12 +38,7 @@ void toRgb(uint32_t p, PixelLayout layout, uint8_t out[3]) {
     }
 }
 
-bool writePng(const std::string& path, const uint8_t* rgb, int width, int height) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::fprintf(stderr, "korvanel: can't write %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
+bool writePngTo(FILE* file, const uint8_t* rgb, int width, int height) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info;
@@ -60,6 +55,16 @@ bool writePng(const std::string& path, const uint8_t* rgb, int width, int height
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return ok && std::fflush(file) == 0;
+}
+
+bool writePng(const std::string& path, const uint8_t* rgb, int width, int height) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        std::fprintf(stderr, "korvanel: can't write %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = writePngTo(file, rgb, width, height);
     if (std::fclose(file) != 0) ok = false;
     if (!ok) std::fprintf(stderr, "korvanel: can't write %s\n", path.c_str());
     return ok;

@@ -1,6 +1,7 @@
 #pragma once
 // --dump-frames: every picture the screen shows, as DIR/NNNNNN.png, numbered from 0.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -15,6 +16,8 @@ void dumpFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowS
 
 // Writes one PNG of 8-bit RGB rows; false (with a message on stderr) when it can't.
 bool writePng(const std::string& path, const uint8_t* rgb, int width, int height);
+// The same into an open file, flushed; false, without a message, when it can't.
+bool writePngTo(FILE* file, const uint8_t* rgb, int width, int height);
 
 // A channel of `bits` bits filled to 8 by repeating its top bits, so that the largest value
 // is 255.

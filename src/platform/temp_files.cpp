@@ -56,7 +56,7 @@ std::string remove(const std::string& path) {
     return ::unlink(path.c_str()) == 0 ? "" : std::strerror(errno);
 }
 
-const TempFiles fileSystem{isDirectory, write, remove};
+const TempFiles fileSystem{isDirectory, write, remove, nullptr};
 const TempFiles* current = &fileSystem;
 
 }  // namespace

@@ -4,6 +4,7 @@
 // install another implementation.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +19,8 @@ struct TempFiles {
     // so is one whose writing stop ended: asked between pieces of a few MiB (null: never).
     TempWrite (*write)(const std::string& path, const uint8_t* bytes, uint32_t count, bool (*stop)());
     std::string (*remove)(const std::string& path);  // "" when it went, else why not
+    // A written file back whole; false when there is none. Null: read from the file system.
+    bool (*read)(const std::string& path, std::vector<uint8_t>& bytes);
 };
 
 const TempFiles& tempFiles();

@@ -3,6 +3,8 @@
 #include "platform/backends/desktop_audio.h"
 #include "platform/backends/driver_modules.h"
 #include "platform/headless/dialogs.h"
+#include "platform/headless/memory_files.h"
+#include "platform/headless/picture_catch.h"
 #include "platform/headless/silent_audio.h"
 #include "platform/headless/video.h"
 #include "platform/options.h"
@@ -31,6 +33,14 @@ const Backend headlessBackend{.name = "headless",
                               .dialogs = &win::headless::dialogs,
                               .audio = &headless::silentAudio};
 
+const Backend thumbnailBackend{.name = "thumbnail",
+                               .video = &win::headless::catchingVideo,
+                               .dialogs = &win::headless::dialogs,
+                               .audio = &headless::silentAudio,
+                               .tempFiles = &headless::memoryFiles};
+
+const Picture* thumbnailPicture() { return win::headless::caughtPicture(); }
+
 namespace {
 // A recording runs as headless does, in recorded time, into its file; the recorder's
 // module fills in its drivers.
@@ -39,8 +49,9 @@ Backend recorderRow{.name = "recorder", .dialogs = &win::headless::dialogs};
 const Backend& recorderBackend = recorderRow;
 
 namespace {
-const Backend* const table[] = {&desktopBackend, &headlessBackend, &recorderRow};
+const Backend* const table[] = {&desktopBackend, &headlessBackend, &recorderRow, &thumbnailBackend};
 bool recording = false;
+const Backend* chosen = nullptr;
 }  // namespace
 
 const Backend* findBackend(const std::string& name) {
@@ -55,7 +66,10 @@ const AudioOutput* findAudioOutput(const std::string& name) {
     return name == headless::silentAudio.name ? &headless::silentAudio : nullptr;
 }
 
+void chooseBackend(const Backend& backend) { chosen = &backend; }
+
 const Backend& chosenBackend() {
+    if (chosen) return *chosen;
     if (recording) return recorderBackend;
     return options.headless ? headlessBackend : desktopBackend;
 }

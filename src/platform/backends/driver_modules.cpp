@@ -6,19 +6,18 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/program_files.h"
+
 namespace platform {
 
 namespace {
 
 // The module's entry point, or null (and the message, ending with `consequence`).
 void* loadEntry(const char* file, const char* entry, const char* consequence) {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     std::string why;
-    if (ec) {
-        why = "/proc/self/exe: " + ec.message();
-    } else {
-        const std::filesystem::path dir = self.parent_path();
+    const std::filesystem::path dir = programDir(why);
+    if (!dir.empty()) {
+        std::error_code ec;
         std::filesystem::path path = dir / file;
         if (!std::filesystem::exists(path, ec))
             path = (dir / ".." / "lib" / "korvanel" / file).lexically_normal();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/program_files.h"
 #include "platform/sandbox/control_block.h"
 #include "platform/sandbox/guest_memory.h"
 
@@ -25,10 +26,9 @@ bool isExecutable(const std::filesystem::path& path) {
 }
 
 std::string findHelper() {
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        std::filesystem::path dir = self.parent_path();
+    std::string why;  // no helper found says enough
+    const std::filesystem::path dir = platform::programDir(why);
+    if (!dir.empty()) {
         for (const auto& candidate : {dir / kHelperName, dir / ".." / "libexec" / "korvanel" / kHelperName}) {
             if (isExecutable(candidate)) return candidate.lexically_normal().string();
         }
