@@ -5,6 +5,7 @@
 
 #include "base/settings.h"
 #include "platform/backends/backends.h"
+#include "platform/frame_dump.h"
 #include "platform/options.h"
 #include "platform/replace_file.h"
 #include "platform/thumbnail_image.h"
@@ -26,11 +27,11 @@ int writeThumbnail(const std::string& archive, const std::string& out, int size)
     // The music's temporary files go to $TMP, else to drive C:, which would be made on
     // demand; here they are kept in memory under this name.
     setenv("TMP", "/tmp", 0);
-    platform::chooseBackend(platform::thumbnailBackend);
+    backends::chooseBackend(backends::thumbnailBackend);
     startUp();
     const int code = runOnce({archive});
     platform::stopWatchdog();
-    const platform::Picture* picture = platform::thumbnailPicture();
+    const platform::Picture* picture = backends::thumbnailPicture();
     if (code == 1) return 1;  // the reason is on stderr already
     if (!picture) {
         std::fprintf(stderr, "korvanel-thumbnailer: %s shows no picture in its first %g seconds\n",
@@ -41,8 +42,8 @@ int writeThumbnail(const std::string& archive, const std::string& out, int size)
     std::string why;
     const bool written = platform::replaceFile(
         out,
-        [&](FILE* file) {
-            return platform::writePngTo(file, thumbnail.rgb.data(), thumbnail.width, thumbnail.height);
+        [&](int fd) {
+            return platform::writePngTo(fd, out, thumbnail.rgb.data(), thumbnail.width, thumbnail.height);
         },
         why);
     if (!written) std::fprintf(stderr, "korvanel-thumbnailer: %s\n", why.c_str());

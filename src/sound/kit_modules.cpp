@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/debug_log.h"
-#include "platform/temp_files.h"
 #include "sound/kit_state.h"
 #include "sound/module_load.h"
 
@@ -21,8 +20,6 @@ bool known(Module* module) {
 }
 
 bool readFile(const char* fileName, std::vector<uint8_t>& bytes) {
-    // The music's temporary files may be kept elsewhere than on disk.
-    if (const auto read = platform::tempFiles().read) return read(fileName, bytes);
     FILE* f = std::fopen(fileName, "rb");
     if (!f) return false;
     // Sized once from the file's length: a large module is read in one go, not regrown.

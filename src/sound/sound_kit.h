@@ -27,8 +27,7 @@ int soundInit();                             // opens the output with the curren
 void soundClose();                           // stops and frees every module, releases the output
 void soundStartBackground(int rate);         // starts the player; again while it runs: no change
 void soundStopBackground();                  // the player has ended on return
-ModuleHandle soundLoadModule(const char* fileName);         // XM, S3M, IT, MOD (as the temporary files
-                                                            // read it); null on failure
+ModuleHandle soundLoadModule(const char* fileName);         // XM, S3M, IT, MOD; null on failure
 PlayHandle soundPlayModule(ModuleHandle module, int loop);  // plays beside the others; 0 on failure
 void soundStopModule(PlayHandle handle);
 void soundFreeModule(ModuleHandle module);

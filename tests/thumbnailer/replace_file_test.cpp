@@ -22,7 +22,11 @@ struct ReplaceFile : testing::Test {
     }
 };
 
-bool writeHello(FILE* file) { return std::fputs("hello", file) >= 0; }
+bool writeHello(int fd) {
+    const bool ok = write(fd, "hello", 5) == 5;
+    close(fd);
+    return ok;
+}
 
 TEST_F(ReplaceFile, WritesANewFileAndReplacesAnOldOne) {
     const fs::path path = dir / "out.png";
@@ -39,7 +43,7 @@ TEST_F(ReplaceFile, AFailedWriteLeavesTheOldFileAndNoNewOne) {
     std::ofstream(path) << "old";
     std::string why;
     EXPECT_FALSE(platform::replaceFile(
-        path.string(), [](FILE* f) { return writeHello(f) && false; }, why));
+        path.string(), [](int fd) { return writeHello(fd) && false; }, why));
     EXPECT_EQ(testing_support::readFile(path), "old");
     EXPECT_EQ(filesInDir(), 1u);
     EXPECT_NE(why.find(path.string()), std::string::npos) << why;

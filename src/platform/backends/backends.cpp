@@ -3,14 +3,16 @@
 #include "platform/backends/desktop_audio.h"
 #include "platform/backends/driver_modules.h"
 #include "platform/headless/dialogs.h"
-#include "platform/headless/memory_files.h"
 #include "platform/headless/picture_catch.h"
 #include "platform/headless/silent_audio.h"
 #include "platform/headless/video.h"
+#include "platform/memory_files.h"
 #include "platform/options.h"
 #include "platform/sdl/video.h"
 
-namespace platform {
+namespace backends {
+
+using namespace platform;  // the table of backends installs the platform's stand-ins
 
 namespace {
 bool startGtk();
@@ -18,7 +20,7 @@ bool startGtk();
 // own backend, which then starts.
 win::DialogBackend gtkDialogs{startGtk};
 bool startGtk() {
-    const win::GtkDriver* gtk = gtkDriver();
+    const gtk::GtkDriver* gtk = gtkDriver();
     if (!gtk) return false;
     gtkDialogs = *gtk->dialogs;
     return !gtkDialogs.start || gtkDialogs.start();
@@ -27,24 +29,24 @@ bool startGtk() {
 
 // Temporary files, the clock and the part runner are the real ones in these two rows.
 const Backend desktopBackend{
-    .name = "desktop", .video = &win::sdl::video, .dialogs = &gtkDialogs, .audio = &desktopAudio};
+    .name = "desktop", .video = &sdl::video, .dialogs = &gtkDialogs, .audio = &desktopAudio};
 const Backend headlessBackend{.name = "headless",
-                              .video = &win::headless::video,
-                              .dialogs = &win::headless::dialogs,
+                              .video = &headless::video,
+                              .dialogs = &headless::dialogs,
                               .audio = &headless::silentAudio};
 
 const Backend thumbnailBackend{.name = "thumbnail",
-                               .video = &win::headless::catchingVideo,
-                               .dialogs = &win::headless::dialogs,
+                               .video = &headless::catchingVideo,
+                               .dialogs = &headless::dialogs,
                                .audio = &headless::silentAudio,
-                               .tempFiles = &headless::memoryFiles};
+                               .tempFiles = &platform::memoryFiles};
 
-const Picture* thumbnailPicture() { return win::headless::caughtPicture(); }
+const platform::Picture* thumbnailPicture() { return headless::caughtPicture(); }
 
 namespace {
 // A recording runs as headless does, in recorded time, into its file; the recorder's
 // module fills in its drivers.
-Backend recorderRow{.name = "recorder", .dialogs = &win::headless::dialogs};
+Backend recorderRow{.name = "recorder", .dialogs = &headless::dialogs};
 }  // namespace
 const Backend& recorderBackend = recorderRow;
 
@@ -97,4 +99,4 @@ bool setUpRecording(const RecordSettings& settings) {
 bool finishRecording(bool keep) { return recorderDriver()->finish(keep); }
 bool recordingInterrupted() { return recorderDriver()->interrupted(); }
 
-}  // namespace platform
+}  // namespace backends

@@ -6,18 +6,19 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/program_files.h"
-
-namespace platform {
+namespace backends {
 
 namespace {
 
 // The module's entry point, or null (and the message, ending with `consequence`).
 void* loadEntry(const char* file, const char* entry, const char* consequence) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     std::string why;
-    const std::filesystem::path dir = programDir(why);
-    if (!dir.empty()) {
-        std::error_code ec;
+    if (ec) {
+        why = "/proc/self/exe: " + ec.message();
+    } else {
+        const std::filesystem::path dir = self.parent_path();
         std::filesystem::path path = dir / file;
         if (!std::filesystem::exists(path, ec))
             path = (dir / ".." / "lib" / "korvanel" / file).lexically_normal();
@@ -38,8 +39,8 @@ const Driver* load(const char* file, const char* entry, const char* consequence)
 
 }  // namespace
 
-const win::GtkDriver* gtkDriver() {
-    static const win::GtkDriver* driver = load<win::GtkDriver>(
+const gtk::GtkDriver* gtkDriver() {
+    static const gtk::GtkDriver* driver = load<gtk::GtkDriver>(
         "libkorvanel-gtk.so", "korvanel_gtk_driver",
         "dialogs can't be shown and count as cancelled (--run plays an archive without them)");
     return driver;
@@ -51,4 +52,4 @@ const recorder::RecorderDriver* recorderDriver() {
     return driver;
 }
 
-}  // namespace platform
+}  // namespace backends

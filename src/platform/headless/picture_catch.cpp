@@ -7,7 +7,7 @@
 #include "platform/headless/video.h"
 #include "platform/win/messages.h"
 
-namespace win::headless {
+namespace headless {
 
 namespace {
 
@@ -29,16 +29,16 @@ void keep(const uint8_t* top, int width, int height, std::ptrdiff_t rowStep, pla
     platform::packPicture(kept, top, width, height, rowStep, layout);
     if (oneColour(kept)) return;
     caught = true;
-    PostQuitMessage(0);
+    win::PostQuitMessage(0);
 }
 
-const ScreenBackend catchingScreen{screen.desktop,        showDibTo<keep>,        screen.enterFullscreen,
-                                   screen.setVirtualMode, showSurfaceTo<keep>,    screen.leaveFullscreen,
-                                   screen.ownsFullscreen, screen.fullscreenLosses};
+const win::ScreenBackend catchingScreen{screen.desktop,        showDibTo<keep>,        screen.enterFullscreen,
+                                        screen.setVirtualMode, showSurfaceTo<keep>,    screen.leaveFullscreen,
+                                        screen.ownsFullscreen, screen.fullscreenLosses};
 
 }  // namespace
 
-const VideoBackend catchingVideo{nullptr, &windows, &catchingScreen, nullptr};
+const win::VideoBackend catchingVideo{nullptr, &windows, &catchingScreen, nullptr};
 
 const platform::Picture* caughtPicture() { return kept.bytes.empty() ? nullptr : &kept; }
 bool pictureCaught() { return caught; }
@@ -48,4 +48,4 @@ void forgetCaughtPicture() {
     caught = false;
 }
 
-}  // namespace win::headless
+}  // namespace headless

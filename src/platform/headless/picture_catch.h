@@ -5,9 +5,9 @@
 #include "platform/picture.h"
 #include "platform/win/video_backend.h"
 
-namespace win::headless {
+namespace headless {
 
-extern const VideoBackend catchingVideo;
+extern const win::VideoBackend catchingVideo;
 
 // The first picture with more than one colour; until one comes, the last picture shown (null
 // when none was).
@@ -16,4 +16,4 @@ bool pictureCaught();  // the first kind came
 
 void forgetCaughtPicture();  // for tests: as at the start
 
-}  // namespace win::headless
+}  // namespace headless

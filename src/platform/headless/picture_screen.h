@@ -7,7 +7,7 @@
 #include "platform/frame_dump.h"
 #include "platform/win/types.h"
 
-namespace win::headless {
+namespace headless {
 
 // rowStep as in platform::packPicture: negative for a bottom-up picture.
 using PictureSink = void (*)(const uint8_t* top, int width, int height, std::ptrdiff_t rowStep,
@@ -15,7 +15,7 @@ using PictureSink = void (*)(const uint8_t* top, int width, int height, std::ptr
 
 // ScreenBackend::showDib: a bottom-up RGB555 picture, whose top row is the last in memory.
 template <PictureSink sink>
-void showDibTo(HWND, const void* bits, int width, int height) {
+void showDibTo(win::HWND, const void* bits, int width, int height) {
     if (!bits || width <= 0 || height <= 0) return;
     const std::ptrdiff_t stride = std::ptrdiff_t(width) * 2;
     sink(static_cast<const uint8_t*>(bits) + stride * (height - 1), width, height, -stride,
@@ -24,7 +24,7 @@ void showDibTo(HWND, const void* bits, int width, int height) {
 
 // ScreenBackend::showSurface: 16-bit 565 or 555, or 32-bit XRGB; other depths show nothing.
 template <PictureSink sink>
-void showSurfaceTo(HWND, const void* pixels, int width, int height, int pitch, int bpp, bool is555) {
+void showSurfaceTo(win::HWND, const void* pixels, int width, int height, int pitch, int bpp, bool is555) {
     if (!pixels || width <= 0 || height <= 0) return;
     const auto* top = static_cast<const uint8_t*>(pixels);
     if (bpp == 32)
@@ -34,4 +34,4 @@ void showSurfaceTo(HWND, const void* pixels, int width, int height, int pitch, i
              is555 ? platform::PixelLayout::Rgb555 : platform::PixelLayout::Rgb565);
 }
 
-}  // namespace win::headless
+}  // namespace headless

@@ -5,7 +5,9 @@
 #include "platform/recorder/recorder.h"
 #include "platform/recorder/timeline.h"
 
-namespace platform::recorder {
+namespace recorder {
+
+using namespace platform;  // the platform's stand-ins this driver implements
 
 namespace {
 
@@ -19,18 +21,18 @@ uint32_t neverLost() { return 0; }
 
 // The rest is the headless screen's: its desktop, so that a recorded run sets the same
 // modes, and a full screen that is always ours.
-const win::ScreenBackend& headless = win::headless::screen;
-const win::ScreenBackend screen{headless.desktop,
-                                win::headless::showDibTo<present>,
-                                headless.enterFullscreen,
-                                headless.setVirtualMode,
-                                win::headless::showSurfaceTo<present>,
-                                headless.leaveFullscreen,
-                                headless.ownsFullscreen,
+const win::ScreenBackend& shown = headless::screen;
+const win::ScreenBackend screen{shown.desktop,
+                                headless::showDibTo<present>,
+                                shown.enterFullscreen,
+                                shown.setVirtualMode,
+                                headless::showSurfaceTo<present>,
+                                shown.leaveFullscreen,
+                                shown.ownsFullscreen,
                                 neverLost};
 
 }  // namespace
 
-const win::VideoBackend recordedVideo{nullptr, &win::headless::windows, &screen, &recordedEvents};
+const win::VideoBackend recordedVideo{nullptr, &headless::windows, &screen, &recordedEvents};
 
-}  // namespace platform::recorder
+}  // namespace recorder

@@ -14,7 +14,7 @@
 #include "support/files.h"
 #include "support/temp_dir.h"
 
-namespace kit_test {
+namespace krvtool_test {
 
 namespace fs = std::filesystem;
 using testing_support::runCommand;
@@ -27,7 +27,7 @@ inline Result krvtool(const std::string& args) { return runCommand(shellWord(kKr
 
 // Outside the source tree, as an author's own folder is.
 struct TempDir : testing_support::TempDir {
-    TempDir() : testing_support::TempDir("korvanel-kit") {}
+    TempDir() : testing_support::TempDir("korvanel-krvtool") {}
 };
 
 inline void writeText(const fs::path& path, const std::string& text) {
@@ -36,4 +36,4 @@ inline void writeText(const fs::path& path, const std::string& text) {
 
 using testing_support::readFile;
 
-}  // namespace kit_test
+}  // namespace krvtool_test
