@@ -26,7 +26,7 @@ level:
     .section .note.GNU-stack, "", @progbits
 )";
 
-TEST(KitPart, CompilesLinksAndMakesAnImageThatPlays) {
+TEST(KrvtoolPart, CompilesLinksAndMakesAnImageThatPlays) {
     TempDir dir;
     writeText(dir.path / "fill.c", kPart);
     writeText(dir.path / "level.S", kLevel);
@@ -55,7 +55,7 @@ TEST(KitPart, CompilesLinksAndMakesAnImageThatPlays) {
     EXPECT_EQ(p[2], 0);
 }
 
-TEST(KitPart, DepfileIsOneRuleForTheImageWhatEverItsName) {
+TEST(KrvtoolPart, DepfileIsOneRuleForTheImageWhatEverItsName) {
     TempDir dir;
     writeText(dir.path / "fill.c", kPart);
     writeText(dir.path / "level.S", kLevel);
@@ -76,7 +76,7 @@ TEST(KitPart, DepfileIsOneRuleForTheImageWhatEverItsName) {
     }
 }
 
-TEST(KitPart, SaysWhatFailedAndWhichPackageIsMissing) {
+TEST(KrvtoolPart, SaysWhatFailedAndWhichPackageIsMissing) {
     TempDir dir;
     writeText(dir.path / "broken.c", "this is not C\n");
     Result broken = krvtool("part " + shellWord(dir.path / "broken.c") + " -o " +
