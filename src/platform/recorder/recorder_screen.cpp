@@ -2,8 +2,8 @@
 // the video's picture from the next frame on. Nothing is shown anywhere.
 #include "platform/headless/picture_screen.h"
 #include "platform/headless/video.h"
+#include "platform/recorded_time.h"
 #include "platform/recorder/recorder.h"
-#include "platform/recorder/timeline.h"
 
 namespace recorder {
 
@@ -14,7 +14,7 @@ namespace {
 void present(const uint8_t* top, int width, int height, std::ptrdiff_t rowStep, PixelLayout layout) {
     auto picture = std::make_shared<Picture>();
     packPicture(*picture, top, width, height, rowStep, layout);
-    presentPicture(std::move(picture));
+    recorded::present(std::move(picture));
 }
 
 uint32_t neverLost() { return 0; }
