@@ -1,0 +1,29 @@
+// The capture through PipeWire's own API: each cycle's buffer stamped with the graph's time
+// for that cycle, the moment the sink took in what the monitor hands on.
+#include "capture.h"
+#include "pipewire_stream.h"
+
+namespace sync_bench {
+
+namespace {
+
+struct PipeWireCapture : CaptureHandle {
+    PipeWireStream stream;
+    void stop() override { stream.stop(); }
+};
+
+}  // namespace
+
+CaptureHandle* startPipeWireCapture(int rate) {
+    auto* h = new PipeWireCapture;
+    // Asks for no short cycles of its own, so the graph runs at the pace the player sets.
+    const bool started = h->stream.start(true, rate, 1024, [h](float* stereo, uint32_t frames, const pw_time& t) {
+        h->append(stereo, frames, t.now);
+        return frames;
+    });
+    if (started) return h;
+    delete h;
+    return nullptr;
+}
+
+}  // namespace sync_bench
