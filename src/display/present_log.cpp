@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/options.h"
-#include "platform/sandbox/guest_memory.h"
 
 namespace display {
 

@@ -7,7 +7,7 @@
 #include "archive/unpack.h"
 #include "base/debug_log.h"
 #include "base/part_memory.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/image_layout.h"
 #include "runtime/item_stack.h"

@@ -49,7 +49,7 @@ int exitCodeOf(runtime::RunOutcome outcome) {
 // The Settings flags start cleared and may have been set by command-line options since,
 // so they are left as they are here.
 void startUp() {
-    platform::installBackend(platform::chosenBackend());
+    backends::installBackend(backends::chosenBackend());
     base::ddrawAvailable = display::fullscreenAvailable();
     runtime::clockBase = 0;
     runtime::setHooks({pumpMessages});

@@ -9,7 +9,7 @@
 #include "archive/unpack.h"
 #include "base/debug_log.h"
 #include "base/part_memory.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "sound/temp_module.h"
 
 namespace sound {

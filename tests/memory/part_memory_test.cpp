@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "support/debug_log_capture.h"
 
 namespace {

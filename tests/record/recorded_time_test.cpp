@@ -22,11 +22,11 @@ protected:
         s.fps = 60;
         s.width = 64;
         s.height = 48;
-        platform::setUpRecording(s);
-        platform::installBackend(platform::chosenBackend());
+        backends::setUpRecording(s);
+        backends::installBackend(backends::chosenBackend());
         win::startVideo();
     }
-    void TearDown() override { platform::finishRecording(false); }
+    void TearDown() override { backends::finishRecording(false); }
 
     void present() {
         const std::vector<uint16_t> dib(320 * 200, 0x7fff);
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(RecordedTime, EachLookAtTheMultimediaClockIsOneMillisecond) {
-    EXPECT_EQ(&platform::chosenBackend(), &platform::recorderBackend);
+    EXPECT_EQ(&backends::chosenBackend(), &backends::recorderBackend);
     const uint32_t first = platform::timeGetTime();
     for (uint32_t n = 1; n <= 100; ++n) EXPECT_EQ(platform::timeGetTime(), first + n);
     // The nanosecond count only reads: the sound kit asking where the music is costs nothing.

@@ -8,7 +8,7 @@
 
 #include "base/settings.h"
 #include "platform/clock.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/clock.h"
 #include "runtime/gate_hold.h"

@@ -8,7 +8,7 @@
 #include "base/part_memory.h"
 #include "display/host_info_block.h"
 #include "fake_sandbox.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "runtime/clock.h"
 #include "runtime/gates.h"
 #include "runtime/item_stack.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/gate_hold.h"
 

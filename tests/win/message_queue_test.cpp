@@ -5,8 +5,8 @@
 
 #include "display/display.h"
 #include "platform/backends/backends.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/options.h"
-#include "platform/sandbox/guest_memory.h"
 #include "platform/win/messages.h"
 #include "platform/win/windows.h"
 
@@ -90,7 +90,7 @@ TEST_F(MessageQueue, QueueHoldsLooksWithoutTakingOrDispatching) {
 TEST(DisplayTeardown, DiscardsWhatTheRunLeftInTheQueue) {
     ASSERT_TRUE(guest::init());
     platform::options.headless = true;
-    platform::installBackend(platform::headlessBackend);
+    backends::installBackend(backends::headlessBackend);
     win::WNDCLASSA wc{};
     wc.lpfnWndProc = win::DefWindowProcA;
     wc.lpszClassName = "KORVANEL";

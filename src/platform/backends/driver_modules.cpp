@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace platform {
+namespace backends {
 
 namespace {
 
@@ -39,8 +39,8 @@ const Driver* load(const char* file, const char* entry, const char* consequence)
 
 }  // namespace
 
-const win::GtkDriver* gtkDriver() {
-    static const win::GtkDriver* driver = load<win::GtkDriver>(
+const gtk::GtkDriver* gtkDriver() {
+    static const gtk::GtkDriver* driver = load<gtk::GtkDriver>(
         "libkorvanel-gtk.so", "korvanel_gtk_driver",
         "dialogs can't be shown and count as cancelled (--run plays an archive without them)");
     return driver;
@@ -52,4 +52,4 @@ const recorder::RecorderDriver* recorderDriver() {
     return driver;
 }
 
-}  // namespace platform
+}  // namespace backends

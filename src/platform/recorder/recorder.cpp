@@ -16,7 +16,9 @@
 #include "platform/recorder/timeline.h"
 #include "platform/win/messages.h"
 
-namespace platform::recorder {
+namespace recorder {
+
+using namespace platform;  // the platform's stand-ins this driver implements
 
 namespace {
 
@@ -191,10 +193,10 @@ bool finishRecording(bool keep) {
 
 bool recordingInterrupted() { return interrupted != 0; }
 
-}  // namespace platform::recorder
+}  // namespace recorder
 
-extern "C" const platform::recorder::RecorderDriver* korvanel_recorder_driver() {
-    using namespace platform::recorder;
+extern "C" const recorder::RecorderDriver* korvanel_recorder_driver() {
+    using namespace recorder;
     static const RecorderDriver driver{&recordedVideo, &recordedAudio,  &recordedClock,
                                        startRecording, finishRecording, recordingInterrupted};
     return &driver;

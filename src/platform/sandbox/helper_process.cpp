@@ -11,8 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/guest/guest_memory.h"
 #include "platform/sandbox/control_block.h"
-#include "platform/sandbox/guest_memory.h"
 
 namespace sandbox {
 

@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/sandbox/control_block.h"
-#include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/helper_process.h"
 
 namespace sandbox {

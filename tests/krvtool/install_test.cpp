@@ -1,12 +1,12 @@
-// The kit as a new user meets it: installed under a prefix (staged with DESTDIR), a starter
+// krvtool as a new user meets it: installed under a prefix (staged with DESTDIR), a starter
 // demo written outside the source tree, built with the installed CMake package, checked, and
 // played headless by the installed player.
-#include "kit_files.h"
+#include "krvtool_files.h"
 #include "support/png_file.h"
 
 namespace {
 
-using namespace kit_test;
+using namespace krvtool_test;
 
 struct Installed : testing::Test {
     static inline TempDir* dir = nullptr;

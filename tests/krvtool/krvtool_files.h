@@ -13,7 +13,7 @@
 #include "support/command.h"
 #include "support/files.h"
 
-namespace kit_test {
+namespace krvtool_test {
 
 namespace fs = std::filesystem;
 using testing_support::runCommand;
@@ -27,7 +27,7 @@ inline Result krvtool(const std::string& args) { return runCommand(shellWord(kKr
 struct TempDir {
     fs::path path;
     TempDir() {
-        char pattern[] = "/tmp/korvanel-kit-XXXXXX";
+        char pattern[] = "/tmp/korvanel-krvtool-XXXXXX";
         path = mkdtemp(pattern);
     }
     ~TempDir() {
@@ -42,4 +42,4 @@ inline void writeText(const fs::path& path, const std::string& text) {
 
 using testing_support::readFile;
 
-}  // namespace kit_test
+}  // namespace krvtool_test

@@ -1,4 +1,4 @@
-// The authoring kit's manifest and script listing.
+// krvtool's manifest and script listing.
 #include <gtest/gtest.h>
 
 #include <string>

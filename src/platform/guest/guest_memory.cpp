@@ -1,4 +1,4 @@
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,10 +1,10 @@
 // What krvtool says: the version, help for each command, and messages that start with
 // "krvtool:" whichever layer of the player's code wrote them.
-#include "kit_files.h"
+#include "krvtool_files.h"
 
 namespace {
 
-using namespace kit_test;
+using namespace krvtool_test;
 
 TEST(KitMessages, VersionAndHelpForEveryCommand) {
     Result version = krvtool("--version");

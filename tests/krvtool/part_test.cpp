@@ -1,11 +1,11 @@
 // krvtool part alone: C and assembly sources to an image that plays, compiler flags passed
 // on, and the messages when a source or the compiler fails.
-#include "kit_files.h"
+#include "krvtool_files.h"
 #include "support/png_file.h"
 
 namespace {
 
-using namespace kit_test;
+using namespace krvtool_test;
 
 const char kPart[] = R"(#include <korvanel_part.h>
 uint32_t level(void); /* in level.S */

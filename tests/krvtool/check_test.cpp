@@ -2,12 +2,12 @@
 // the reason, and the same checks run when an archive is packed.
 #include <cstring>
 
-#include "kit_files.h"
+#include "krvtool_files.h"
 #include "runtime/image_layout.h"
 
 namespace {
 
-using namespace kit_test;
+using namespace krvtool_test;
 
 std::vector<uint8_t> readBytes(const fs::path& path) {
     const std::string text = readFile(path);
@@ -50,8 +50,8 @@ struct KitCheck : testing::Test {
                       .status,
                   0);
         fs::copy_file(dir.path / "starter" / "tune.mod", dir.path / "tune.mod");
-        fs::copy_file(KIT_GOOD_IMAGE, dir.path / "good.img");
-        const std::vector<uint8_t> bad = imageWithFixupOutside(readBytes(KIT_GOOD_IMAGE));
+        fs::copy_file(GOOD_PART_IMAGE, dir.path / "good.img");
+        const std::vector<uint8_t> bad = imageWithFixupOutside(readBytes(GOOD_PART_IMAGE));
         writeText(dir.path / "outside.img", std::string(bad.begin(), bad.end()));
         writeText(dir.path / "notes.txt", "Remember: the tune starts at order 0, not 1.\n");
     }
