@@ -12,7 +12,6 @@ target_include_directories(korvanel_sync_support PUBLIC ${sync_support_dir})
 target_compile_options(korvanel_sync_support PRIVATE ${KORVANEL_WARNINGS})
 target_sources(korvanel_sync_support PRIVATE ${sync_support_dir}/sync_run.cpp ${sync_support_dir}/clicks.cpp)
 pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
-pkg_check_modules(PIPEWIRE REQUIRED IMPORTED_TARGET libpipewire-0.3)
 target_link_libraries(korvanel_sync_support PUBLIC PkgConfig::PULSE PkgConfig::PULSE_SIMPLE PkgConfig::PIPEWIRE
   PkgConfig::OPENMPT Threads::Threads)
 

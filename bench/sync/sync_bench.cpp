@@ -35,6 +35,14 @@ std::vector<std::string> words(const char* text) {
     return out;
 }
 
+// `list`, names separated by commas, has `name`.
+bool named(const std::string& list, const std::string& name) {
+    std::istringstream in(list);
+    for (std::string word; std::getline(in, word, ',');)
+        if (word == name) return true;
+    return false;
+}
+
 struct Row {
     std::vector<double> offsets;
     int dropouts = 0, runs = 0;
@@ -68,17 +76,20 @@ int main() {
 
     struct ServerPath {
         Path path;
-        bool pulseOnly;  // SDL's disk file has no server in its way: measured once
+        bool pulse, pipewire;  // the servers it is measured on
     };
     const ServerPath paths[] = {
-        {{"SDL disk", {"SDL_AUDIODRIVER=disk"}, "sdl", true}, true},
-        {{"SDL pulseaudio", {"SDL_AUDIODRIVER=pulseaudio"}, "sdl", false}, false},
-        {{"SDL ALSA via pulse", {"SDL_AUDIODRIVER=alsa"}, "sdl", false}, false},
-        {{"default", {}, "", false}, false},
-        {{"pulse", {}, "pulse", false}, false},
-        {{"ALSA via pulse", {}, "alsa", false}, false},
+        // SDL's disk file has no server in its way: measured once.
+        {{"SDL disk", {"SDL_AUDIODRIVER=disk"}, "sdl", true}, true, false},
+        {{"SDL pulseaudio", {"SDL_AUDIODRIVER=pulseaudio"}, "sdl", false}, true, true},
+        {{"SDL ALSA via pulse", {"SDL_AUDIODRIVER=alsa"}, "sdl", false}, true, true},
+        {{"default", {"SDL_AUDIODRIVER"}, "", false}, true, true},
+        {{"pulse", {}, "pulse", false}, true, true},
+        {{"ALSA via pulse", {}, "alsa", false}, true, true},
+        {{"pipewire", {}, "pipewire", false}, false, true},
     };
-    // SYNC_SERVER, SYNC_PATH and SYNC_BUFFER narrow the table down, to look at one path closely.
+    // SYNC_SERVER, SYNC_PATH and SYNC_BUFFER narrow the table down, to look at one path closely:
+    // SYNC_PATH names paths, separated by commas.
     const char* onlyServer = std::getenv("SYNC_SERVER");
     const char* onlyPath = std::getenv("SYNC_PATH");
     const int onlyBuffer = std::getenv("SYNC_BUFFER") ? std::atoi(std::getenv("SYNC_BUFFER")) : 0;
@@ -108,7 +119,7 @@ int main() {
         }
         for (const ServerPath& p : paths) {
             const Path& path = p.path;
-            if ((p.pulseOnly && kind != ServerKind::pulse) || (onlyPath && !std::strstr(path.name, onlyPath)))
+            if (!(kind == ServerKind::pulse ? p.pulse : p.pipewire) || (onlyPath && !named(onlyPath, path.name)))
                 continue;
             for (int32_t buffer : sound::kBufferFrameChoices) {
                 if (onlyBuffer && buffer != onlyBuffer) continue;

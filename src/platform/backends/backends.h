@@ -34,7 +34,7 @@ const Backend* findBackend(const std::string& name);  // null when no row has th
 // The recorder once a recording is set up, headless with --headless, else desktop.
 const Backend& chosenBackend();
 
-// Every audio output by name ("pulse", "alsa", "sdl", "silent"), for --audio-output and a row
+// Every audio output by name ("pipewire", "pulse", "alsa", "sdl", "silent"), for --audio-output and a row
 // that lets the user choose one.
 const platform::AudioOutput* findAudioOutput(const std::string& name);
 

@@ -187,6 +187,9 @@ RunResult measure(const std::string& program, const Path& path, int bufferFrames
             std::fprintf(stderr, "  row at %.2f s lag %lld offset %+.2f ms\n", double(rowFrame) / kRate,
                          (long long)found, nearest / 1e6);
     }
+    if (std::getenv("SYNC_DEBUG") && c.stamps.size() > 1)
+        std::fprintf(stderr, "  %zu stamps, %.0f frames apart\n", c.stamps.size(),
+                     double(c.stamps.back().first - c.stamps.front().first) / double(c.stamps.size() - 1));
     if (r.offsets.empty()) return r.why = "no change of colour near its row's sound", r;
     r.ok = true;
     r.offsetMs = r.offsets.front().offsetMs;
