@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "platform/backends/backends.h"
 #include "platform/options.h"
+#include "platform/termination.h"
 #include "platform/win/resources.h"
 #include "runtime/clock.h"
 #include "runtime/hooks.h"
@@ -22,11 +23,13 @@
 #include "shell/window_proc.h"
 #include "sound/kit_config.h"
 #include "sound/sound_kit.h"
+#include "sound/temp_module.h"
 
 namespace shell {
 
 namespace {
 void playOneRun(runtime::RunOutcome* outcome) {
+    platform::catchTermination();
     if (base::settings.saveDebugFile) base::debugLogOpen();
     display::frameWidth = 0;
     display::frameHeight = 0;
@@ -41,6 +44,7 @@ int exitCodeOf(runtime::RunOutcome outcome) {
         case runtime::RunOutcome::Ended: return 0;
         case runtime::RunOutcome::ArchiveFailed: return 1;
         case runtime::RunOutcome::StartFailed: return 3;
+        case runtime::RunOutcome::StartMissed: return 4;
     }
     return 0;
 }
@@ -56,6 +60,10 @@ void startUp() {
     sound::setConfigEditor(editKitConfig);
     base::setErrorSink(showErrorBox);
     sound::soundStartup();
+    if (int swept = sound::sweepTempModules())
+        std::fprintf(stderr,
+                     "korvanel: removed %d temporary module file%s that a player killed while loading left\n",
+                     swept, swept == 1 ? "" : "s");
 }
 
 int runOnce(const std::vector<std::string>& archives) {
@@ -64,6 +72,8 @@ int runOnce(const std::vector<std::string>& archives) {
                    stderr);
         return 3;
     }
+    // Nobody may be there to press OK: a script must not hang on a box.
+    base::setErrorSink(printError);
     registerWindowClass(win::GetModuleHandleA(nullptr));
     int worst = 0;
     // Without a list, the archive already in archivePath.
@@ -73,6 +83,7 @@ int runOnce(const std::vector<std::string>& archives) {
         runtime::RunOutcome outcome = runtime::RunOutcome::Ended;
         playOneRun(&outcome);
         display::closeDisplay();
+        platform::endIfTerminated();
         worst = std::max(worst, exitCodeOf(outcome));
     }
     return worst;
@@ -89,6 +100,7 @@ int dialogLoop(const std::vector<std::string>& archives) {
             if (next < archives.size()) base::setArchivePath(archives[next++]);
         }
         display::closeDisplay();
+        platform::endIfTerminated();
         if (choice != DialogChoice::Ok) return 0;
     }
 }

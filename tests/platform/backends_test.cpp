@@ -102,13 +102,14 @@ int64_t fixedNow() { return 5'000'000'123; }
 const platform::Clock fixedClock{fixedNow};
 
 const platform::TempFiles recordingFiles{[](const std::string&) { return true; },
-                                         [](const std::string& path, const uint8_t*, uint32_t, bool (*)()) {
-                                             used.push_back("write " + path);
-                                             return platform::TempWrite{platform::TempWrite::Written, ""};
+                                         [](const std::string& dir, const uint8_t*, uint32_t, bool (*)()) {
+                                             used.push_back("write " + dir);
+                                             return platform::TempWrite{platform::TempWrite::Written, "", 7};
                                          },
-                                         [](const std::string& path) {
-                                             used.push_back("remove " + path);
-                                             return std::string();
+                                         [](int fd) { used.push_back("release " + std::to_string(fd)); },
+                                         [](const std::string& dir) {
+                                             used.push_back("sweep " + dir);
+                                             return 0;
                                          }};
 
 sandbox::PartResult recordingRunner(const sandbox::PartEntry& entry, const sandbox::Callbacks&) {
@@ -124,10 +125,11 @@ TEST(BackendTable, ARowReplacesEveryStandInAtOnceAndTheNextRowPutsThemBack) {
     backends::installBackend(row);
     EXPECT_EQ(platform::nowNs(), 5'000'000'123);
     EXPECT_EQ(platform::timeGetTime(), 5000u);
-    platform::tempFiles().write("/nowhere/KRV1", nullptr, 0, nullptr);
-    platform::tempFiles().remove("/nowhere/KRV1");
+    platform::tempFiles().write("/nowhere", nullptr, 0, nullptr);
+    platform::tempFiles().release(7);
+    platform::tempFiles().sweep("/nowhere");
     sandbox::runPart({0x1234, 0}, {});
-    EXPECT_EQ(used, (std::vector<std::string>{"write /nowhere/KRV1", "remove /nowhere/KRV1", "part 4660"}));
+    EXPECT_EQ(used, (std::vector<std::string>{"write /nowhere", "release 7", "sweep /nowhere", "part 4660"}));
     EXPECT_STREQ(platform::audioOutput().name, "silent");
 
     backends::installBackend(backends::headlessBackend);

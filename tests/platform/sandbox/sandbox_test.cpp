@@ -13,7 +13,6 @@
 
 #include "platform/guest/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
-#include "runtime/gate_hold.h"
 
 #define DECLARE_PART(name) extern "C" const uint8_t part_##name[], part_##name##_end[];
 #define DECLARE_FAULTY_PART(name) \
@@ -247,8 +246,8 @@ TEST_F(Sandbox, AbortInAGateEndsThePartWithoutResuming) {
     EXPECT_EQ(again.data<uint32_t>(0), 1u);
 }
 
-// What the player's hold of idle gates rests on: a part that only calls again is told from
-// one that works between its calls.
+// The part's own time between its calls, from the gate stubs' time stamps: a part that only
+// calls again is told from one that works between its calls.
 TEST_F(Sandbox, PartTimeTellsCallingAgainFromWorking) {
     LoadedPart first(CODE(return ));
     ASSERT_EQ(sandbox::runPart(first.entry(), resumeAll()).end, sandbox::PartEnd::Returned);
@@ -262,7 +261,7 @@ TEST_F(Sandbox, PartTimeTellsCallingAgainFromWorking) {
     std::vector<uint32_t> again;
     for (size_t i = 1; i < 64; i++) again.push_back(calls[i].partNs);
     std::nth_element(again.begin(), again.begin() + again.size() / 2, again.end());
-    EXPECT_LT(again[again.size() / 2], runtime::kCallingAgainNs);
+    EXPECT_LT(again[again.size() / 2], 2000u) << "ns: only the gate stub's own instructions";
     // A million turns of a loop take 200 us even at 5 GHz.
     for (size_t i = 64; i < 72; i++) EXPECT_GT(calls[i].partNs, 100000u) << "call " << i;
 }
