@@ -53,9 +53,9 @@ void printRow(const char* server, const char* path, int buffer, const char* when
     if (row.offsets.empty()) return;
     std::vector<double>& o = row.offsets;
     std::sort(o.begin(), o.end());
-    std::printf("%-10s %-20s %6d %-5s %+9.2f %+8.2f ... %+7.2f %5zu %5d/%-3d %+7.2f %+6.2f ... %+6.2f\n", server,
-                path, buffer, when, o[o.size() / 2], o.front(), o.back(), o.size(), row.dropouts, row.runs,
-                calibration.biasMs, calibration.lowMs, calibration.highMs);
+    std::printf("%-10s %-20s %6d %-5s %+9.2f %+8.2f ... %+7.2f %5zu %5d/%-3d %+7.2f %+6.2f ... %+6.2f\n",
+                server, path, buffer, when, o[o.size() / 2], o.front(), o.back(), o.size(), row.dropouts,
+                row.runs, calibration.biasMs, calibration.lowMs, calibration.highMs);
     std::fflush(stdout);
 }
 
@@ -93,12 +93,13 @@ int main() {
     const char* onlyServer = std::getenv("SYNC_SERVER");
     const char* onlyPath = std::getenv("SYNC_PATH");
     const int onlyBuffer = std::getenv("SYNC_BUFFER") ? std::atoi(std::getenv("SYNC_BUFFER")) : 0;
-    std::printf("Rows heard in the first %.0f s (early) and after (late). Offsets are against the moment the "
-                "server says\na frame is played, the capture's own error taken off as its clicks measured it "
-                "(calibration: median, range).\n",
-                kEarlySeconds);
-    std::printf("%-10s %-20s %6s %-5s %9s %20s %5s %9s %26s\n", "server", "path", "buffer", "heard", "median ms",
-                "range ms", "rows", "dropouts", "calibration ms");
+    std::printf(
+        "Rows heard in the first %.0f s (early) and after (late). Offsets are against the moment the "
+        "server says\na frame is played, the capture's own error taken off as its clicks measured it "
+        "(calibration: median, range).\n",
+        kEarlySeconds);
+    std::printf("%-10s %-20s %6s %-5s %9s %20s %5s %9s %26s\n", "server", "path", "buffer", "heard",
+                "median ms", "range ms", "rows", "dropouts", "calibration ms");
     int failures = 0;
     for (ServerKind kind : {ServerKind::pulse, ServerKind::pipewire}) {
         const char* serverLabel = serverName(kind);
@@ -114,12 +115,14 @@ int main() {
             if (onlyBuffer && buffer != onlyBuffer) continue;
             calibrations[buffer] = calibrateCapture(server, kRate, buffer);
             if (!calibrations[buffer].ok)
-                std::fprintf(stderr, "sync_bench: %s: the calibration's clicks were not found; not taken off\n",
+                std::fprintf(stderr,
+                             "sync_bench: %s: the calibration's clicks were not found; not taken off\n",
                              serverLabel);
         }
         for (const ServerPath& p : paths) {
             const Path& path = p.path;
-            if (!(kind == ServerKind::pulse ? p.pulse : p.pipewire) || (onlyPath && !named(onlyPath, path.name)))
+            if (!(kind == ServerKind::pulse ? p.pulse : p.pipewire) ||
+                (onlyPath && !named(onlyPath, path.name)))
                 continue;
             for (int32_t buffer : sound::kBufferFrameChoices) {
                 if (onlyBuffer && buffer != onlyBuffer) continue;
@@ -128,17 +131,20 @@ int main() {
                 const double bias = path.disk || !calibration.ok ? 0 : calibration.biasMs;
                 Row early, late;
                 for (size_t m = 0; m < modules.size(); ++m) {
-                    const std::string archive = std::string(SYNC_ARCHIVE_DIR) + "/sync_flips_" + modules[m] + ".krv";
+                    const std::string archive = std::string(SYNC_ARCHIVE_DIR) + "/sync_flips_" + modules[m] +
+                                                ".krv";
                     for (int run = 0; run < runs; ++run) {
-                        RunResult r = measure(KORVANEL_PROGRAM, path, buffer, server, archive, renders[m], true);
+                        RunResult r = measure(KORVANEL_PROGRAM, path, buffer, server, archive, renders[m],
+                                              true);
                         if (!r.ok) {
-                            std::fprintf(stderr, "sync_bench: %s, %s, %d frames, %s: %s\n", serverLabel, path.name,
-                                         buffer, modules[m].c_str(), r.why.c_str());
+                            std::fprintf(stderr, "sync_bench: %s, %s, %d frames, %s: %s\n", serverLabel,
+                                         path.name, buffer, modules[m].c_str(), r.why.c_str());
                             ++failures;
                             continue;
                         }
                         for (const Offset& o : r.offsets)
-                            (o.rowSeconds < kEarlySeconds ? early : late).offsets.push_back(o.offsetMs + bias);
+                            (o.rowSeconds < kEarlySeconds ? early : late)
+                                .offsets.push_back(o.offsetMs + bias);
                         early.dropouts += r.dropout;
                         late.dropouts += r.dropout;
                         ++early.runs;

@@ -24,7 +24,8 @@ TEST_P(SoundServer, EachOutputPlaysTheMusicAndThePartSeesItsRowsComeRound) {
     std::vector<Path> paths = {{"pulse", {}, "pulse", false}, {"ALSA via pulse", {}, "alsa", false}};
     // PipeWire's own output, and the player's choice when PipeWire answers.
     if (GetParam() == ServerKind::pipewire)
-        paths.insert(paths.end(), {{"pipewire", {}, "pipewire", false}, {"the default", {"SDL_AUDIODRIVER"}, "", false}});
+        paths.insert(paths.end(),
+                     {{"pipewire", {}, "pipewire", false}, {"the default", {"SDL_AUDIODRIVER"}, "", false}});
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
         RunResult r = measure(KORVANEL_PROGRAM, path, 256, server, KORVANEL_SYNC_DIR "/sync_music.s3m.krv",

@@ -58,7 +58,7 @@ bool pipewireAvailable() {
     const AudioOutput* module = pipewireSocket() ? pipewireAudio() : nullptr;
     return module && module->available();
 }
-const AudioOutput pipewireOutput{"pipewire",     pipewireOpen,    pipewireResume,  pipewirePause,
+const AudioOutput pipewireOutput{"pipewire",    pipewireOpen,    pipewireResume,  pipewirePause,
                                  pipewireClose, pipewireRelease, pipewireDevices, pipewireAvailable};
 
 const AudioOutput* const outputs[] = {&pipewireOutput, &pulse::audio, &alsa::audio, &sdl::audio};

@@ -168,8 +168,8 @@ void onProcess(void*) {
             pw_time t{};
             pw_stream_get_time_n(stream, &t, sizeof t);
             const double graphTicks = double(t.delay) + double(t.queued) + double(t.buffered);
-            const double aheadNs =
-                t.rate.denom ? graphTicks * 1e9 * double(t.rate.num) / double(t.rate.denom) : 0;
+            const double aheadNs = t.rate.denom ? graphTicks * 1e9 * double(t.rate.num) / double(t.rate.denom)
+                                                : 0;
             const int64_t sinceCycle = t.now > 0 ? monotonic() - t.now : 0;
             const int64_t wake = nowNs();
             int64_t ahead = std::max<int64_t>(0, int64_t((aheadNs - double(sinceCycle)) * rate / 1e9));
@@ -191,7 +191,9 @@ void onProcess(void*) {
     pw_stream_queue_buffer(stream, b);
 }
 
-void onStreamState(void*, pw_stream_state, pw_stream_state, const char*) { pw_thread_loop_signal(loop, false); }
+void onStreamState(void*, pw_stream_state, pw_stream_state, const char*) {
+    pw_thread_loop_signal(loop, false);
+}
 
 const pw_stream_events streamEvents = [] {
     pw_stream_events e{};
@@ -222,10 +224,10 @@ bool open(const AudioRequest& request, AudioOpened* opened) {
     // every cycle, so the position handed out stays the one being heard.
     const int32_t latency = std::max(4 * chunkFrames, rate / 20);
     const std::string latencyText = std::to_string(latency) + "/" + std::to_string(rate);
-    pw_properties* props =
-        pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback", PW_KEY_MEDIA_ROLE, "Game",
-                          PW_KEY_APP_NAME, "Korvanel", PW_KEY_NODE_NAME, "Korvanel", PW_KEY_NODE_DESCRIPTION, "Demo",
-                          PW_KEY_NODE_LATENCY, latencyText.c_str(), nullptr);
+    pw_properties* props = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
+                                             PW_KEY_MEDIA_ROLE, "Game", PW_KEY_APP_NAME, "Korvanel",
+                                             PW_KEY_NODE_NAME, "Korvanel", PW_KEY_NODE_DESCRIPTION, "Demo",
+                                             PW_KEY_NODE_LATENCY, latencyText.c_str(), nullptr);
     if (!request.device.empty()) {
         if (std::find(sinks.begin(), sinks.end(), request.device) != sinks.end())
             pw_properties_set(props, PW_KEY_TARGET_OBJECT, request.device.c_str());

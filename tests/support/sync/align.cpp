@@ -30,7 +30,8 @@ bool renderModule(const std::string& path, int rate, double seconds, int order, 
     const int target = order * 256 + row;
     bool lit = false;
     for (int64_t done = 0; done < total; done += step) {
-        const int nowOrder = openmpt_module_get_current_order(mod), nowRow = openmpt_module_get_current_row(mod);
+        const int nowOrder = openmpt_module_get_current_order(mod),
+                  nowRow = openmpt_module_get_current_row(mod);
         if (out.rowFrame < 0 && nowOrder * 256 + nowRow >= target) out.rowFrame = done;
         if (sync_lit(nowOrder, nowRow) != lit) {
             lit = !lit;

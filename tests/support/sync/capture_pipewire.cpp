@@ -19,10 +19,11 @@ struct PipeWireCapture : CaptureHandle {
 CaptureHandle* startPipeWireCapture(int rate) {
     auto* h = new PipeWireCapture;
     // Asks for no short cycles of its own, so the graph runs at the pace the player sets.
-    const bool started = h->stream.start(true, rate, 1024, [h](float* stereo, uint32_t frames, const pw_time& t) {
-        h->append(stereo, frames, t.now - int64_t(timeNs(t, frames)));
-        return frames;
-    });
+    const bool started = h->stream.start(true, rate, 1024,
+                                         [h](float* stereo, uint32_t frames, const pw_time& t) {
+                                             h->append(stereo, frames, t.now - int64_t(timeNs(t, frames)));
+                                             return frames;
+                                         });
     if (started) return h;
     delete h;
     return nullptr;

@@ -61,22 +61,21 @@ std::vector<double> playPipeWireClicks(int rate, int bufferFrames) {
     const int64_t first = int64_t(kFirstClickS * rate), every = int64_t(kClickEveryS * rate);
     const int64_t end = first + kClicks * every;
     PipeWireStream stream;
-    const bool started = stream.start(false, rate, uint32_t(bufferFrames),
-                                      [&](float* stereo, uint32_t frames, const pw_time& t) {
-                                          const int64_t at = written.load();
-                                          for (uint32_t i = 0; i < frames; ++i) {
-                                              const int64_t f = at + i;
-                                              const bool isClick = f >= first && f < end && (f - first) % every == 0;
-                                              stereo[2 * i] = stereo[2 * i + 1] = isClick ? 0.9f : 0.0f;
-                                              if (!isClick) continue;
-                                              const double ahead = double(t.delay) + double(t.queued) +
-                                                                   double(t.buffered) + double(i);
-                                              std::lock_guard<std::mutex> guard(lock);
-                                              predicted.push_back(double(t.now) + timeNs(t, ahead));
-                                          }
-                                          written += frames;
-                                          return frames;
-                                      });
+    const bool started = stream.start(
+        false, rate, uint32_t(bufferFrames), [&](float* stereo, uint32_t frames, const pw_time& t) {
+            const int64_t at = written.load();
+            for (uint32_t i = 0; i < frames; ++i) {
+                const int64_t f = at + i;
+                const bool isClick = f >= first && f < end && (f - first) % every == 0;
+                stereo[2 * i] = stereo[2 * i + 1] = isClick ? 0.9f : 0.0f;
+                if (!isClick) continue;
+                const double ahead = double(t.delay) + double(t.queued) + double(t.buffered) + double(i);
+                std::lock_guard<std::mutex> guard(lock);
+                predicted.push_back(double(t.now) + timeNs(t, ahead));
+            }
+            written += frames;
+            return frames;
+        });
     if (!started) return {};
     while (written.load() < end + rate / 5) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     stream.stop();
@@ -89,8 +88,9 @@ Calibration calibrateCapture(const PrivateServer& server, int rate, int bufferFr
     Calibration result;
     CaptureHandle* capture = startCapture(server, rate);
     if (!capture) return result;
-    const std::vector<double> predicted = server.kind == ServerKind::pulse ? playPulseClicks(server.server, rate)
-                                                                           : playPipeWireClicks(rate, bufferFrames);
+    const std::vector<double> predicted = server.kind == ServerKind::pulse
+                                              ? playPulseClicks(server.server, rate)
+                                              : playPipeWireClicks(rate, bufferFrames);
     // The last click's sound reaches the monitor a little after it was written.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Capture c = stopCapture(capture);

@@ -10,7 +10,7 @@ namespace sync_bench {
 struct Calibration {
     double biasMs = 0;  // a captured frame's time lies this long after the server says it is played
     double lowMs = 0, highMs = 0;  // the clicks' range
-    bool ok = false;  // false: the clicks could not be played or found
+    bool ok = false;               // false: the clicks could not be played or found
 };
 
 // bufferFrames: the cycle the clicks' stream asks PipeWire for, as the player's would.

@@ -20,8 +20,8 @@ void onProcess(void* user) {
     const uint32_t frameBytes = 2 * sizeof(float);
     if (s->capture) {
         if (d.data && d.chunk)
-            s->process(static_cast<float*>(SPA_PTROFF(d.data, d.chunk->offset, void)), d.chunk->size / frameBytes,
-                       time);
+            s->process(static_cast<float*>(SPA_PTROFF(d.data, d.chunk->offset, void)),
+                       d.chunk->size / frameBytes, time);
     } else if (d.data) {
         uint32_t frames = d.maxsize / frameBytes;
         if (b->requested) frames = std::min<uint32_t>(frames, uint32_t(b->requested));
@@ -63,12 +63,12 @@ bool PipeWireStream::start(bool isCapture, int rate, uint32_t latencyFrames, Pro
     const std::string latency = std::to_string(latencyFrames) + "/" + std::to_string(rate);
     pw_properties* props = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY,
                                              capture ? "Capture" : "Playback", PW_KEY_MEDIA_ROLE, "Music",
-                                             PW_KEY_TARGET_OBJECT, "sync", PW_KEY_NODE_LATENCY, latency.c_str(),
-                                             nullptr);
+                                             PW_KEY_TARGET_OBJECT, "sync", PW_KEY_NODE_LATENCY,
+                                             latency.c_str(), nullptr);
     if (capture) pw_properties_set(props, PW_KEY_STREAM_CAPTURE_SINK, "true");
     pw_thread_loop_lock(loop);
-    stream = pw_stream_new_simple(pw_thread_loop_get_loop(loop), capture ? "sync capture" : "sync clicks", props,
-                                  &events, this);
+    stream = pw_stream_new_simple(pw_thread_loop_get_loop(loop), capture ? "sync capture" : "sync clicks",
+                                  props, &events, this);
     uint8_t pod[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(pod, sizeof pod);
     spa_audio_info_raw info{};
@@ -78,11 +78,12 @@ bool PipeWireStream::start(bool isCapture, int rate, uint32_t latencyFrames, Pro
     info.position[0] = SPA_AUDIO_CHANNEL_FL;
     info.position[1] = SPA_AUDIO_CHANNEL_FR;
     const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
-    const bool connected =
-        stream && pw_stream_connect(stream, capture ? PW_DIRECTION_INPUT : PW_DIRECTION_OUTPUT, PW_ID_ANY,
-                                    pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
-                                                    PW_STREAM_FLAG_RT_PROCESS),
-                                    params, 1) == 0;
+    const bool connected = stream &&
+                           pw_stream_connect(
+                               stream, capture ? PW_DIRECTION_INPUT : PW_DIRECTION_OUTPUT, PW_ID_ANY,
+                               pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
+                                               PW_STREAM_FLAG_RT_PROCESS),
+                               params, 1) == 0;
     // Linked once it streams; an error or a server that goes away ends the wait.
     while (connected && !failed) {
         const pw_stream_state state = pw_stream_get_state(stream, nullptr);
@@ -94,7 +95,8 @@ bool PipeWireStream::start(bool isCapture, int rate, uint32_t latencyFrames, Pro
     const bool ok = connected && !failed && pw_stream_get_state(stream, nullptr) == PW_STREAM_STATE_STREAMING;
     pw_thread_loop_unlock(loop);
     if (!ok) {
-        std::fprintf(stderr, "sync_bench: the PipeWire %s stream did not start\n", capture ? "capture" : "playback");
+        std::fprintf(stderr, "sync_bench: the PipeWire %s stream did not start\n",
+                     capture ? "capture" : "playback");
         stop();
     }
     return ok;

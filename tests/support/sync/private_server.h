@@ -12,8 +12,8 @@ enum class ServerKind { pulse, pipewire };
 
 struct PrivateServer {
     ServerKind kind = ServerKind::pulse;
-    std::string dir;     // runtime directory (sockets, and an .asoundrc for HOME)
-    std::string server;  // the PulseAudio protocol's address, for PULSE_SERVER
+    std::string dir;        // runtime directory (sockets, and an .asoundrc for HOME)
+    std::string server;     // the PulseAudio protocol's address, for PULSE_SERVER
     std::vector<int> pids;  // started in this order, stopped in the other
 };
 

@@ -180,7 +180,8 @@ RunResult measure(const std::string& program, const Path& path, int bufferFrames
         // The change of the same colour nearest the row's sound, if it is this row's.
         double nearest = 1e300;
         for (auto& [ns, changeLit] : changes)
-            if (changeLit == lit && std::fabs(double(ns) - heard) < std::fabs(nearest)) nearest = double(ns) - heard;
+            if (changeLit == lit && std::fabs(double(ns) - heard) < std::fabs(nearest))
+                nearest = double(ns) - heard;
         if (std::fabs(nearest) > 150e6) continue;
         r.offsets.push_back({double(rowFrame) / kRate, nearest / 1e6});
         if (std::getenv("SYNC_DEBUG"))

@@ -28,10 +28,10 @@ struct Offset {
 
 struct RunResult {
     bool ok = false;
-    double offsetMs = 0;   // the first change's, positive: the picture is late
+    double offsetMs = 0;          // the first change's, positive: the picture is late
     std::vector<Offset> offsets;  // every change found in the sound
-    bool dropout = false;  // the sound skipped in the second after the row
-    std::string why;       // when not ok
+    bool dropout = false;         // the sound skipped in the second after the row
+    std::string why;              // when not ok
 };
 
 // Plays `archive` (made for the module rendered in `render`) with the program at `program`,
