@@ -176,6 +176,8 @@ int setWindowedMode(int32_t width, int32_t height, int32_t depth) {
 bool fullscreenAvailable() { return win::startVideo(); }
 
 void createDisplayWindow() {
+    // A run played again (--watch) keeps the window of the one before.
+    if (mainWindow && win::isWindow(mainWindow)) return;
     win::startVideo();
     if (base::settings.fullscreen)
         createFullscreen();
