@@ -132,8 +132,9 @@ const CommandLineOption kOptions[] = {
     {.name = "window-scale",
      .valueLabel = "N",
      .valueNeeded = "a number from 1 to 8",
-     .help = "windowed: make the window N times larger (1 to 8)",
-     .refusal = "bad window scale",
+     .help = "windowed: make the window N times larger (1 to 8; by default the\n"
+             "largest that keeps it within half the screen's height)",
+     .refusal = "bad window scale (a whole number from 1 to 8)",
      .take = [](ParsedLine&,
                 const char* value) { return parseWhole(value, 1, 8, platform::options.windowScale); }},
     {.name = "pixel-format",
@@ -153,9 +154,9 @@ const CommandLineOption kOptions[] = {
      .help = "headless: the display modes the adapter reports",
      .take = setPath<&platform::Options::headlessModes>},
     {.name = "audio-output",
-     .valueLabel = "pulse|alsa|sdl",
-     .help = "the sound output (default: PulseAudio when a server answers,\n"
-             "else ALSA, else SDL's)",
+     .valueLabel = "pipewire|pulse|alsa|sdl",
+     .help = "the sound output (default: PipeWire when it answers, else\n"
+             "PulseAudio, else ALSA, else SDL's)",
      .refusal = "unknown sound output",
      .take =
          [](ParsedLine&, const char* value) {
