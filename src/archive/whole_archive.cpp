@@ -5,6 +5,7 @@
 
 #include "archive/archive.h"
 #include "base/little_endian.h"
+#include "platform/read_file.h"
 
 namespace archive {
 
@@ -15,7 +16,7 @@ struct CloseFile {
 }  // namespace
 
 std::string missingFromArchive(const char* path) {
-    std::unique_ptr<FILE, CloseFile> file(std::fopen(path, "rb"));
+    std::unique_ptr<FILE, CloseFile> file(platform::openForReading(path));
     if (!file) return "the file can't be opened";
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return "the file can't be read";
     const long size = std::ftell(file.get());
