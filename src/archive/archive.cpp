@@ -1,5 +1,7 @@
 #include "archive/archive.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -10,6 +12,8 @@
 #include "base/error.h"
 #include "base/little_endian.h"
 #include "base/part_memory.h"
+#include "base/terminal_text.h"
+#include "platform/regular_file.h"
 
 namespace archive {
 
@@ -34,7 +38,8 @@ bool seekTo(int32_t offset) { return offset >= 0 && std::fseek(archiveStream, of
 // keeps the line alone.
 bool openFailed(const char* path, const std::string& why) {
     std::string text = kOpenFailed;
-    if (*path) text += std::string(path) + "\n";
+    // The path may come from the settings file or a drop: shown, never obeyed, by a terminal.
+    if (*path) text += base::terminalText(path) + "\n";
     text += why + "\n";
     base::showError(text.c_str());
     base::debugLog("%s", kOpenFailed);
@@ -150,8 +155,17 @@ bool openArchive(const char* path) {
         return openFailed(path,
                           "No archive is chosen. Choose one with \"Load .KRV file\", drop one on the "
                           "settings dialog, or name it on the command line: korvanel DEMO.KRV");
-    archiveStream = std::fopen(path, "rb");
-    if (!archiveStream) return openFailed(path, unreadable(path, errno));
+    std::string kind;
+    int error = 0;
+    const int fd = platform::openRegularFile(path, kind, error);
+    if (fd < 0 && !error) return openFailed(path, "It is " + kind + ", not an archive file.");
+    if (fd < 0) return openFailed(path, unreadable(path, error));
+    archiveStream = ::fdopen(fd, "rb");
+    if (!archiveStream) {
+        error = errno;
+        ::close(fd);
+        return openFailed(path, unreadable(path, error));
+    }
     size_t got = std::fread(header.bytes, 1, kHeaderSize, archiveStream);
     if (got < size_t(kHeaderSize)) {
         if (std::ferror(archiveStream)) {

@@ -1,6 +1,9 @@
 #include "archive_builder.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include "base/part_memory.h"
 #include "messages.h"
 #include "pack_stages.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -88,10 +92,17 @@ void warnAboutScriptSize(const Manifest& m) {
 }  // namespace
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string why;
+    int error = 0;
+    const int fd = platform::openRegularFile(path, why, error);  // a FIFO must not hold us
+    if (fd < 0) return false;
+    bytes.clear();
+    uint8_t chunk[1 << 16];
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    ::close(fd);
+    return n == 0;
 }
 
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
