@@ -13,7 +13,8 @@ pulseaudio libasound2-plugins
 libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 clang llvm libclang-rt-14-dev clang-format
-xvfb xdotool x11-apps x11-utils imagemagick
+xvfb xdotool x11-apps x11-utils imagemagick weston
+libdecor-0-plugin-1-cairo
 man-db
 "
 

@@ -15,6 +15,7 @@
 #include "runtime/hooks.h"
 #include "runtime/images.h"
 #include "runtime/item_stack.h"
+#include "runtime/start_at.h"
 #include "sound/music.h"
 
 namespace runtime {
@@ -124,7 +125,9 @@ RunOutcome runDemo() {
     probeStartModes();
     aborted = false;
     itemCount = 0;
+    beginStartAt();
     if (!startSound()) {
+        cancelStartAt();
         base::freeBlock(base::arenaBase);
         base::arenaBase = 0;
         archive::closeArchive();
@@ -141,7 +144,7 @@ RunOutcome runDemo() {
     sound::soundClose();
     archive::closeArchive();
     guest::clearBetweenRuns();
-    return RunOutcome::Ended;
+    return endStartAt() ? RunOutcome::StartMissed : RunOutcome::Ended;
 }
 
 }  // namespace runtime

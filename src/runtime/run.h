@@ -8,6 +8,7 @@ enum class RunOutcome {
     Ended,          // the script ran out, or the user quit
     ArchiveFailed,  // the archive could not be opened
     StartFailed,    // the arena or the sound kit could not be had
+    StartMissed,    // the music never reached the --start-at position
 };
 
 extern int32_t scriptPos;

@@ -44,6 +44,7 @@ int exitCodeOf(runtime::RunOutcome outcome) {
         case runtime::RunOutcome::Ended: return 0;
         case runtime::RunOutcome::ArchiveFailed: return 1;
         case runtime::RunOutcome::StartFailed: return 3;
+        case runtime::RunOutcome::StartMissed: return 4;
     }
     return 0;
 }
@@ -71,6 +72,8 @@ int runOnce(const std::vector<std::string>& archives) {
                    stderr);
         return 3;
     }
+    // Nobody may be there to press OK: a script must not hang on a box.
+    base::setErrorSink(printError);
     registerWindowClass(win::GetModuleHandleA(nullptr));
     int worst = 0;
     // Without a list, the archive already in archivePath.

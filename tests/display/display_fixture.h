@@ -10,10 +10,10 @@
 #include "display/host_info_block.h"
 #include "display/present.h"
 #include "platform/backends/backends.h"
-#include "platform/ddraw/ddraw_testing.h"
 #include "platform/guest/guest_memory.h"
 #include "platform/options.h"
 #include "platform/win/windows.h"
+#include "support/ddraw_script.h"
 #include "support/debug_log_capture.h"
 
 namespace display_test {

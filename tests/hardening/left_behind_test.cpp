@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "record/media_file.h"
 #include "support/command.h"
 #include "support/files.h"
+#include "support/media_file.h"
 #include "support/png_file.h"
 
 extern char** environ;

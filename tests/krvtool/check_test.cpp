@@ -40,7 +40,7 @@ std::vector<uint8_t> imageWithFixupOutside(const std::vector<uint8_t>& good) {
     return bad;
 }
 
-struct KitCheck : testing::Test {
+struct KrvtoolCheck : testing::Test {
     TempDir dir;
     void SetUp() override {
         // The starter's tune and picture are the good module and picture.
@@ -57,7 +57,7 @@ struct KitCheck : testing::Test {
     }
 };
 
-TEST_F(KitCheck, NamesWhatThePlayerWouldSkipAndPassesWhatItPlays) {
+TEST_F(KrvtoolCheck, NamesWhatThePlayerWouldSkipAndPassesWhatItPlays) {
     struct Case {
         const char* what;
         const char* manifest;
@@ -99,7 +99,7 @@ TEST_F(KitCheck, NamesWhatThePlayerWouldSkipAndPassesWhatItPlays) {
     }
 }
 
-TEST_F(KitCheck, PlayableDemoIsCheckedEntryByEntry) {
+TEST_F(KrvtoolCheck, PlayableDemoIsCheckedEntryByEntry) {
     writeText(dir.path / "demo.manifest",
               "title Check\nentry 1 image good.img\nentry 2 module tune.mod\nentry 3 picture title.pic\n"
               "music 2\npicture 3\npop\nexe 1\npop\nexe 1\npop\n");
@@ -119,7 +119,7 @@ TEST_F(KitCheck, PlayableDemoIsCheckedEntryByEntry) {
     EXPECT_EQ(check.out.find("entry 1 image", image + 1), std::string::npos) << check.out;
 }
 
-TEST_F(KitCheck, PackFindsBuiltFilesInTheSearchDirectoryAndNamesWhatItRead) {
+TEST_F(KrvtoolCheck, PackFindsBuiltFilesInTheSearchDirectoryAndNamesWhatItRead) {
     fs::create_directories(dir.path / "src");
     writeText(dir.path / "src" / "demo.manifest",
               "entry 1 image good.img\nentry 2 module tune.mod\nexe 1\npop\n");
@@ -139,7 +139,7 @@ TEST_F(KitCheck, PackFindsBuiltFilesInTheSearchDirectoryAndNamesWhatItRead) {
     EXPECT_NE(without.out.find("can't read"), std::string::npos) << without.out;
 }
 
-TEST_F(KitCheck, AnArchiveThePlayerCantOpenFails) {
+TEST_F(KrvtoolCheck, AnArchiveThePlayerCantOpenFails) {
     writeText(dir.path / "junk.krv", "not an archive");
     Result check = krvtool("check " + shellWord(dir.path / "junk.krv"));
     EXPECT_EQ(check.status, 1);

@@ -70,7 +70,8 @@ TEST(HostileInput, AFifoIsRefusedWithTheReasonAndNeverWaitedOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        const Result r = runCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 20 " + c.command);
+        const Result r = runCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 20 " +
+                                    c.command);
         EXPECT_EQ(r.status, c.status) << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     }
@@ -78,7 +79,7 @@ TEST(HostileInput, AFifoIsRefusedWithTheReasonAndNeverWaitedOn) {
 
 const char* const kStarterNames[] = {"CMakeLists.txt", "demo.manifest", "hello.c", "tune.mod", "title.png"};
 
-TEST(KitNew, WritesThroughNoLinkLeftInTheFolder) {
+TEST(KrvtoolNew, WritesThroughNoLinkLeftInTheFolder) {
     struct Case {
         const char* name;
         bool dangling;  // else to the victim
@@ -105,7 +106,7 @@ TEST(KitNew, WritesThroughNoLinkLeftInTheFolder) {
 
 // A file that appears while krvtool new works (here the moment its first file does) is
 // never overwritten: either krvtool took the name first, or it writes nothing.
-TEST(KitNew, OverwritesNoFileThatAppearsWhileItWorks) {
+TEST(KrvtoolNew, OverwritesNoFileThatAppearsWhileItWorks) {
     int claimed = 0;
     for (int round = 0; round < 20; ++round) {
         TempDir dir;

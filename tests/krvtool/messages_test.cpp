@@ -6,7 +6,7 @@ namespace {
 
 using namespace krvtool_test;
 
-TEST(KitMessages, VersionAndHelpForEveryCommand) {
+TEST(KrvtoolMessages, VersionAndHelpForEveryCommand) {
     Result version = krvtool("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "krvtool " KORVANEL_VERSION "\n");
@@ -21,7 +21,7 @@ TEST(KitMessages, VersionAndHelpForEveryCommand) {
     }
 }
 
-TEST(KitMessages, EveryLineOnStderrStartsWithKrvtool) {
+TEST(KrvtoolMessages, EveryLineOnStderrStartsWithKrvtool) {
     TempDir dir;
     writeText(dir.path / "short.krv", std::string(20, '\0'));
     for (const std::string& args :
@@ -37,7 +37,7 @@ TEST(KitMessages, EveryLineOnStderrStartsWithKrvtool) {
     }
 }
 
-TEST(KitMessages, PictureSaysHowASizeOtherThan320x200IsShown) {
+TEST(KrvtoolMessages, PictureSaysHowASizeOtherThan320x200IsShown) {
     TempDir dir;
     ASSERT_EQ(krvtool("new " + shellWord(dir.path / "s")).status, 0);
     Result again = krvtool("new " + shellWord(dir.path / "s"));  // overwrites nothing

@@ -26,7 +26,7 @@ level:
     .section .note.GNU-stack, "", @progbits
 )";
 
-TEST(KitPart, CompilesLinksAndMakesAnImageThatPlays) {
+TEST(KrvtoolPart, CompilesLinksAndMakesAnImageThatPlays) {
     TempDir dir;
     writeText(dir.path / "fill.c", kPart);
     writeText(dir.path / "level.S", kLevel);
@@ -55,7 +55,7 @@ TEST(KitPart, CompilesLinksAndMakesAnImageThatPlays) {
     EXPECT_EQ(p[2], 0);
 }
 
-TEST(KitPart, DepfileIsOneRuleForTheImageWhatEverItsName) {
+TEST(KrvtoolPart, DepfileIsOneRuleForTheImageWhatEverItsName) {
     TempDir dir;
     writeText(dir.path / "fill.c", kPart);
     writeText(dir.path / "level.S", kLevel);
@@ -65,7 +65,8 @@ TEST(KitPart, DepfileIsOneRuleForTheImageWhatEverItsName) {
     ASSERT_EQ(part.status, 0) << part.out;
     const std::string rule = readFile(depfile);
     EXPECT_EQ(rule.rfind((dir.path / "a\\ part.img: ").string(), 0), 0u) << rule;
-    for (const char* source : {"fill.c", "level.S", "korvanel_part.h"})
+    // What the SDK links in too: a new layout or runtime remakes the part.
+    for (const char* source : {"fill.c", "level.S", "korvanel_part.h", "part.ld", "libkorvanel_part.a"})
         EXPECT_NE(rule.find(source), std::string::npos) << source << "\n" << rule;
     // One rule: every line but the last goes on, and none is only a continuation.
     ASSERT_FALSE(rule.empty());
@@ -78,7 +79,7 @@ TEST(KitPart, DepfileIsOneRuleForTheImageWhatEverItsName) {
 
 // A source named like a response file (@FILE) or with a colon: gcc must read the file, and the
 // rule must name it, not end at its colon.
-TEST(KitPart, OddSourceNamesAreFilesToGccAndWordsOfTheRule) {
+TEST(KrvtoolPart, OddSourceNamesAreFilesToGccAndWordsOfTheRule) {
     TempDir dir;
     const std::string source = "@odd: name.c";
     writeText(dir.path / source, kPart);
@@ -102,7 +103,7 @@ TEST(KitPart, OddSourceNamesAreFilesToGccAndWordsOfTheRule) {
     EXPECT_FALSE(fs::exists(dir.path / "lb.img.d"));
 }
 
-TEST(KitPart, SaysWhatFailedAndWhichPackageIsMissing) {
+TEST(KrvtoolPart, SaysWhatFailedAndWhichPackageIsMissing) {
     TempDir dir;
     writeText(dir.path / "broken.c", "this is not C\n");
     Result broken = krvtool("part " + shellWord(dir.path / "broken.c") + " -o " +

@@ -4,7 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/guest/guest_memory.h"
-#include "test_window.h"
+#include "support/test_window.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "runtime/run.h"
 #include "sound/music.h"
 #include "support/debug_log_capture.h"
-#include "test_window.h"
+#include "support/test_window.h"
 
 namespace {
 

@@ -151,7 +151,10 @@ int partCommand(int argc, char** argv) {
     const std::string shownAs = "the part linked for " + a.out;
     if (!makeImage(elf.c_str(), image, shownAs.c_str())) return 1;
     if (!writeWholeFile(a.out, image)) return fail("can't write '%s'", a.out.c_str());
-    if (!a.depfile.empty() && !writeDepfile(a.depfile, a.out, prerequisites(depfiles)))
+    // The SDK's own files shape the image as much as the sources do.
+    const std::string kitFiles = " \\\n " + depfileWord(sdk.linkerScript) + " " +
+                                 depfileWord(sdk.runtimeLibrary);
+    if (!a.depfile.empty() && !writeDepfile(a.depfile, a.out, prerequisites(depfiles) + kitFiles))
         return fail("can't write '%s'", a.depfile.c_str());
     return 0;
 }

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "media_file.h"
 #include "recording.h"
 #include "support/files.h"
+#include "support/media_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "media_file.h"
+#include "support/media_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

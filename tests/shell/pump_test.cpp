@@ -9,7 +9,7 @@
 #include "runtime/part_start.h"
 #include "runtime/run.h"
 #include "support/debug_log_capture.h"
-#include "test_window.h"
+#include "support/test_window.h"
 
 namespace {
 

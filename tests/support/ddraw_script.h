@@ -1,25 +1,14 @@
 #pragma once
 // Scripting the DirectDraw stand-in from tests: the results of its calls, its pixel masks
-// and row padding, and a view of the two buffers of the flipping chain.
+// and row padding, and a view of the two buffers of the flipping chain. Linked into a test,
+// the script is the stand-in's probe from the start.
 #include <cstdint>
 
-#include "platform/ddraw/ddraw.h"
+#include "platform/ddraw/ddraw_probe.h"
 
 namespace ddraw::testing {
 
-enum class Call {
-    DirectDrawCreate,
-    SetCooperativeLevel,
-    EnumDisplayModes,
-    SetDisplayMode,
-    CreateSurface,
-    GetAttachedSurface,
-    Lock,
-    Flip,
-    Restore,
-    GetPixelFormat,
-    kCount
-};
+using ddraw::Call;
 
 // The next `times` calls of `call` answer `result` (and do nothing else), after any
 // results queued before.
@@ -30,9 +19,7 @@ int callCount(Call call);  // calls made, scripted ones included
 void setPixelMasks(uint32_t red, uint32_t green, uint32_t blue);
 void setPitchPadding(int bytes);  // extra bytes at the end of every surface row
 
-struct View {
-    const uint8_t* pixels = nullptr;  // null when no chain exists
-    int width = 0, height = 0, pitch = 0, bpp = 0;
+struct View : ChainBuffer {
     uint16_t at(int x, int y) const {
         uint16_t v;
         __builtin_memcpy(&v, pixels + y * pitch + x * 2, 2);
@@ -42,9 +29,9 @@ struct View {
 View front();
 View back();
 uint8_t* backPixels();  // to preset the back buffer's contents
-int modeWidth();        // the mode last set, 0 before
-int modeHeight();
-bool lost();
+using ddraw::modeHeight;
+using ddraw::modeWidth;
+inline bool lost() { return chainLost(); }
 
 void reset();  // forget every script, mask and counter
 

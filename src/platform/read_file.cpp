@@ -1,11 +1,10 @@
-#include "platform/regular_file.h"
+#include "platform/read_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace platform {
 
@@ -19,24 +18,26 @@ const char* kindOf(mode_t mode) {
 }
 }  // namespace
 
-int openRegularFile(const std::string& path, std::string& why, int& error) {
+FILE* openForReading(const std::string& path, std::string* kind) {
     int fd;
     do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        error = errno;
-        why = std::strerror(errno);
-        return -1;
-    }
+    if (fd < 0) return nullptr;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = 0;
-        why = kindOf(st.st_mode);
+        if (kind) *kind = kindOf(st.st_mode);
         ::close(fd);
-        return -1;
+        errno = EINVAL;
+        return nullptr;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 }  // namespace platform
