@@ -1,9 +1,6 @@
 #include "archive_builder.h"
 
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +13,7 @@
 #include "base/part_memory.h"
 #include "messages.h"
 #include "pack_stages.h"
-#include "platform/regular_file.h"
+#include "platform/read_file.h"
 
 namespace {
 
@@ -92,17 +89,14 @@ void warnAboutScriptSize(const Manifest& m) {
 }  // namespace
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::string why;
-    int error = 0;
-    const int fd = platform::openRegularFile(path, why, error);  // a FIFO must not hold us
-    if (fd < 0) return false;
+    FILE* in = platform::openForReading(path);  // a FIFO must not hold krvtool
+    if (!in) return false;
     bytes.clear();
     uint8_t chunk[1 << 16];
-    ssize_t n;
-    while ((n = ::read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    ::close(fd);
-    return n == 0;
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, in)) bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool ok = !std::ferror(in);
+    std::fclose(in);
+    return ok;
 }
 
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
