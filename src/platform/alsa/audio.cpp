@@ -117,18 +117,24 @@ void close() {
 
 void release() {}
 
-std::vector<std::string> devices() {
-    std::vector<std::string> names;
+std::vector<AudioDevice> devices() {
+    std::vector<AudioDevice> names;
     void** hints = nullptr;
     if (snd_device_name_hint(-1, "pcm", &hints) < 0) return names;
     for (void** h = hints; *h; ++h) {
         char* name = snd_device_name_get_hint(*h, "NAME");
         char* io = snd_device_name_get_hint(*h, "IOID");
+        char* desc = snd_device_name_get_hint(*h, "DESC");
         // Output devices only: no IOID means both ways.
-        if (name && (!io || std::string(io) == "Output") && std::string(name) != "default")
-            names.emplace_back(name);
+        if (name && (!io || std::string(io) == "Output") && std::string(name) != "default") {
+            // The card on the first line, what the device is for on the next.
+            std::string shown = desc ? desc : name;
+            for (size_t at; (at = shown.find('\n')) != std::string::npos;) shown.replace(at, 1, ", ");
+            names.push_back({name, shown});
+        }
         free(name);
         free(io);
+        free(desc);
     }
     snd_device_name_free_hint(hints);
     return names;

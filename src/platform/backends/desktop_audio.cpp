@@ -50,9 +50,9 @@ void pipewireClose() {
 void pipewireRelease() {
     if (const AudioOutput* module = pipewireAudio()) module->release();
 }
-std::vector<std::string> pipewireDevices() {
+std::vector<AudioDevice> pipewireDevices() {
     const AudioOutput* module = pipewireSocket() ? pipewireAudio() : nullptr;
-    return module ? module->devices() : std::vector<std::string>{};
+    return module ? module->devices() : std::vector<AudioDevice>{};
 }
 bool pipewireAvailable() {
     const AudioOutput* module = pipewireSocket() ? pipewireAudio() : nullptr;
