@@ -165,9 +165,11 @@ TEST_F(PumpTest, PauseStandsTheDemoStillWhateverTheOptions) {
         base::appActive = true;
         runtime::clockBase = 0;
         testing_support::waits() = 0;
+        const std::string caption = display::mainWindow->caption;
         shell::windowProc(display::mainWindow, win::WM_APP_PAUSE, 0, 0);
         EXPECT_TRUE(runtime::clockPaused);
         EXPECT_FALSE(shell::runGoesOn());
+        EXPECT_EQ(display::mainWindow->caption, caption + " (paused)");
         fakeNow += 5000;
         // A key is handled while paused; the second Pause resumes.
         testing_support::scriptedEvents() = {{win::WM_KEYDOWN, 'X'}, {win::WM_APP_PAUSE, 0}};
@@ -176,6 +178,7 @@ TEST_F(PumpTest, PauseStandsTheDemoStillWhateverTheOptions) {
         EXPECT_TRUE(shell::runGoesOn());
         EXPECT_FALSE(runtime::clockPaused);
         EXPECT_EQ(runtime::clockBase, 5000u);
+        EXPECT_EQ(display::mainWindow->caption, caption);
     }
 }
 

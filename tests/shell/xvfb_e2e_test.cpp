@@ -90,11 +90,19 @@ TEST_F(XvfbSession, RunTheDemoEscBackToTheDialogCancel) {
     runWindow = runWindow.substr(0, runWindow.find('\n'));
     ASSERT_FALSE(runWindow.empty()) << "no run window captioned with the archive's title";
     EXPECT_EQ(windowClass(runWindow), kClass);
+
+    // Pause says so in the caption, and a second Pause takes it back.
+    int mx = (frame.left + frame.right) / 2, my = (frame.top + frame.bottom) / 2;
+    run("xdotool mousemove " + std::to_string(mx) + " " + std::to_string(my) + " key Pause");
+    EXPECT_TRUE(waitUntil([] { return !run("xdotool search --name '^Shell e2e \\(paused\\)$'").empty(); }))
+        << "the caption does not say the run is paused";
+    run("xdotool key Pause");
+    EXPECT_TRUE(waitUntil([] { return !run("xdotool search --name '^Shell e2e$'").empty(); }))
+        << "the caption still says paused";
     EXPECT_GE(frame.right - frame.left + 1, 320);
     EXPECT_GE(frame.bottom - frame.top + 1, 200);
 
-    int mx = (frame.left + frame.right) / 2, my = (frame.top + frame.bottom) / 2;
-    run("xdotool mousemove " + std::to_string(mx) + " " + std::to_string(my) + " key Escape");
+    run("xdotool key Escape");
     ASSERT_TRUE(waitUntil([&] { return !(dialog = settingsDialogWindow()).empty(); }))
         << "the dialog did not come back after Esc";
     EXPECT_TRUE(waitUntil([] { return findMagenta().count == 0; })) << "the run's window stayed";

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/library_log.h"
 
 namespace alsa {
 
@@ -149,6 +152,23 @@ bool available() {
 }
 
 }  // namespace
+
+namespace {
+void toLibraryLog(const char* file, int line, const char* function, int error, const char* format, ...) {
+    char text[200];
+    int n = std::snprintf(text, sizeof text, "ALSA lib %s:%d:(%s) ", file, line, function);
+    va_list args;
+    va_start(args, format);
+    if (n >= 0 && size_t(n) < sizeof text)
+        n += std::vsnprintf(text + n, sizeof text - size_t(n), format, args);
+    va_end(args);
+    if (error && n >= 0 && size_t(n) < sizeof text)
+        std::snprintf(text + n, sizeof text - size_t(n), ": %s", snd_strerror(error));
+    platform::libraryLog(text);
+}
+}  // namespace
+
+void routeLibraryMessages() { snd_lib_error_set_handler(toLibraryLog); }
 
 const AudioOutput audio{"alsa", open, resume, pause, close, release, devices, available};
 

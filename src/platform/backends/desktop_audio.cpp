@@ -66,6 +66,7 @@ const AudioOutput* chosen = nullptr;
 
 const AudioOutput& choose() {
     if (chosen) return *chosen;
+    alsa::routeLibraryMessages();  // SDL's ALSA driver shares the library, and so its handler
     if (const AudioOutput* named = findAudioOutput(options.audioOutput)) return *(chosen = named);
     if (std::getenv("SDL_AUDIODRIVER")) return *(chosen = &sdl::audio);
     for (const AudioOutput* o : desktopOutputs())
