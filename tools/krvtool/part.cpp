@@ -140,9 +140,9 @@ int partCommand(int argc, char** argv) {
     if (!makeImage(elf.c_str(), image, shownAs.c_str())) return 1;
     if (!writeWholeFile(a.out, image)) return fail("can't write '%s'", a.out.c_str());
     // The SDK's own files shape the image as much as the sources do.
-    const std::string kitFiles = " \\\n " + depfileWord(sdk.linkerScript) + " " +
+    const std::string sdkFiles = " \\\n " + depfileWord(sdk.linkerScript) + " " +
                                  depfileWord(sdk.runtimeLibrary);
-    if (!a.depfile.empty() && !writeDepfile(a.depfile, a.out, prerequisites(depfiles) + kitFiles))
+    if (!a.depfile.empty() && !writeDepfile(a.depfile, a.out, prerequisites(depfiles) + sdkFiles))
         return fail("can't write '%s'", a.depfile.c_str());
     return 0;
 }
