@@ -90,12 +90,12 @@ void close() {
 // The subsystem stays held (holdSubsystem); the device is closed already.
 void release() {}
 
-std::vector<std::string> devices() {
-    std::vector<std::string> names;
+std::vector<AudioDevice> devices() {
+    std::vector<AudioDevice> names;
     if (!holdSubsystem()) return names;
     int count = SDL_GetNumAudioDevices(0);
     for (int i = 0; i < count; ++i)
-        if (const char* name = SDL_GetAudioDeviceName(i, 0)) names.emplace_back(name);
+        if (const char* name = SDL_GetAudioDeviceName(i, 0)) names.push_back({name, name});
     return names;
 }
 
