@@ -30,7 +30,7 @@ exe 1        # load the part ...
 pop          # ... and run it until it returns
 )";
 
-const char kStarterPart[] = R"(/* A code part: draws a frame for each tick of the clock, and returns after ten seconds. */
+const char kStarterPart[] = R"(/* A code part: a frame for each tick of the clock, for ten seconds. */
 #include <korvanel_part.h>
 
 #define TICKS_PER_SECOND 70 /* the tick counter's rate while no part has loaded music */
