@@ -11,6 +11,7 @@
 #include "platform/win/messages.h"
 #include "runtime/gates.h"
 #include "runtime/hooks.h"
+#include "runtime/overlay_figures.h"
 #include "runtime/run.h"
 
 namespace runtime {
@@ -78,7 +79,9 @@ void runPart(const ItemRecord& record) {
     callbacks.quitRequested = quitRequested;
     leavePart = false;
     partRunning = true;
+    notePartStarted(entry);
     sandbox::PartResult result = sandbox::runPart({entry, stack + kPartStackTop}, callbacks);
+    notePartEnded();
     partRunning = false;
     leavePart = false;
     if (result.end == sandbox::PartEnd::Crashed) {

@@ -30,6 +30,10 @@ static_assert(SANDBOX_MUSIC_POSITION == guest::kMusicPosition);
 static_assert(SANDBOX_GUARD_PAGE == guest::kGuardPage && SANDBOX_FIRST_BLOCK == guest::kFirstBlock);
 
 namespace {
+pid_t runningHelper = -1;  // the helper of the part that runs now
+}  // namespace
+
+namespace {
 // Deadlines are futex timeouts, so they are kept in the kernel's own monotonic time.
 using platform::monotonicNs;
 
@@ -300,7 +304,9 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
     int report = -1;
     pid_t pid = spawnHelper(error, report);
     if (pid < 0) return unavailable(error);
+    runningHelper = pid;
     PartResult result = superviseHelper(pid, report, entry.stackTop, callbacks);
+    runningHelper = -1;
     close(report);
     return result;
 }
@@ -313,6 +319,15 @@ PartResult runInHelper(const PartEntry& entry, const Callbacks& callbacks) {
 
 PartRunner runner = runInHelper;
 }  // namespace
+
+int64_t partCpuNs() {
+    clockid_t clock{};
+    timespec ts{};
+    if (runningHelper < 0 || clock_getcpuclockid(runningHelper, &clock) != 0 ||
+        clock_gettime(clock, &ts) != 0)
+        return -1;
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 void setPartRunner(PartRunner r) { runner = r ? r : runInHelper; }
 
