@@ -1,0 +1,215 @@
+#include "shell/command_line_options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/settings.h"
+#include "platform/backends/backends.h"
+#include "platform/drive_c.h"
+#include "platform/options.h"
+#include "sound/kit_config.h"
+
+namespace shell {
+
+namespace {
+
+bool parseNumber(const char* text, double low, double high, double& out) {
+    char* end = nullptr;
+    double value = std::strtod(text, &end);
+    if (!*text || *end || !(value >= low && value <= high)) return false;
+    out = value;
+    return true;
+}
+
+bool parseWhole(const char* text, double low, double high, int& out) {
+    double number = 0;
+    if (!parseNumber(text, low, high, number) || number != int(number)) return false;
+    out = int(number);
+    return true;
+}
+
+// The flags of the settings dialog, each set by an option of its own.
+template <int32_t base::Settings::*flag>
+bool setFlag(ParsedLine&, const char*) {
+    base::settings.*flag = 1;
+    return true;
+}
+
+template <std::string platform::Options::*path>
+bool setPath(ParsedLine&, const char* value) {
+    platform::options.*path = value;
+    return true;
+}
+
+bool printText(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return true;
+}
+
+const CommandLineOption kOptions[] = {
+    {.name = "run",
+     .help = "play the archive once without the settings dialog, then exit",
+     .take = [](ParsedLine& p, const char*) { return p.result.runOnce = true; }},
+    {.name = "fullscreen",
+     .help = "start with \"Fullscreen DirectDraw\" chosen",
+     .take = setFlag<&base::Settings::fullscreen>},
+    {.name = "resize-to-fullscreen",
+     .help = "full-screen: stretch a smaller frame to fill the display",
+     .take = setFlag<&base::Settings::resizeToFullscreen>},
+    {.name = "run-only-when-active",
+     .help = "freeze the demo while another program is active",
+     .take = setFlag<&base::Settings::runOnlyWhenActive>},
+    {.name = "double-size",
+     .help = "windowed: a 640 x 400 picture instead of 320 x 200",
+     .take = setFlag<&base::Settings::doubleSize>},
+    {.name = "always-on-top",
+     .help = "windowed: keep the window above the others",
+     .take = setFlag<&base::Settings::alwaysOnTop>},
+    {.name = "debug-log",
+     .help = "write the run's debug log to debug.txt on drive C:",
+     .take = setFlag<&base::Settings::saveDebugFile>},
+    {.name = "drive-c",
+     .valueLabel = "DIR",
+     .valueNeeded = "a directory",
+     .help = "the directory that stands for drive C:",
+     .take = [](ParsedLine&, const char* value) { return platform::setDriveC(value), true; }},
+    {.name = "headless",
+     .help = "no window and no sound device (for tests and scripts)",
+     .take = [](ParsedLine&, const char*) { return platform::options.headless = true; }},
+    {.name = "dump-frames",
+     .valueLabel = "DIR",
+     .valueNeeded = "a directory",
+     .help = "write every presented frame to DIR/NNNNNN.png",
+     .take = setPath<&platform::Options::dumpFramesDir>},
+    {.name = "max-frames",
+     .valueLabel = "N",
+     .valueNeeded = "a frame count",
+     .help = "after N presented frames, quit as the Esc key does",
+     .refusal = "bad frame count",
+     .take =
+         [](ParsedLine&, const char* value) {
+             double number = 0;
+             if (!parseNumber(value, 0, 1e15, number)) return false;
+             platform::options.maxFrames = int64_t(number);
+             return true;
+         }},
+    {.name = "max-seconds",
+     .valueLabel = "S",
+     .valueNeeded = "a number of seconds",
+     .help = "after S seconds of a run, quit as the Esc key does",
+     .refusal = "bad number of seconds",
+     .take = [](ParsedLine&,
+                const char* value) { return parseNumber(value, 0, 1e9, platform::options.maxSeconds); }},
+    {.name = "aspect",
+     .valueLabel = "4:3|square|stretch",
+     .valueNeeded = "4:3, square or stretch",
+     .help = "full-screen shape: the 4:3 of a monitor of the time (default),\n"
+             "square pixels, or the whole screen",
+     .refusal = "unknown aspect",
+     .take =
+         [](ParsedLine&, const char* value) {
+             using platform::Aspect;
+             for (auto [name, aspect] :
+                  {std::pair{"4:3", Aspect::FourThree}, std::pair{"square", Aspect::Square},
+                   std::pair{"stretch", Aspect::Stretch}})
+                 if (!std::strcmp(value, name)) return platform::options.aspect = aspect, true;
+             return false;
+         }},
+    {.name = "window-scale",
+     .valueLabel = "N",
+     .valueNeeded = "a number from 1 to 8",
+     .help = "windowed: make the window N times larger (1 to 8)",
+     .refusal = "bad window scale",
+     .take = [](ParsedLine&,
+                const char* value) { return parseWhole(value, 1, 8, platform::options.windowScale); }},
+    {.name = "pixel-format",
+     .valueLabel = "565|555",
+     .valueNeeded = "565 or 555",
+     .help = "full-screen virtual display layout (default 565)",
+     .refusal = "unknown pixel format",
+     .take =
+         [](ParsedLine&, const char* value) {
+             if (std::strcmp(value, "565") && std::strcmp(value, "555")) return false;
+             platform::options.pixelFormat555 = !std::strcmp(value, "555");
+             return true;
+         }},
+    {.name = "modes",
+     .valueLabel = "WxHxD,...",
+     .valueNeeded = "a mode list, WxHxD,...",
+     .help = "headless: the display modes the adapter reports",
+     .take = setPath<&platform::Options::headlessModes>},
+    {.name = "audio-output",
+     .valueLabel = "pulse|alsa|sdl",
+     .help = "the sound output (default: PulseAudio when a server answers,\n"
+             "else ALSA, else SDL's)",
+     .refusal = "unknown sound output",
+     .take =
+         [](ParsedLine&, const char* value) {
+             // The silent output is the headless run's, not a choice for a desktop.
+             if (!platform::findAudioOutput(value) || !std::strcmp(value, "silent")) return false;
+             platform::options.audioOutput = value;
+             return true;
+         }},
+    {.name = "sound-buffer",
+     .valueLabel = "FRAMES",
+     .help = "Sound Setup's buffer size for this launch (64 to 512)",
+     .refusal = "bad sound buffer size (64 to 512 frames)",
+     .take =
+         [](ParsedLine& p, const char* value) {
+             int frames = 0;
+             if (!parseWhole(value, sound::kMinBufferFrames, sound::kMaxBufferFrames, frames)) return false;
+             p.result.soundBufferFrames = int32_t(frames);
+             return true;
+         }},
+    {.name = "present-log",
+     .valueLabel = "FILE",
+     .help = "write when each frame was presented (for sync measurements)",
+     .take = setPath<&platform::Options::presentLogPath>},
+    {.name = "record",
+     .valueLabel = "FILE",
+     .valueNeeded = "a file name ending in .mkv or .mp4",
+     .help = "play once, headless, into a video: FILE.mkv lossless (FFV1, FLAC)\n"
+             "or FILE.mp4 (H.264, AAC); --max-seconds counts recorded time",
+     .take =
+         [](ParsedLine& p, const char* value) {
+             p.result.record = true;
+             p.result.recording.path = value;
+             return true;
+         }},
+    {.name = "fps",
+     .valueLabel = "N",
+     .valueNeeded = "a frame rate",
+     .help = "recording: video frames per second (default 60)",
+     .refusal = "bad frame rate (1 to 1000 frames a second)",
+     .take =
+         [](ParsedLine& p, const char* value) {
+             return p.recordOnly = true, platform::parseFps(value, p.result.recording.fps);
+         }},
+    {.name = "size",
+     .valueLabel = "WxH|native",
+     .valueNeeded = "WxH or native",
+     .help = "recording: picture size (default 1440x1080, shaped by --aspect)",
+     .refusal = "bad picture size (WxH with even sides, or native)",
+     .take =
+         [](ParsedLine& p, const char* value) {
+             return p.recordOnly = true,
+                    platform::parseSize(value, p.result.recording.width, p.result.recording.height);
+         }},
+    {.name = "help",
+     .shortName = 'h',
+     .help = "this text",
+     .take = [](ParsedLine& p, const char*) { return p.result.exitNow = printText(usageText()); }},
+    {.name = "version",
+     .help = "the version",
+     .take =
+         [](ParsedLine& p, const char*) {
+             return p.result.exitNow = printText(std::string("korvanel ") + KORVANEL_VERSION + "\n");
+         }},
+};
+
+}  // namespace
+
+std::span<const CommandLineOption> commandLineOptions() { return kOptions; }
+
+}  // namespace shell
