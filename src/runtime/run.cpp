@@ -11,10 +11,12 @@
 #include "display/host_info_block.h"
 #include "display/pictures.h"
 #include "platform/sandbox/guest_memory.h"
+#include "platform/symbols/debug_files.h"
 #include "runtime/clock.h"
 #include "runtime/hooks.h"
 #include "runtime/images.h"
 #include "runtime/item_stack.h"
+#include "runtime/part_start.h"
 #include "sound/music.h"
 
 namespace runtime {
@@ -109,6 +111,8 @@ RunOutcome runDemo() {
     base::startQuitLimits();
     guest::init();
     if (!archive::openArchive(base::archivePath)) return RunOutcome::ArchiveFailed;
+    debuginfo::setArchive(base::archivePath);
+    partFailed = false;
     scriptPos = 0;
     base::arenaBase = base::allocBlock(uint32_t(base::arenaLimit));
     if (!base::arenaBase) {
@@ -141,7 +145,7 @@ RunOutcome runDemo() {
     sound::soundClose();
     archive::closeArchive();
     guest::clearBetweenRuns();
-    return RunOutcome::Ended;
+    return partFailed ? RunOutcome::PartFailed : RunOutcome::Ended;
 }
 
 }  // namespace runtime

@@ -97,6 +97,9 @@ CommandLine checkRecording(CommandLine result, bool recordOnly, int archives) {
     result.recording.maxSeconds = platform::options.maxSeconds;
     result.recording.aspect = platform::options.aspect;
     platform::options.maxSeconds = -1;
+    // Nobody watches a recording: a part that stops calling gates would hold it for ever, since
+    // recorded time stands still while it spins.
+    platform::options.hungPartSeconds = 10;
     return result;
 }
 

@@ -41,6 +41,7 @@ int exitCodeOf(runtime::RunOutcome outcome) {
         case runtime::RunOutcome::Ended: return 0;
         case runtime::RunOutcome::ArchiveFailed: return 1;
         case runtime::RunOutcome::StartFailed: return 3;
+        case runtime::RunOutcome::PartFailed: return 4;
     }
     return 0;
 }

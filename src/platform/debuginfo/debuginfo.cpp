@@ -1,9 +1,11 @@
+#include <dwarf.h>
 #include <elfutils/libdwfl.h>
 #include <fcntl.h>
 #include <gelf.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/debuginfo/debug_file.h"
@@ -85,14 +87,33 @@ DebugFile* openFile(const char* path, uint64_t imageHash, std::string& why) {
     return file;
 }
 
+// The function of the source at an offset: the innermost one, inlined or not, as DWARF names
+// it (without the suffixes gcc gives its clones, such as draw_frame.constprop.0).
+const char* sourceFunction(Dwfl_Module* module, uint32_t offset) {
+    Dwarf_Addr bias = 0;
+    Dwarf_Die* unit = dwfl_module_addrdie(module, offset, &bias);
+    if (!unit) return nullptr;
+    Dwarf_Die* scopes = nullptr;
+    const int count = dwarf_getscopes(unit, offset - bias, &scopes);
+    const char* name = nullptr;
+    for (int i = 0; i < count && !name; ++i) {
+        const int tag = dwarf_tag(&scopes[i]);
+        if (tag == DW_TAG_subprogram || tag == DW_TAG_inlined_subroutine) name = dwarf_diename(&scopes[i]);
+    }
+    free(scopes);
+    return name;
+}
+
 bool lookup(DebugFile* file, uint32_t offset, SourceLine& where) {
     where = SourceLine{};
     if (!file || !file->module) return false;
     GElf_Off symbolOffset = 0;
     GElf_Sym symbol;
-    if (const char* name = dwfl_module_addrinfo(file->module, offset, &symbolOffset, &symbol, nullptr, nullptr,
-                                                nullptr))
+    if (const char* name = sourceFunction(file->module, offset))
         where.function = name;
+    else if (const char* symbolName = dwfl_module_addrinfo(file->module, offset, &symbolOffset, &symbol,
+                                                           nullptr, nullptr, nullptr))
+        where.function = symbolName;
     if (Dwfl_Line* line = dwfl_module_getsrc(file->module, offset)) {
         int lineNumber = 0;
         if (const char* source = dwfl_lineinfo(line, nullptr, &lineNumber, nullptr, nullptr, nullptr)) {

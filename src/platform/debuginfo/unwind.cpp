@@ -36,6 +36,10 @@ bool evaluate(const Dwarf_Op* ops, size_t count, const Frame& frame, uint32_t cf
         } else if (op.atom >= DW_OP_breg0 && op.atom <= DW_OP_breg0 + kEip) {
             int reg = op.atom - DW_OP_breg0;
             if (!frame.known[reg] || !push(frame.r[reg] + uint32_t(op.number))) return false;
+        } else if (op.atom == DW_OP_bregx) {
+            if (op.number >= uint64_t(kRegisterCount) || !frame.known[op.number] ||
+                !push(frame.r[op.number] + uint32_t(op.number2)))
+                return false;
         } else if (op.atom >= DW_OP_lit0 && op.atom <= DW_OP_lit31) {
             if (!push(uint32_t(op.atom - DW_OP_lit0))) return false;
         } else if (op.atom == DW_OP_consts || op.atom == DW_OP_constu || op.atom == DW_OP_const1s ||
@@ -130,9 +134,7 @@ size_t backtrace(DebugFile* file, uint32_t loadAddress, const sandbox::PartRegis
         // A return address is the instruction after the call: look up the call itself.
         uint32_t offset = pc - loadAddress - (count > 1 ? 1 : 0);
         uint32_t stackBefore = frame.r[kEsp];
-        if (!stepByCfi(cfi, offset - uint32_t(bias), frame, read) &&
-            !stepByFramePointer(frame, read))
-            break;
+        if (!stepByCfi(cfi, offset - uint32_t(bias), frame, read) && !stepByFramePointer(frame, read)) break;
         if (frame.r[kEip] == 0 || frame.r[kEsp] < stackBefore) break;
         addresses[count++] = frame.r[kEip];
     }

@@ -1,4 +1,4 @@
-#include "platform/debug_files.h"
+#include "platform/symbols/debug_files.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/module_loader.h"
+#include "platform/options.h"
 #include "platform/sandbox/guest_memory.h"
 
 namespace debuginfo {
@@ -44,10 +45,9 @@ const DebugInfoDriver* driverModule(bool loadNow) {
 }
 
 struct State {
-    std::vector<std::string> symbolPaths;
-    std::vector<Candidate> candidates;  // in the order they are tried
+    std::vector<Candidate> candidates;                    // in the order they are tried
     std::map<uint64_t, std::unique_ptr<Symbols>> opened;  // null: looked for, none found
-    std::map<std::string, uint64_t> elfHashes;           // ELFs without an index, hashed once
+    std::map<std::string, uint64_t> elfHashes;            // ELFs without an index, hashed once
     std::map<uint64_t, std::string> refusals;
 };
 State state;
@@ -110,12 +110,10 @@ void addPath(const fs::path& path) {
 bool readGuestWord(uint32_t address, uint32_t& value) { return guest::load(address, value); }
 }  // namespace
 
-void setSymbolPaths(const std::vector<std::string>& paths) { state.symbolPaths = paths; }
-
 void setArchive(const std::string& archivePath) {
     closeAll();
     state.candidates.clear();
-    for (const std::string& p : state.symbolPaths) addPath(p);
+    for (const std::string& p : platform::options.symbolPaths) addPath(p);
     std::error_code ec;
     const fs::path index = archivePath + kIndexSuffix;
     if (!archivePath.empty() && fs::is_regular_file(index, ec)) addIndex(index);
@@ -140,7 +138,8 @@ const Symbols* symbolsFor(uint64_t imageHash, std::string* why) {
             if (hashed == state.elfHashes.end()) {
                 uint64_t hash = 0;
                 std::string ignored;
-                hashed = state.elfHashes.emplace(c.path, driver->programHash(c.path.c_str(), hash, ignored) ? hash : 0)
+                hashed = state.elfHashes
+                             .emplace(c.path, driver->programHash(c.path.c_str(), hash, ignored) ? hash : 0)
                              .first;
             }
             if (hashed->second != imageHash) continue;
@@ -164,13 +163,13 @@ bool lookup(const Symbols& symbols, uint32_t offset, SourceLine& where) {
     return driver && driver->lookup(symbols.file, offset, where);
 }
 
-std::vector<uint32_t> backtrace(const Symbols* symbols, uint32_t loadAddress, const sandbox::PartRegisters& regs,
-                                size_t max) {
+std::vector<uint32_t> backtrace(const Symbols* symbols, uint32_t loadAddress,
+                                const sandbox::PartRegisters& regs, size_t max) {
     std::vector<uint32_t> addresses(max);
     const DebugInfoDriver* driver = driverModule(true);
     if (driver) {
-        addresses.resize(driver->backtrace(symbols ? symbols->file : nullptr, loadAddress, regs, readGuestWord,
-                                           addresses.data(), max));
+        addresses.resize(driver->backtrace(symbols ? symbols->file : nullptr, loadAddress, regs,
+                                           readGuestWord, addresses.data(), max));
     } else {
         addresses.resize(max ? 1 : 0);
         if (max) addresses[0] = regs.eip;

@@ -15,11 +15,9 @@ namespace debuginfo {
 
 struct Symbols;  // one part's debug file, open
 
-// --symbols: debug files (a part's ELF or an index) and directories (their *.elf and
-// *.symbols files), searched before the index beside the archive.
-void setSymbolPaths(const std::vector<std::string>& paths);
-
-// The archive a run plays, whose index is looked for beside it; forgets the files opened so far.
+// The archive a run plays, whose index is looked for beside it, after what --symbols names
+// (platform::options.symbolPaths: a part's ELF or an index, or directories of their *.elf and
+// *.symbols files); forgets the files opened so far.
 void setArchive(const std::string& archivePath);
 
 // Whether this archive's parts can have debug files at all: only then does an image's load
@@ -38,8 +36,8 @@ bool lookup(const Symbols& symbols, uint32_t offset, SourceLine& where);
 
 // The guest addresses of a stopped part's frames, innermost (regs.eip) first, through the
 // call-frame information and else the frame pointers, reading its stack in guest memory.
-std::vector<uint32_t> backtrace(const Symbols* symbols, uint32_t loadAddress, const sandbox::PartRegisters& regs,
-                                size_t max = 32);
+std::vector<uint32_t> backtrace(const Symbols* symbols, uint32_t loadAddress,
+                                const sandbox::PartRegisters& regs, size_t max = 32);
 
 // "draw_frame (effect.c:42)", "draw_frame", or "" when nothing is known; a file is named by
 // its last component.
