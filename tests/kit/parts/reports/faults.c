@@ -13,18 +13,19 @@
 
 volatile int *volatile target = 0;
 volatile int divisor = 0;
+volatile int sink;
 
 __attribute__((noinline)) static int draw_frame(int x) {
 #if FAULT == write_null
     target[x] = 42; /* at: write_null */
 #elif FAULT == read_low
-    return target[x + 4];         /* at: read_low */
+    return target[x + 4];                /* at: read_low */
 #elif FAULT == execute_unmapped
     ((void (*)(void))0x1234)(); /* at: execute_unmapped */
 #elif FAULT == illegal
     __asm__ volatile("ud2"); /* at: illegal */
 #elif FAULT == divide
-    return x / divisor; /* at: divide */
+    return (x + 7) / divisor; /* at: divide */
 #elif FAULT == breakpoint
     __asm__ volatile("int3"); /* at: breakpoint */
 #elif FAULT == system_call
@@ -45,13 +46,13 @@ __attribute__((noinline)) static int scene(int n) {
 #if FAULT == overflow
     return recurse(n);
 #else
-    return draw_frame(n * 2) + 1; /* caller: scene */
+    return draw_frame(n * 2) * 3 + sink; /* caller: scene */
 #endif
 }
 
 void part_main(const StartFrame *frame, uint32_t *infoBlockCell) {
     (void)frame;
     (void)infoBlockCell;
-    scene(0);
+    sink = scene(0) + 1; /* not a tail call: the report names part_main as well */
 }
 KP_DEFINE_ENTRY(part_main);
