@@ -11,8 +11,8 @@
 #include "display/host_info_block.h"
 #include "display/present.h"
 #include "platform/backends/backends.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/options.h"
-#include "platform/sandbox/guest_memory.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -40,7 +40,7 @@ void setUp(const Path& p) {
     static bool once = [] {
         guest::init();
         platform::options.headless = true;
-        platform::installBackend(platform::headlessBackend);
+        backends::installBackend(backends::headlessBackend);
         win::WNDCLASSA wc{};
         wc.lpfnWndProc = win::DefWindowProcA;
         wc.lpszClassName = "KORVANEL";

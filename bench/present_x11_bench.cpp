@@ -18,8 +18,8 @@
 #include "display/present.h"
 #include "platform/backends/backends.h"
 #include "platform/clock.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/options.h"
-#include "platform/sandbox/guest_memory.h"
 #include "platform/win/windows.h"
 #include "support/desktop_on_x.h"
 

@@ -1,4 +1,4 @@
-# The functions of the authoring kit, the same in the source tree and in an installed
+# The functions of the authoring tools, the same in the source tree and in an installed
 # package; only the krvtool they run differs. Before including this file, set
 # KORVANEL_KRVTOOL (the program) and KORVANEL_KRVTOOL_DEPENDS (what every command depends on,
 # so that a new krvtool remakes what it made). Everything lands in the current binary

@@ -1,4 +1,4 @@
-# The kit's CMake functions inside this tree: they run the krvtool built here, with the SDK
+# krvtool's CMake functions inside this tree: they run the krvtool built here, with the SDK
 # of the source tree, and the project's own parts compile without a warning.
 include(${CMAKE_CURRENT_LIST_DIR}/PartFlags.cmake)
 set(KORVANEL_PART_SDK ${CMAKE_SOURCE_DIR}/tools/krvtool/part)

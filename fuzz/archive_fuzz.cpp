@@ -9,7 +9,7 @@
 #include "base/part_memory.h"
 #include "base/settings.h"
 #include "harness.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "targets.h"
 
 namespace fuzz {

@@ -5,7 +5,7 @@
 
 #include "base/part_memory.h"
 #include "harness.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/image_layout.h"
 #include "runtime/images.h"

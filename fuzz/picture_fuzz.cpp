@@ -4,8 +4,8 @@
 
 #include "base/settings.h"
 #include "harness.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/options.h"
-#include "platform/sandbox/guest_memory.h"
 #include "targets.h"
 
 namespace fuzz {

@@ -2,8 +2,8 @@
 // in the sandbox. A quit limit ends what would hang (a part that never returns, a wait for
 // a music position that never comes, a script byte that makes no progress).
 #include "harness.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/options.h"
-#include "platform/sandbox/guest_memory.h"
 #include "targets.h"
 
 namespace fuzz {

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     }
     const win::IconGroup* group = win::findIconGroup(win::kProgramIcon);
     const win::IconImage& image = group->images[group->imageCount - 1];
-    GdkPixbuf* original = win::pixbufFromIcon(image);
+    GdkPixbuf* original = gtk::pixbufFromIcon(image);
     bool saved = true;
     for (int size : kSizes) {
         int sharp = (size + image.width - 1) / image.width * image.width;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/part_memory.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/image_layout.h"
 #include "support/run_program.h"

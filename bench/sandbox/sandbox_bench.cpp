@@ -17,8 +17,8 @@
 #include "display/display.h"
 #include "platform/backends/backends.h"
 #include "platform/clock.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/options.h"
-#include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/helper_process.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/gates.h"
@@ -119,7 +119,7 @@ bool setUpDesk(Desk desk, pid_t& xServer) {
     xServer = -1;
     if (desk == kHeadless) {
         platform::options.headless = true;
-        platform::installBackend(platform::headlessBackend);
+        backends::installBackend(backends::headlessBackend);
         testing_support::registerRunWindowClass();
     } else {
         testing_support::XvfbServer* x = testing_support::programXServer();

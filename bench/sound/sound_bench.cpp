@@ -91,7 +91,7 @@ void HeardOffset(benchmark::State& st) {
     std::string dir = mkdtemp(dirPattern);
     std::string fifo = dir + "/out.raw";
     mkfifo(fifo.c_str(), 0600);
-    platform::installBackend(platform::desktopBackend);
+    backends::installBackend(backends::desktopBackend);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
     sound::kitConfig = sound::KitConfig{};
@@ -215,7 +215,7 @@ void HeardOffset(benchmark::State& st) {
 
 void RenderCost(benchmark::State& st) {
     const char* file = kModules[st.range(0)];
-    platform::installBackend(platform::desktopBackend);
+    backends::installBackend(backends::desktopBackend);
     sound::kitConfig = sound::KitConfig{};
     sound::soundStartup();
     sound::soundSetOption(sound::kOptionForceNoSound, 1);
@@ -298,9 +298,9 @@ void measureSoundThreads(benchmark::State& st, const SoundPath& path, int32_t bu
         return;
     }
     if (path.sdlDriver) setenv("SDL_AUDIODRIVER", path.sdlDriver, 1);
-    platform::Backend backend = platform::headlessBackend;
-    backend.audio = platform::findAudioOutput(path.output);
-    platform::installBackend(backend);
+    backends::Backend backend = backends::headlessBackend;
+    backend.audio = backends::findAudioOutput(path.output);
+    backends::installBackend(backend);
     sound::kitConfig = sound::KitConfig{};
     sound::kitConfig.bufferFrames = bufferFrames;
     constexpr double kSeconds = 5;

@@ -1,7 +1,7 @@
 #pragma once
 // The script's byte code: each operation byte, its word in a manifest and how many signed
 // operand bytes follow it. Any other byte is no operation (the player stays on it).
-// Header-only, so that the authoring kit reads the format without the player.
+// Header-only, so that krvtool reads the format without the player.
 #include <cstdint>
 #include <string_view>
 

@@ -3,7 +3,7 @@
 #include "archive/archive.h"
 #include "base/debug_log.h"
 #include "base/error.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 
 namespace archive {
 

@@ -3,8 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "base/error.h"
 #include "base/settings.h"
 #include "platform/drive_c.h"
+#include "platform/new_file.h"
 
 namespace base {
 
@@ -45,9 +47,16 @@ void debugLogFlush() {
 
 bool debugLogOpen() {
     if (logFile) std::fclose(logFile);
-    logFile = std::fopen(debugLogPath().c_str(), "w");
+    logFile = nullptr;
     written = 0;
     cut = false;
+    const std::string path = debugLogPath();
+    std::string why;
+    if (path.empty())
+        std::fprintf(stderr, "%s: %s\n", programName, platform::noDriveC("no debug log is saved").c_str());
+    else if (!(logFile = platform::createStream(path, platform::IfThere::Replace, why)))
+        std::fprintf(stderr, "%s: can't write the debug log %s: %s\n", programName, path.c_str(),
+                     why.c_str());
     if (!logFile) settings.saveDebugFile = 0;
     return logFile != nullptr;
 }

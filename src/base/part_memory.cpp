@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/debug_log.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 
 namespace base {
 

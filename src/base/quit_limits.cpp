@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/options.h"
+#include "platform/termination.h"
 #include "platform/win/messages.h"
 
 namespace base {
@@ -33,6 +34,7 @@ void noteFramePresented(win::HWND window) {
 
 void checkQuitLimits(win::HWND window) {
     const platform::Options& o = platform::options;
+    if (platform::terminationSignal()) postEscape(window);
     if (o.maxFrames >= 0 && framesPresented >= o.maxFrames) postEscape(window);
     if (o.maxSeconds >= 0 && (platform::timeGetTime() - runStart) >= o.maxSeconds * 1000.0)
         postEscape(window);

@@ -1,6 +1,7 @@
 #pragma once
 // --max-frames and --max-seconds: once a limit is reached, Esc is posted to the run's
-// window once per run, exactly as the key would be.
+// window once per run, exactly as the key would be; so it is when SIGTERM, SIGHUP or SIGINT
+// came.
 #include "platform/win/types.h"
 
 namespace base {

@@ -3,7 +3,7 @@
 // keeps it true after every setDisplayMode.
 #include <cstdint>
 
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 
 namespace display {
 

@@ -1,6 +1,7 @@
 #include "platform/frame_dump.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -8,14 +9,28 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/disk_room.h"
+#include "platform/new_file.h"
 #include "platform/options.h"
 
 namespace platform {
 
 namespace {
 int64_t frameNumber = 0;
-bool dirReady = false;
+int dirFd = -1;
 bool failed = false;
+
+// The dump's directory, created and opened once: the frames go where it was when the run
+// began, and whatever is put in its place by name later changes nothing.
+bool openDumpDir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string why;
+    dirFd = openDirectory(dir, why);
+    if (dirFd < 0)
+        std::fprintf(stderr, "korvanel: can't dump frames into %s: %s\n", dir.c_str(), why.c_str());
+    return dirFd >= 0;
+}
 }  // namespace
 
 void toRgb(uint32_t p, PixelLayout layout, uint8_t out[3]) {
@@ -39,9 +54,19 @@ void toRgb(uint32_t p, PixelLayout layout, uint8_t out[3]) {
 }
 
 bool writePng(const std::string& path, const uint8_t* rgb, int width, int height) {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    Created c = createFile(path, IfThere::Replace);
+    if (c.fd < 0) {
+        std::fprintf(stderr, "korvanel: can't write %s: %s\n", path.c_str(), c.error.c_str());
+        return false;
+    }
+    return writePngTo(c.fd, path, rgb, width, height);
+}
+
+bool writePngTo(int fd, const std::string& path, const uint8_t* rgb, int width, int height) {
+    FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         std::fprintf(stderr, "korvanel: can't write %s: %s\n", path.c_str(), std::strerror(errno));
+        ::close(fd);
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -68,10 +93,18 @@ bool writePng(const std::string& path, const uint8_t* rgb, int width, int height
 void dumpFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowStep, PixelLayout layout) {
     const std::string& dir = options.dumpFramesDir;
     if (dir.empty() || failed || !pixels || width <= 0 || height <= 0) return;
-    if (!dirReady) {
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        dirReady = true;
+    // One failure (a full disk, a missing directory) would repeat for every frame.
+    if (dirFd < 0 && !openDumpDir(dir)) {
+        failed = true;
+        return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "%06lld.png", static_cast<long long>(frameNumber));
+    if (std::string low = diskRoomShort(dirFd); !low.empty()) {
+        std::fprintf(stderr, "korvanel: frame dumps stopped before %s/%s: %s\n", dir.c_str(), name,
+                     low.c_str());
+        failed = true;
+        return;
     }
     const int pixelBytes = bytesPerPixel(layout);
     std::vector<uint8_t> rgb(size_t(width) * height * 3);
@@ -84,10 +117,13 @@ void dumpFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowS
             toRgb(p, layout, out);
         }
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "/%06lld.png", static_cast<long long>(frameNumber++));
-    // One failure (a full disk, a missing directory) would repeat for every frame.
-    if (!writePng(dir + name, rgb.data(), width, height)) failed = true;
+    ++frameNumber;
+    const std::string path = dir + "/" + name;
+    Created c = createFileAt(dirFd, name, IfThere::Replace);
+    if (c.fd < 0) std::fprintf(stderr, "korvanel: can't write %s: %s\n", path.c_str(), c.error.c_str());
+    const bool written = c.fd >= 0 && writePngTo(c.fd, path, rgb.data(), width, height);
+    if (c.fd >= 0 && !written) ::unlinkat(dirFd, name, 0);  // half a picture is no frame
+    if (!written) failed = true;
 }
 
 }  // namespace platform

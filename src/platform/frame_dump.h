@@ -1,5 +1,6 @@
 #pragma once
-// --dump-frames: every picture the screen shows, as DIR/NNNNNN.png, numbered from 0.
+// --dump-frames: every picture the screen shows, as DIR/NNNNNN.png, numbered from 0, until
+// the disk holding DIR has less than its safety margin left (then a message, and no more).
 #include <cstdint>
 #include <string>
 
@@ -13,7 +14,10 @@ constexpr int bytesPerPixel(PixelLayout layout) { return layout == PixelLayout::
 // bottom-up picture whose top row starts at pixels. Does nothing without --dump-frames.
 void dumpFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowStep, PixelLayout layout);
 
-// Writes one PNG of 8-bit RGB rows; false (with a message on stderr) when it can't.
+// Writes one PNG of 8-bit RGB rows into `fd`, which it closes; false (with a message that
+// names `path` on stderr) when it can't.
+bool writePngTo(int fd, const std::string& path, const uint8_t* rgb, int width, int height);
+// The same into the file at `path`, created or emptied, never through a symbolic link.
 bool writePng(const std::string& path, const uint8_t* rgb, int width, int height);
 
 // A channel of `bits` bits filled to 8 by repeating its top bits, so that the largest value

@@ -1,5 +1,7 @@
 #include "platform/screenshot.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "platform/drive_c.h"
+#include "platform/new_file.h"
 #include "platform/picture.h"
 #include "platform/user_dirs.h"
 
@@ -21,17 +24,21 @@ std::string screenshotDir() {
     return pictures.empty() ? driveCDir() : pictures + "/Korvanel";
 }
 
-// korvanel-YYYYMMDD-HHMMSS.png, with -2, -3 ... for more than one a second.
-std::string freshName(const std::string& dir) {
+// korvanel-YYYYMMDD-HHMMSS.png, with -2, -3 ... for more than one a second: a new file,
+// never one of those names that is there already, not even a dangling link.
+Created freshFile(int dirFd, std::string& name) {
     char stamp[32];
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string path = dir + "/korvanel-" + stamp + ".png";
-    for (int n = 2; std::filesystem::exists(path); ++n)
-        path = dir + "/korvanel-" + stamp + "-" + std::to_string(n) + ".png";
-    return path;
+    Created c;
+    for (int n = 1; n < 10000; ++n) {
+        name = std::string("korvanel-") + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
+        c = createFileAt(dirFd, name, IfThere::Refuse);
+        if (!c.taken) break;
+    }
+    return c;
 }
 
 }  // namespace
@@ -71,10 +78,22 @@ std::string saveScreenshot() {
         }
     }
     std::string dir = screenshotDir();
+    if (dir.empty()) {
+        std::fprintf(stderr, "korvanel: %s\n", noDriveC("no screenshot was saved").c_str());
+        return "";
+    }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    std::string path = freshName(dir);
-    if (!writePng(path, rgb.data(), w, h)) return "";
+    std::string why, name;
+    const int dirFd = openDirectory(dir, why);
+    Created c = dirFd >= 0 ? freshFile(dirFd, name) : Created{-1, false, why};
+    if (dirFd >= 0) ::close(dirFd);
+    const std::string path = dir + "/" + name;
+    if (c.fd < 0) {
+        std::fprintf(stderr, "korvanel: can't save a screenshot in %s: %s\n", dir.c_str(), c.error.c_str());
+        return "";
+    }
+    if (!writePngTo(c.fd, path, rgb.data(), w, h)) return "";
     std::fprintf(stderr, "korvanel: screenshot saved as %s\n", path.c_str());
     return path;
 }

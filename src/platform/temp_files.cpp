@@ -1,12 +1,17 @@
 #include "platform/temp_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+
+#include "platform/new_file.h"
 
 namespace platform {
 
@@ -30,38 +35,83 @@ bool writeAll(int fd, const uint8_t* bytes, uint32_t count) {
 
 // A few milliseconds of writing: between pieces the caller may say that Esc is waiting.
 constexpr uint32_t kPieceBytes = 2u << 20;
+constexpr int kMaxAttempts = 100000;
+uint32_t nextNumber = 1;
 
-TempWrite write(const std::string& path, const uint8_t* bytes, uint32_t count, bool (*stop)()) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return {errno == EEXIST ? TempWrite::NameTaken : TempWrite::CreateFailed, std::strerror(errno)};
+bool isTempName(const char* name) {
+    if (std::strncmp(name, "KRV", 3) != 0 || !name[3]) return false;
+    return std::all_of(name + 3, name + std::strlen(name),
+                       [](char c) { return std::isdigit((unsigned char)c); });
+}
+
+// A file with no name: O_TMPFILE where the file system has it, else "KRV<n>" created
+// exclusively and unlinked at once, before a byte is written.
+TempWrite createNameless(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) return {TempWrite::Written, "", fd};
+    std::string why;
+    int dirFd = openDirectory(dir, why);
+    if (dirFd < 0) return {TempWrite::CreateFailed, dir + ": " + why};
+    Created c;
+    std::string name;
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+        name = "KRV" + std::to_string(nextNumber++);
+        c = createFileAt(dirFd, name, IfThere::Refuse, 0600);
+        if (!c.taken) break;
+    }
+    if (c.fd >= 0) ::unlinkat(dirFd, name.c_str(), 0);
+    ::close(dirFd);
+    if (c.fd < 0) return {TempWrite::CreateFailed, dir + "/" + name + ": " + c.error};
+    return {TempWrite::Written, "", c.fd};
+}
+
+TempWrite write(const std::string& dir, const uint8_t* bytes, uint32_t count, bool (*stop)()) {
+    TempWrite made = createNameless(dir);
+    if (made.fd < 0) return made;
     bool ok = true, stopped = false;
-    int err = 0;
     for (uint32_t done = 0; ok && !stopped && done < count; done += kPieceBytes) {
         if (done && stop) stopped = stop();
-        if (!stopped) ok = writeAll(fd, bytes + done, std::min(kPieceBytes, count - done));
+        if (!stopped) ok = writeAll(made.fd, bytes + done, std::min(kPieceBytes, count - done));
     }
-    if (!ok) err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && !stopped) return {TempWrite::Written, ""};
-    ::unlink(path.c_str());
+    if (ok && !stopped) return made;
+    const int err = errno;
+    ::close(made.fd);
     if (stopped) return {TempWrite::Stopped, ""};
     return {TempWrite::WriteFailed, std::strerror(err)};
 }
 
-std::string remove(const std::string& path) {
-    return ::unlink(path.c_str()) == 0 ? "" : std::strerror(errno);
+void release(int fd) {
+    if (fd >= 0) ::close(fd);
 }
 
-const TempFiles fileSystem{isDirectory, write, remove};
+int sweep(const std::string& dir) {
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = dirFd >= 0 ? ::fdopendir(dirFd) : nullptr;
+    if (!d) {
+        if (dirFd >= 0) ::close(dirFd);
+        return 0;
+    }
+    // A live player's file has a name for microseconds only; a minute leaves no doubt.
+    const std::time_t staleBefore = std::time(nullptr) - 60;
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        struct stat st {};
+        if (!isTempName(e->d_name) || ::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_mtime >= staleBefore) continue;
+        removed += ::unlinkat(dirFd, e->d_name, 0) == 0;
+    }
+    ::closedir(d);
+    return removed;
+}
+
+const TempFiles fileSystem{isDirectory, write, release, sweep};
 const TempFiles* current = &fileSystem;
 
 }  // namespace
 
 const TempFiles& tempFiles() { return *current; }
 void setTempFiles(const TempFiles* files) { current = files ? files : &fileSystem; }
+
+std::string tempFilePath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 }  // namespace platform

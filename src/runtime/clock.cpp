@@ -2,7 +2,7 @@
 
 #include "base/debug_log.h"
 #include "platform/clock.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/win/messages.h"
 #include "runtime/hooks.h"
 #include "runtime/run.h"

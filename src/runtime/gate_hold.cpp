@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/clock.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/word_wait.h"
 #include "runtime/clock.h"
 #include "runtime/gates.h"
@@ -28,6 +29,20 @@ struct Shown {
 };
 Shown shown;
 
+// The part's frames deeper than the gate compares them, as at the previous call. Taken only
+// once the gate has found the state repeating, since reading the part's stack from this side
+// costs a fraction of a microsecond a call in cache traffic.
+struct DeepFrames {
+    bool valid = false;
+    uint32_t from = 0;
+    std::vector<uint8_t> bytes;
+};
+DeepFrames deep;
+bool recordReply = false;  // the call repeated the part's state: the next may be held
+
+// The whole part stack at most: a part that moved its stack elsewhere is compared as far.
+constexpr uint32_t kMostFrameBytes = 64000;
+
 bool onlyAsks(const sandbox::GateCall& call) {
     switch (call.gate) {
         case sandbox::kIdleGate1:
@@ -37,6 +52,40 @@ bool onlyAsks(const sandbox::GateCall& call) {
         case sandbox::kMusicGate: return call.eax != kMusicPlayRequest;
         default: return false;
     }
+}
+
+// The part's frames beyond what the gate compared, up to T when the stack is the part stack,
+// and within the guest window.
+std::pair<const uint8_t*, uint32_t> deeperFrames(const sandbox::GateCall& call) {
+    uint32_t from = call.savedAt + call.stateBytes;
+    uint32_t bytes = call.stackTop >= from ? call.stackTop - from : kMostFrameBytes;
+    bytes = std::min(bytes, kMostFrameBytes);
+    const uint8_t* frames = guest::ptr(from, bytes);
+    while (!frames && bytes > 0) {  // a stack that ends at the window's end
+        bytes /= 2;
+        frames = guest::ptr(from, bytes);
+    }
+    return {frames, frames ? bytes : 0};
+}
+
+// True when the part calls with all of its state that can be read at this cost as at its
+// previous call: registers, return address and stack. Memory that is not the stack is not
+// compared, so a part that keeps its progress only there, with every register and local the
+// same, counts as waiting.
+bool stateRepeats(const sandbox::GateCall& call) {
+    if (!call.stateRepeats || call.firstOfPart) {
+        deep.valid = false;
+        return false;
+    }
+    auto [frames, bytes] = deeperFrames(call);
+    uint32_t from = call.savedAt + call.stateBytes;
+    if (deep.valid && deep.from == from && deep.bytes.size() == bytes &&
+        (bytes == 0 || std::memcmp(deep.bytes.data(), frames, bytes) == 0))
+        return true;
+    deep.valid = true;
+    deep.from = from;
+    deep.bytes.assign(frames, frames + bytes);
+    return false;
 }
 
 Shown current() {
@@ -66,11 +115,13 @@ int64_t nsUntilChange() {
 }  // namespace
 
 void holdWhileUnchanged(const sandbox::GateCall& call) {
-    if (!holdSpinningParts || !shown.valid || !onlyAsks(call) || call.partNs >= kCallingAgainNs) return;
+    recordReply = false;
     // Under a recording's clock, or a test's, nothing changes while the player waits; and
     // reading a recording's clock moves it on.
-    if (!platform::clockIsReal()) return;
-    if (!same(current(), shown)) return;
+    if (!holdSpinningParts || !onlyAsks(call) || !platform::clockIsReal()) return;
+    bool repeats = stateRepeats(call);
+    recordReply = deep.valid;
+    if (!repeats || !shown.valid || !same(current(), shown)) return;
     // The clock is the kernel's monotonic one here, which times the futex wait.
     int64_t deadline = platform::monotonicNs() + nsUntilChange();
     sandbox::letPartSideSleep();
@@ -79,7 +130,8 @@ void holdWhileUnchanged(const sandbox::GateCall& call) {
 }
 
 void noteGateReply() {
-    if (platform::clockIsReal()) shown = current();
+    shown.valid = false;
+    if (recordReply) shown = current();
 }
 
 }  // namespace runtime

@@ -1,14 +1,12 @@
 #pragma once
-// A part that calls an idle gate again almost at once, with nothing changed since the reply
-// before, is waiting for the clock or the music. Its call is held until one of them can
-// change: the next millisecond of the clock, the next row heard, new sound rendered.
+// A part that calls an idle gate again with nothing changed, neither in what it holds nor in
+// what it asks about, is waiting for the clock or the music: its state repeats from call to
+// call. Such a call is held until what it asks about can change: the next millisecond of the
+// clock, the next row heard, new sound rendered. A part that works between its calls, however
+// briefly, changes its state and is answered at once.
 #include "platform/sandbox/sandbox.h"
 
 namespace runtime {
-
-// A part that ran less than this since the last gate returned is taken to be only calling
-// again; a part that does real work between calls is never held.
-constexpr uint32_t kCallingAgainNs = 2000;
 
 // Cleared, no call is held: for measuring against the parts' view without it.
 extern bool holdSpinningParts;

@@ -10,7 +10,7 @@
 #include "display/display.h"
 #include "display/host_info_block.h"
 #include "display/pictures.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/symbols/debug_files.h"
 #include "runtime/clock.h"
 #include "runtime/hooks.h"

@@ -147,7 +147,7 @@ const CommandLineOption kOptions[] = {
      .take =
          [](ParsedLine&, const char* value) {
              // The silent output is the headless run's, not a choice for a desktop.
-             if (!platform::findAudioOutput(value) || !std::strcmp(value, "silent")) return false;
+             if (!backends::findAudioOutput(value) || !std::strcmp(value, "silent")) return false;
              platform::options.audioOutput = value;
              return true;
          }},

@@ -1,4 +1,8 @@
 // korvanel: plays .KRV demo archives.
+#include <cstdio>
+#include <string>
+
+#include "platform/sandbox/helper_process.h"
 #include "shell/command_line.h"
 #include "shell/record_run.h"
 #include "shell/remembered.h"
@@ -8,6 +12,11 @@
 int main(int argc, char** argv) {
     shell::CommandLine cl = shell::parseCommandLine(argc, argv);
     if (cl.exitNow) return cl.exitCode;
+    // Without its helper no code part can run, and no demo is without one.
+    if (const std::string missing = sandbox::helperMissing(); !missing.empty()) {
+        std::fprintf(stderr, "korvanel: %s; install Korvanel again\n", missing.c_str());
+        return 3;
+    }
     if (cl.record) return shell::recordOnce(cl.recording);
     if (!cl.runOnce) shell::restoreRemembered(!cl.archives.empty());
     // On top of what Sound Setup remembered, for this launch only.

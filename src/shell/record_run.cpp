@@ -6,12 +6,12 @@
 namespace shell {
 
 int recordOnce(const platform::RecordSettings& settings) {
-    if (!platform::setUpRecording(settings)) return 3;
+    if (!backends::setUpRecording(settings)) return 3;
     startUp();
     const int code = runOnce();
     // A run that never started leaves no file; one whose part failed leaves all it recorded.
-    if (!platform::finishRecording(code == 0 || code == 4)) return 1;
-    if (code == 0 && platform::recordingInterrupted()) return 130;
+    if (!backends::finishRecording(code == 0 || code == 4)) return 1;
+    if (code == 0 && backends::recordingInterrupted()) return 130;
     return code;
 }
 

@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "platform/backends/backends.h"
 #include "platform/options.h"
+#include "platform/termination.h"
 #include "platform/win/resources.h"
 #include "runtime/clock.h"
 #include "runtime/hooks.h"
@@ -22,11 +23,13 @@
 #include "shell/window_proc.h"
 #include "sound/kit_config.h"
 #include "sound/sound_kit.h"
+#include "sound/temp_module.h"
 
 namespace shell {
 
 namespace {
 void playOneRun(runtime::RunOutcome* outcome) {
+    platform::catchTermination();
     if (base::settings.saveDebugFile) base::debugLogOpen();
     display::frameWidth = 0;
     display::frameHeight = 0;
@@ -50,13 +53,17 @@ int exitCodeOf(runtime::RunOutcome outcome) {
 // The Settings flags start cleared and may have been set by command-line options since,
 // so they are left as they are here.
 void startUp() {
-    platform::installBackend(platform::chosenBackend());
+    backends::installBackend(backends::chosenBackend());
     base::ddrawAvailable = display::fullscreenAvailable();
     runtime::clockBase = 0;
     runtime::setHooks({pumpMessages});
     sound::setConfigEditor(editKitConfig);
     base::setErrorSink(showErrorBox);
     sound::soundStartup();
+    if (int swept = sound::sweepTempModules())
+        std::fprintf(stderr,
+                     "korvanel: removed %d temporary module file%s that a player killed while loading left\n",
+                     swept, swept == 1 ? "" : "s");
 }
 
 int runOnce(const std::vector<std::string>& archives) {
@@ -74,6 +81,7 @@ int runOnce(const std::vector<std::string>& archives) {
         runtime::RunOutcome outcome = runtime::RunOutcome::Ended;
         playOneRun(&outcome);
         display::closeDisplay();
+        platform::endIfTerminated();
         worst = std::max(worst, exitCodeOf(outcome));
     }
     return worst;
@@ -90,6 +98,7 @@ int dialogLoop(const std::vector<std::string>& archives) {
             if (next < archives.size()) base::setArchivePath(archives[next++]);
         }
         display::closeDisplay();
+        platform::endIfTerminated();
         if (choice != DialogChoice::Ok) return 0;
     }
 }

@@ -9,19 +9,19 @@
 #include "archive/unpack.h"
 #include "base/debug_log.h"
 #include "base/part_memory.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "sound/temp_module.h"
 
 namespace sound {
 
 namespace {
 
-void startModule(const std::string& name) {
+void startModule(const TempModule& file) {
     if (!soundReady) return;
     base::debugLog("Starting Midas audio playback...\n");
     base::debugLogFlush();
     soundStartBackground(70);
-    ModuleHandle module = soundLoadModule(name.c_str());
+    ModuleHandle module = soundLoadModule(file.path.c_str());
     // Only a module the kit gave may be played, and only a play it gave may be queried: a
     // failed load leaves what played before tracked.
     if (!module) return;
@@ -46,11 +46,11 @@ void loadMusicItem(int32_t entry) {
     uint32_t size = uint32_t(std::max(0, archive::directory[entry].unpackedSize));
     size = std::min(size, guest::rangeSize(block));
     const uint8_t* bytes = guest::ptr(block, size);
-    std::string name = bytes ? writeTempModule(bytes, size) : "";
+    TempModule file = bytes ? writeTempModule(bytes, size) : TempModule{};
     base::freeBlock(block);
-    if (name.empty()) return;
-    startModule(name);
-    discardTemp(name);
+    if (file.empty()) return;
+    startModule(file);
+    discardTemp(file);
 }
 
 void playModuleBytes(uint32_t guestAddress, uint32_t count, bool (*quitWaiting)()) {
@@ -63,11 +63,11 @@ void playModuleBytes(uint32_t guestAddress, uint32_t count, bool (*quitWaiting)(
         base::debugLog("Music bytes refused: %u bytes, more than any module holds.\n", count);
         return;
     }
-    std::string name = writeTempModule(bytes, count, quitWaiting);
+    TempModule file = writeTempModule(bytes, count, quitWaiting);
     stopMusic();
-    if (name.empty()) return;
-    if (!quitWaiting || !quitWaiting()) startModule(name);
-    discardTemp(name);
+    if (file.empty()) return;
+    if (!quitWaiting || !quitWaiting()) startModule(file);
+    discardTemp(file);
 }
 
 void stopMusic() {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/debug_log.h"
+#include "base/error.h"
 #include "platform/drive_c.h"
 #include "platform/temp_files.h"
 
@@ -11,13 +12,9 @@ namespace sound {
 
 namespace {
 
-uint32_t nextNumber = 1;
-constexpr int kMaxAttempts = 100000;
-
-void reportFailure(const char* what, const std::string& path, const std::string& error) {
+void reportFailure(const char* what, const std::string& error) {
     base::debugLog("Can't %s temporary module file.\n", what);
-    std::fprintf(stderr, "korvanel: can't %s temporary module file %s: %s\n", what, path.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "%s: can't %s temporary module file: %s\n", base::programName, what, error.c_str());
 }
 
 }  // namespace
@@ -28,28 +25,29 @@ std::string tempModuleDir() {
     return platform::driveCDir();
 }
 
-std::string writeTempModule(const uint8_t* bytes, uint32_t count, bool (*stop)()) {
-    std::string dir = tempModuleDir();
-    std::string path;
-    platform::TempWrite written{platform::TempWrite::NameTaken, ""};
-    for (int attempt = 0; attempt < kMaxAttempts && written.result == platform::TempWrite::NameTaken;
-         ++attempt) {
-        path = dir + "/KRV" + std::to_string(nextNumber++);
-        written = platform::tempFiles().write(path, bytes, count, stop);
+TempModule writeTempModule(const uint8_t* bytes, uint32_t count, bool (*stop)()) {
+    const std::string dir = tempModuleDir();
+    if (dir.empty()) {
+        reportFailure("create", platform::noDriveC("no music is played"));
+        return {};
     }
+    platform::TempWrite written = platform::tempFiles().write(dir, bytes, count, stop);
     switch (written.result) {
-        case platform::TempWrite::Written: return path;
-        case platform::TempWrite::Stopped: return "";
-        case platform::TempWrite::WriteFailed: reportFailure("write", path, written.error); return "";
-        default: reportFailure("create", path, written.error); return "";
+        case platform::TempWrite::Written: return {written.fd, platform::tempFilePath(written.fd)};
+        case platform::TempWrite::Stopped: return {};
+        case platform::TempWrite::WriteFailed: reportFailure("write", written.error); return {};
+        default: reportFailure("create", written.error); return {};
     }
 }
 
-void discardTemp(std::string& name) {
-    if (!name.empty())
-        if (std::string error = platform::tempFiles().remove(name); !error.empty())
-            reportFailure("delete", name, error);
-    name.clear();
+void discardTemp(TempModule& module) {
+    if (!module.empty()) platform::tempFiles().release(module.fd);
+    module = {};
+}
+
+int sweepTempModules() {
+    const std::string dir = tempModuleDir();
+    return dir.empty() ? 0 : platform::tempFiles().sweep(dir);
 }
 
 }  // namespace sound

@@ -13,7 +13,7 @@
 #include "archive_builder.h"
 #include "base/part_memory.h"
 #include "manifest.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "support/debug_log_capture.h"
 
 namespace archive_test {

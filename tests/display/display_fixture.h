@@ -10,10 +10,10 @@
 #include "display/host_info_block.h"
 #include "display/present.h"
 #include "platform/backends/backends.h"
-#include "platform/ddraw/ddraw_testing.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/options.h"
-#include "platform/sandbox/guest_memory.h"
 #include "platform/win/windows.h"
+#include "support/ddraw_script.h"
 #include "support/debug_log_capture.h"
 
 namespace display_test {
@@ -26,7 +26,7 @@ struct DisplayFixture : testing::Test {
     void SetUp() override {
         ASSERT_TRUE(guest::init());
         platform::options.headless = true;
-        platform::installBackend(platform::headlessBackend);
+        backends::installBackend(backends::headlessBackend);
         ddraw::testing::reset();
         base::appActive = true;
         display::frameWidth = display::frameHeight = 0;

@@ -95,7 +95,7 @@ TEST_F(DisplayFixture, SurfacesLostWithTheFullScreenComeBackOnTheNextPresent) {
     display::presentFrame();
     display::presentFrame();
     EXPECT_EQ(display::clearFrames, 0);
-    win::headless::takeFullscreenAway();
+    headless::takeFullscreenAway();
     ASSERT_TRUE(ddraw::testing::lost());
     newLog();
     display::presentFrame();

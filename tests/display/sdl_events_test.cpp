@@ -17,7 +17,7 @@ struct SdlWindow : DisplayFixture {
     void SetUp() override {
         DisplayFixture::SetUp();
         platform::options.headless = false;
-        platform::installBackend(platform::desktopBackend);
+        backends::installBackend(backends::desktopBackend);
         start(false);
         ASSERT_NE(display::mainWindow, nullptr);
         ASSERT_NE(display::mainWindow->backend, nullptr) << "no SDL window";
@@ -182,7 +182,7 @@ TEST_F(SdlWindow, F12SavesThePictureShownAndAltEnterTogglesTheWholeScreen) {
     }
     EXPECT_EQ(files, 1);
 
-    const win::sdl::View* view = win::sdl::viewOf(display::mainWindow);
+    const sdl::View* view = sdl::viewOf(display::mainWindow);
     ASSERT_NE(view, nullptr);
     for (bool whole : {true, false, true}) {
         push(key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
@@ -203,7 +203,7 @@ struct SdlFullscreen : SdlWindow {
     void SetUp() override {
         DisplayFixture::SetUp();
         platform::options.headless = false;
-        platform::installBackend(platform::desktopBackend);
+        backends::installBackend(backends::desktopBackend);
         start(true, "320x200x16");
         ASSERT_TRUE(display::displayReady);
         ASSERT_EQ(display::setDisplayMode(320, 200, 16), 1);

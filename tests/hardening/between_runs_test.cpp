@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "base/debug_log.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "shell/shell_fixture.h"
 #include "shell/startup.h"
 #include "support/files.h"

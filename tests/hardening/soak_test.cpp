@@ -13,8 +13,8 @@
 #include "../../fuzz/harness.h"
 #include "base/settings.h"
 #include "platform/drive_c.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/options.h"
-#include "platform/sandbox/guest_memory.h"
 
 namespace {
 

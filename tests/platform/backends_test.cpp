@@ -18,34 +18,34 @@
 namespace {
 
 TEST(BackendTable, NamesItsRowsAndChoosesHeadlessWhenAsked) {
-    ASSERT_NE(platform::findBackend("desktop"), nullptr);
-    ASSERT_NE(platform::findBackend("headless"), nullptr);
-    EXPECT_EQ(platform::findBackend("desktop"), &platform::desktopBackend);
-    EXPECT_EQ(platform::findBackend("headless"), &platform::headlessBackend);
-    EXPECT_EQ(platform::findBackend("recorder"), &platform::recorderBackend);
-    EXPECT_EQ(platform::findBackend("nowhere"), nullptr);
+    ASSERT_NE(backends::findBackend("desktop"), nullptr);
+    ASSERT_NE(backends::findBackend("headless"), nullptr);
+    EXPECT_EQ(backends::findBackend("desktop"), &backends::desktopBackend);
+    EXPECT_EQ(backends::findBackend("headless"), &backends::headlessBackend);
+    EXPECT_EQ(backends::findBackend("recorder"), &backends::recorderBackend);
+    EXPECT_EQ(backends::findBackend("nowhere"), nullptr);
     for (const char* name : {"pulse", "alsa", "sdl", "silent"}) {
-        ASSERT_NE(platform::findAudioOutput(name), nullptr) << name;
-        EXPECT_STREQ(platform::findAudioOutput(name)->name, name);
+        ASSERT_NE(backends::findAudioOutput(name), nullptr) << name;
+        EXPECT_STREQ(backends::findAudioOutput(name)->name, name);
     }
-    EXPECT_EQ(platform::findAudioOutput("silent"), platform::headlessBackend.audio);
-    EXPECT_EQ(platform::findAudioOutput("oss"), nullptr);
+    EXPECT_EQ(backends::findAudioOutput("silent"), backends::headlessBackend.audio);
+    EXPECT_EQ(backends::findAudioOutput("oss"), nullptr);
     platform::options.headless = true;
-    EXPECT_EQ(&platform::chosenBackend(), &platform::headlessBackend);
+    EXPECT_EQ(&backends::chosenBackend(), &backends::headlessBackend);
     platform::options.headless = false;
-    EXPECT_EQ(&platform::chosenBackend(), &platform::desktopBackend);
+    EXPECT_EQ(&backends::chosenBackend(), &backends::desktopBackend);
 }
 
 // The desktop's output is chosen when the kit first asks: by name, else SDL's when
 // SDL_AUDIODRIVER names a driver (the tests' dummy), else the first sound system there.
 TEST(DesktopAudio, SdlWhenSdlAudiodriverNamesADriver) {
-    platform::installBackend(platform::desktopBackend);
+    backends::installBackend(backends::desktopBackend);
     EXPECT_STREQ(platform::audioOutput().name, "sdl");
 }
 
 TEST(DesktopAudio, TheOptionNamesTheOutput) {
     platform::options.audioOutput = "alsa";
-    platform::installBackend(platform::desktopBackend);
+    backends::installBackend(backends::desktopBackend);
     EXPECT_STREQ(platform::audioOutput().name, "alsa");
     platform::options.audioOutput.clear();
 }
@@ -64,7 +64,7 @@ TEST(DesktopAudio, PulseAskedWithNoServerLeavesNoThreadRunning) {
     setenv("PULSE_SERVER", "unix:/nonexistent/korvanel-test/native", 1);
     const size_t before = threadsRunning();
     for (int ask = 0; ask < 2; ++ask) {
-        EXPECT_FALSE(platform::findAudioOutput("pulse")->available()) << ask;
+        EXPECT_FALSE(backends::findAudioOutput("pulse")->available()) << ask;
         EXPECT_EQ(threadsRunning(), before) << ask;
     }
     if (had)
@@ -79,13 +79,14 @@ int64_t fixedNow() { return 5'000'000'123; }
 const platform::Clock fixedClock{fixedNow};
 
 const platform::TempFiles recordingFiles{[](const std::string&) { return true; },
-                                         [](const std::string& path, const uint8_t*, uint32_t, bool (*)()) {
-                                             used.push_back("write " + path);
-                                             return platform::TempWrite{platform::TempWrite::Written, ""};
+                                         [](const std::string& dir, const uint8_t*, uint32_t, bool (*)()) {
+                                             used.push_back("write " + dir);
+                                             return platform::TempWrite{platform::TempWrite::Written, "", 7};
                                          },
-                                         [](const std::string& path) {
-                                             used.push_back("remove " + path);
-                                             return std::string();
+                                         [](int fd) { used.push_back("release " + std::to_string(fd)); },
+                                         [](const std::string& dir) {
+                                             used.push_back("sweep " + dir);
+                                             return 0;
                                          }};
 
 sandbox::PartResult recordingRunner(const sandbox::PartEntry& entry, const sandbox::Callbacks&) {
@@ -94,20 +95,21 @@ sandbox::PartResult recordingRunner(const sandbox::PartEntry& entry, const sandb
 }
 
 TEST(BackendTable, ARowReplacesEveryStandInAtOnceAndTheNextRowPutsThemBack) {
-    platform::Backend row = platform::headlessBackend;
+    backends::Backend row = backends::headlessBackend;
     row.clock = &fixedClock;
     row.tempFiles = &recordingFiles;
     row.runPart = recordingRunner;
-    platform::installBackend(row);
+    backends::installBackend(row);
     EXPECT_EQ(platform::nowNs(), 5'000'000'123);
     EXPECT_EQ(platform::timeGetTime(), 5000u);
-    platform::tempFiles().write("/nowhere/KRV1", nullptr, 0, nullptr);
-    platform::tempFiles().remove("/nowhere/KRV1");
+    platform::tempFiles().write("/nowhere", nullptr, 0, nullptr);
+    platform::tempFiles().release(7);
+    platform::tempFiles().sweep("/nowhere");
     sandbox::runPart({0x1234, 0}, {});
-    EXPECT_EQ(used, (std::vector<std::string>{"write /nowhere/KRV1", "remove /nowhere/KRV1", "part 4660"}));
+    EXPECT_EQ(used, (std::vector<std::string>{"write /nowhere", "release 7", "sweep /nowhere", "part 4660"}));
     EXPECT_STREQ(platform::audioOutput().name, "silent");
 
-    platform::installBackend(platform::headlessBackend);
+    backends::installBackend(backends::headlessBackend);
     EXPECT_NE(platform::nowNs(), 5'000'000'123);
     EXPECT_TRUE(platform::tempFiles().isDirectory("/"));
     EXPECT_FALSE(platform::tempFiles().isDirectory("/nonexistent/korvanel"));
@@ -126,7 +128,7 @@ std::vector<win::MSG> drain() {
 
 TEST(DesktopBackend, WithoutADisplayItShowsNothingAsHeadlessDoes) {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    platform::installBackend(platform::desktopBackend);
+    backends::installBackend(backends::desktopBackend);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(win::startVideo());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("korvanel: no display ("), std::string::npos);
@@ -148,7 +150,7 @@ TEST(DesktopBackend, WithoutADisplayItShowsNothingAsHeadlessDoes) {
 TEST(DesktopBackend, WithoutADisplayItsDialogsAreTheHeadlessOnes) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    platform::installBackend(platform::desktopBackend);
+    backends::installBackend(backends::desktopBackend);
     testing::internal::CaptureStderr();
     EXPECT_EQ(win::MessageBoxA(nullptr, "It went wrong.\n", "Korvanel Error", win::MB_OK), win::IDOK);
     std::string told = testing::internal::GetCapturedStderr();

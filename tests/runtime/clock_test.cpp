@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "platform/sandbox/guest_memory.h"
-#include "test_window.h"
+#include "platform/guest/guest_memory.h"
+#include "support/test_window.h"
 
 namespace {
 

@@ -16,9 +16,9 @@ sandbox::PartResult runFake(const sandbox::PartEntry& entry, const sandbox::Call
 }  // namespace
 
 void install() {
-    platform::Backend backend = platform::headlessBackend;
+    backends::Backend backend = backends::headlessBackend;
     backend.runPart = runFake;
-    platform::installBackend(backend);
+    backends::installBackend(backend);
 }
 
 }  // namespace fake_sandbox

@@ -8,7 +8,7 @@
 
 #include "base/settings.h"
 #include "platform/clock.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/clock.h"
 #include "runtime/gate_hold.h"
@@ -18,6 +18,10 @@
 
 extern "C" const uint8_t spin_on_idle_gate[], spin_on_idle_gate_end[];
 extern "C" const uint8_t spin_on_music_query[], spin_on_music_query_end[];
+extern "C" const uint8_t work_in_register[], work_in_register_end[];
+extern "C" const uint8_t work_before_music_query[], work_before_music_query_end[];
+extern "C" const uint8_t work_on_stack[], work_on_stack_end[];
+extern "C" const uint8_t work_deep_in_stack[], work_deep_in_stack_end[];
 
 namespace {
 
@@ -129,5 +133,78 @@ TEST_P(GateHold, TicksAndRowsReachASpinningPartWithinAMillisecondOfAnUnheldOne) 
 
 INSTANTIATE_TEST_SUITE_P(Parts, GateHold, testing::ValuesIn(kParts),
                          [](const testing::TestParamInfo<SpinningPart>& info) { return info.param.name; });
+
+// Which parts are held: those that only wait, never those that work, however briefly.
+struct Judged {
+    SpinningPart part;
+    bool waits;
+};
+
+const Judged kJudged[] = {
+    {kParts[0], true},
+    {kParts[1], true},
+    {{"WorkInRegister", work_in_register, work_in_register_end}, false},
+    {{"WorkBeforeMusicQuery", work_before_music_query, work_before_music_query_end}, false},
+    {{"WorkOnStack", work_on_stack, work_on_stack_end}, false},
+    {{"WorkDeepInStack", work_deep_in_stack, work_deep_in_stack_end}, false},
+};
+
+// Gate calls a second that the part makes against the real gates, over the time given.
+double callsPerSecond(const SpinningPart& part, int64_t ms) {
+    uint32_t block = guest::allocPages(guest::kPageSize);
+    uint32_t stack = guest::allocPages(64000);
+    std::memcpy(guest::ptr(block, uint32_t(part.end - part.begin)), part.begin,
+                size_t(part.end - part.begin));
+    double calls = 0;
+    const int64_t beginNs = platform::monotonicNs(), endNs = beginNs + ms * 1000000;
+    sandbox::Callbacks callbacks{[&](const sandbox::GateCall& call, sandbox::GateReply& reply) {
+                                     sandbox::GateAction action = runtime::gateWork(call, reply);
+                                     ++calls;
+                                     return platform::monotonicNs() < endNs ? action
+                                                                            : sandbox::GateAction::Abort;
+                                 },
+                                 [] { return false; }};
+    sandbox::PartResult result = sandbox::runPart({block, stack + 63900}, callbacks);
+    EXPECT_EQ(result.end, sandbox::PartEnd::Aborted) << result.what;
+    guest::freePages(block);
+    guest::freePages(stack);
+    return calls * 1e9 / double(platform::monotonicNs() - beginNs);
+}
+
+class HoldJudgement : public sound_test::KitFixture, public testing::WithParamInterface<Judged> {};
+
+// Against the same part answered at once, in the same run: a part that waits is answered about
+// once a millisecond instead of hundreds of thousands of times; a part that works goes on at
+// the speed of its work, whether its progress is in a register or on its stack. The margins
+// leave room for a loaded machine: a held working part is slowed several hundred times.
+TEST_P(HoldJudgement, OnlyAPartThatWaitsIsHeld) {
+    initKit();
+    base::appActive = true;
+    std::vector<uint8_t> module = sound_test::moduleBytes("high-score.mod");
+    ASSERT_FALSE(module.empty());
+    uint32_t bytes = guest::allocPages(uint32_t(module.size()));
+    std::memcpy(guest::ptr(bytes, uint32_t(module.size())), module.data(), module.size());
+    sound::playModuleBytes(bytes, uint32_t(module.size()));
+    ASSERT_TRUE(sound::musicPlaying);
+
+    // Interleaved, so that both see the machine's load alike.
+    constexpr int kRounds = 8;
+    double held = 0, unheld = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        runtime::holdSpinningParts = round % 2 == 1;
+        (runtime::holdSpinningParts ? held : unheld) += callsPerSecond(GetParam().part, 50) / (kRounds / 2);
+    }
+    runtime::holdSpinningParts = true;
+    guest::freePages(bytes);
+
+    ASSERT_GT(unheld, 20000.0) << "calls a second answered at once";
+    if (GetParam().waits)
+        EXPECT_LT(held / unheld, 0.05) << held << " calls a second held, " << unheld << " unheld";
+    else
+        EXPECT_GT(held / unheld, 0.5) << held << " calls a second held, " << unheld << " unheld";
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, HoldJudgement, testing::ValuesIn(kJudged),
+                         [](const testing::TestParamInfo<Judged>& info) { return info.param.part.name; });
 
 }  // namespace

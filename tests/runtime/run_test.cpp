@@ -8,7 +8,7 @@
 #include "base/part_memory.h"
 #include "display/host_info_block.h"
 #include "fake_sandbox.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "runtime/clock.h"
 #include "runtime/gates.h"
 #include "runtime/item_stack.h"
@@ -16,7 +16,7 @@
 #include "runtime/run.h"
 #include "sound/music.h"
 #include "support/debug_log_capture.h"
-#include "test_window.h"
+#include "support/test_window.h"
 
 namespace {
 

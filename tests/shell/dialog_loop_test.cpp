@@ -17,7 +17,7 @@
 namespace {
 
 using shell_test::ShellFixture;
-namespace hl = win::headless;
+namespace hl = headless;
 
 const char kArchive[] = TEST_FIXTURE_DIR "/empty_script.krv";
 const std::string kOpenFailed = "Korvanel Error: Can't open KRV file!";

@@ -8,7 +8,7 @@
 namespace {
 
 using shell_test::ShellFixture;
-namespace hl = win::headless;
+namespace hl = headless;
 
 struct LoadFile : ShellFixture {
     // One settings dialog: "Load .KRV file", then Cancel.

@@ -43,9 +43,9 @@ gboolean nextClick(gpointer) {
 
 TEST_F(XvfbSession, GtkWidgetsFollowTheClicks) {
     platform::options.headless = false;
-    platform::installBackend(platform::desktopBackend);
+    backends::installBackend(backends::desktopBackend);
     // The GTK module loaded and its session started, rather than the headless fallback.
-    ASSERT_NE(&win::dialogBackend(), platform::headlessBackend.dialogs);
+    ASSERT_NE(&win::dialogBackend(), backends::headlessBackend.dialogs);
     base::settings = base::Settings{};
     base::settings.runOnlyWhenActive = 1;
     base::ddrawAvailable = true;

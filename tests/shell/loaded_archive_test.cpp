@@ -10,7 +10,7 @@
 namespace {
 
 using shell_test::ShellFixture;
-namespace hl = win::headless;
+namespace hl = headless;
 
 struct LoadedArchive : ShellFixture {
     // One settings dialog with the given steps before Cancel; the caption at each inspect.

@@ -13,7 +13,7 @@
 namespace {
 
 using shell_test::ShellFixture;
-namespace hl = win::headless;
+namespace hl = headless;
 
 const char kArchive[] = TEST_FIXTURE_DIR "/empty_script.krv";
 

@@ -13,7 +13,7 @@ namespace {
 
 using shell::DialogChoice;
 using shell_test::ShellFixture;
-namespace hl = win::headless;
+namespace hl = headless;
 
 const int kBoxes[] = {shell::kIdRunOnlyWhenActive, shell::kIdDoubleSize, shell::kIdSaveDebugFile,
                       shell::kIdAlwaysOnTop, shell::kIdResizeToFullscreen};

@@ -22,8 +22,8 @@ struct ShellFixture : testing::Test {
 
     void SetUp() override {
         platform::options.headless = true;
-        platform::installBackend(platform::headlessBackend);
-        win::headless::reset();
+        backends::installBackend(backends::headlessBackend);
+        headless::reset();
         base::settings = base::Settings{};
         base::ddrawAvailable = true;
         base::archivePath[0] = '\0';

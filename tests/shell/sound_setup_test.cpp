@@ -9,7 +9,7 @@
 namespace {
 
 using shell_test::ShellFixture;
-namespace hl = win::headless;
+namespace hl = headless;
 
 struct SoundSetup : ShellFixture {
     void SetUp() override {

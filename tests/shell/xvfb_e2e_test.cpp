@@ -57,7 +57,7 @@ void clickControl(const std::string& id, int controlId, int baseX, int baseY) {
 
 TEST_F(XvfbSession, RunTheDemoEscBackToTheDialogCancel) {
     int baseX = 0, baseY = 0;
-    const win::GtkDriver* gtk = platform::gtkDriver();
+    const gtk::GtkDriver* gtk = backends::gtkDriver();
     ASSERT_NE(gtk, nullptr);
     ASSERT_TRUE(gtk->dialogBaseUnits(shell::kSettingsDialog, &baseX, &baseY));
 

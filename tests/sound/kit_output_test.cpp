@@ -43,10 +43,10 @@ struct KitOutput : KitFixture {
         out.answer.rate = 48000;
         out.answer.bufferFrames = 480;
         out.answer.latencyFrames = 256;
-        platform::Backend backend = platform::headlessBackend;
+        backends::Backend backend = backends::headlessBackend;
         backend.audio = &recordingOutput;
         backend.clock = &fakeClock;
-        platform::installBackend(backend);
+        backends::installBackend(backend);
         nowValue = 1'000'000'000;
     }
     void TearDown() override {

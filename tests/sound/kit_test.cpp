@@ -80,7 +80,7 @@ TEST_F(KitTest, AMissingDeviceFallsBackToTheDefaultAndSaysSoOnStderr) {
 }
 
 TEST_F(KitTest, HeadlessPlaysSilentlyWithoutAsking) {
-    platform::installBackend(platform::headlessBackend);
+    backends::installBackend(backends::headlessBackend);
     initKit(false);
     EXPECT_STREQ(state.output->name, "silent");
     EXPECT_EQ(state.deviceFrames, 0);

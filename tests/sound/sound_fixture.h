@@ -15,7 +15,7 @@
 
 #include "platform/backends/backends.h"
 #include "platform/clock.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "sound/kit_state.h"
 #include "sound/music.h"
 #include "support/debug_log_capture.h"
@@ -90,7 +90,7 @@ struct KitFixture : testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(guest::init());
-        platform::installBackend(platform::desktopBackend);
+        backends::installBackend(backends::desktopBackend);
         guest::store(guest::kMusicPosition, uint16_t(0));
         std::filesystem::create_directory(tmp);
         setenv("TMP", tmp.c_str(), 1);

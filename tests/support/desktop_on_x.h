@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/backends/backends.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/options.h"
-#include "platform/sandbox/guest_memory.h"
 #include "platform/win/windows.h"
 #include "support/xvfb.h"
 
@@ -25,7 +25,7 @@ inline bool startDesktopOn(const std::string& display) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     if (!guest::init()) return false;
     platform::options.headless = false;
-    platform::installBackend(platform::desktopBackend);
+    backends::installBackend(backends::desktopBackend);
     registerRunWindowClass();
     return true;
 }

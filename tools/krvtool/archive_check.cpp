@@ -12,7 +12,7 @@
 #include "arena_session.h"
 #include "base/part_memory.h"
 #include "display/picture_layout.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 #include "runtime/images.h"
 #include "sound/module_load.h"
 

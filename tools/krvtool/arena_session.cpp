@@ -2,7 +2,7 @@
 
 #include "base/part_memory.h"
 #include "messages.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 
 bool reserveArena() {
     if (!guest::init()) return false;

@@ -8,7 +8,7 @@
 #include "arena_session.h"
 #include "commands.h"
 #include "messages.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 
 namespace {
 

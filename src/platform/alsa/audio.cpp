@@ -9,7 +9,9 @@
 
 #include "platform/clock.h"
 
-namespace platform::alsa {
+namespace alsa {
+
+using namespace platform;  // the platform's stand-ins this driver implements
 
 namespace {
 
@@ -144,4 +146,4 @@ bool available() {
 
 const AudioOutput audio{"alsa", open, resume, pause, close, release, devices, available};
 
-}  // namespace platform::alsa
+}  // namespace alsa

@@ -3,8 +3,8 @@
 // PCM's delay says how long until that buffer's first frame is played.
 #include "platform/audio_output.h"
 
-namespace platform::alsa {
+namespace alsa {
 
-extern const AudioOutput audio;
+extern const platform::AudioOutput audio;
 
-}  // namespace platform::alsa
+}  // namespace alsa

@@ -8,7 +8,9 @@
 #include "platform/options.h"
 #include "platform/sdl/video.h"
 
-namespace platform {
+namespace backends {
+
+using namespace platform;  // the table of backends installs the platform's stand-ins
 
 namespace {
 bool startGtk();
@@ -16,7 +18,7 @@ bool startGtk();
 // own backend, which then starts.
 win::DialogBackend gtkDialogs{startGtk};
 bool startGtk() {
-    const win::GtkDriver* gtk = gtkDriver();
+    const gtk::GtkDriver* gtk = gtkDriver();
     if (!gtk) return false;
     gtkDialogs = *gtk->dialogs;
     return !gtkDialogs.start || gtkDialogs.start();
@@ -25,16 +27,16 @@ bool startGtk() {
 
 // Temporary files, the clock and the part runner are the real ones in these two rows.
 const Backend desktopBackend{
-    .name = "desktop", .video = &win::sdl::video, .dialogs = &gtkDialogs, .audio = &desktopAudio};
+    .name = "desktop", .video = &sdl::video, .dialogs = &gtkDialogs, .audio = &desktopAudio};
 const Backend headlessBackend{.name = "headless",
-                              .video = &win::headless::video,
-                              .dialogs = &win::headless::dialogs,
+                              .video = &headless::video,
+                              .dialogs = &headless::dialogs,
                               .audio = &headless::silentAudio};
 
 namespace {
 // A recording runs as headless does, in recorded time, into its file; the recorder's
 // module fills in its drivers.
-Backend recorderRow{.name = "recorder", .dialogs = &win::headless::dialogs};
+Backend recorderRow{.name = "recorder", .dialogs = &headless::dialogs};
 }  // namespace
 const Backend& recorderBackend = recorderRow;
 
@@ -83,4 +85,4 @@ bool setUpRecording(const RecordSettings& settings) {
 bool finishRecording(bool keep) { return recorderDriver()->finish(keep); }
 bool recordingInterrupted() { return recorderDriver()->interrupted(); }
 
-}  // namespace platform
+}  // namespace backends

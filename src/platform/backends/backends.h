@@ -12,16 +12,16 @@
 #include "platform/win/dialog_backend.h"
 #include "platform/win/video_backend.h"
 
-namespace platform {
+namespace backends {
 
 struct Backend {
     const char* name;
     const win::VideoBackend* video;     // windows, screen, events
     const win::DialogBackend* dialogs;  // dialogs, file dialog, message box, Sound Setup
-    const AudioOutput* audio;
-    const TempFiles* tempFiles;   // null: the file system's
-    const Clock* clock;           // null: CLOCK_MONOTONIC
-    sandbox::PartRunner runPart;  // null: a helper process per part
+    const platform::AudioOutput* audio;
+    const platform::TempFiles* tempFiles;  // null: the file system's
+    const platform::Clock* clock;          // null: CLOCK_MONOTONIC
+    sandbox::PartRunner runPart;           // null: a helper process per part
 };
 
 extern const Backend desktopBackend;   // SDL2 video and audio, GTK 3 dialogs (loaded when first shown)
@@ -36,7 +36,7 @@ const Backend& chosenBackend();
 
 // Every audio output by name ("pulse", "alsa", "sdl", "silent"), for --audio-output and a row
 // that lets the user choose one.
-const AudioOutput* findAudioOutput(const std::string& name);
+const platform::AudioOutput* findAudioOutput(const std::string& name);
 
 void installBackend(const Backend& backend);
 
@@ -44,8 +44,8 @@ void installBackend(const Backend& backend);
 // encoder and takes Ctrl-C; false, with a message on stderr, when the recorder can't be
 // loaded), finished after a set-up: the file is completed, or removed when !keep. False,
 // with a message on stderr, when it could not be written.
-bool setUpRecording(const RecordSettings& settings);
+bool setUpRecording(const platform::RecordSettings& settings);
 bool finishRecording(bool keep);
 bool recordingInterrupted();  // Ctrl-C ended it
 
-}  // namespace platform
+}  // namespace backends

@@ -8,7 +8,9 @@
 #include "platform/pulse/audio.h"
 #include "platform/sdl/audio.h"
 
-namespace platform {
+namespace backends {
+
+using namespace platform;  // the table of backends installs the platform's stand-ins
 
 namespace {
 
@@ -31,4 +33,4 @@ std::span<const AudioOutput* const> desktopOutputs() { return outputs; }
 const AudioOutput desktopAudio{"desktop", nullptr, nullptr, nullptr, nullptr,
                                nullptr,   nullptr, nullptr, choose};
 
-}  // namespace platform
+}  // namespace backends

@@ -6,11 +6,11 @@
 
 #include "platform/audio_output.h"
 
-namespace platform {
+namespace backends {
 
-extern const AudioOutput desktopAudio;
+extern const platform::AudioOutput desktopAudio;
 
 // The outputs it chooses from, in the order it prefers them.
-std::span<const AudioOutput* const> desktopOutputs();
+std::span<const platform::AudioOutput* const> desktopOutputs();
 
-}  // namespace platform
+}  // namespace backends

@@ -2,18 +2,18 @@
 
 #include "platform/module_loader.h"
 
-namespace platform {
+namespace backends {
 
 namespace {
 template <typename Driver>
 const Driver* load(const char* file, const char* entry, const char* consequence) {
-    void* found = loadModuleEntry(file, entry, consequence);
+    void* found = platform::loadModuleEntry(file, entry, consequence);
     return found ? reinterpret_cast<const Driver* (*)()>(found)() : nullptr;
 }
 }  // namespace
 
-const win::GtkDriver* gtkDriver() {
-    static const win::GtkDriver* driver = load<win::GtkDriver>(
+const gtk::GtkDriver* gtkDriver() {
+    static const gtk::GtkDriver* driver = load<gtk::GtkDriver>(
         "libkorvanel-gtk.so", "korvanel_gtk_driver",
         "dialogs can't be shown and count as cancelled (--run plays an archive without them)");
     return driver;
@@ -25,4 +25,4 @@ const recorder::RecorderDriver* recorderDriver() {
     return driver;
 }
 
-}  // namespace platform
+}  // namespace backends

@@ -5,11 +5,11 @@
 #include "platform/gtk/backend.h"
 #include "platform/recorder/recorder.h"
 
-namespace platform {
+namespace backends {
 
 // Loaded on the first call; null when the module can't be, said once on stderr with the
 // file and the loader's reason.
-const win::GtkDriver* gtkDriver();
+const gtk::GtkDriver* gtkDriver();
 const recorder::RecorderDriver* recorderDriver();
 
-}  // namespace platform
+}  // namespace backends

@@ -1,11 +1,9 @@
 #include "platform/ddraw/ddraw.h"
 
-#include <array>
 #include <cstring>
-#include <deque>
 #include <vector>
 
-#include "platform/ddraw/ddraw_testing.h"
+#include "platform/ddraw/ddraw_probe.h"
 #include "platform/ddraw/modes.h"
 #include "platform/frame_dump.h"
 #include "platform/options.h"
@@ -15,25 +13,10 @@ namespace ddraw {
 
 namespace {
 
-using testing::Call;
+const Probe* probe = nullptr;
 
-struct Script {
-    std::array<std::deque<HRESULT>, size_t(Call::kCount)> queued;
-    std::array<int, size_t(Call::kCount)> calls{};
-    uint32_t masks[3] = {0, 0, 0};
-    int pitchPadding = 0;
-};
-Script script;
-
-// Counts the call and gives a scripted result, or DD_OK to go on.
-HRESULT scripted(Call call) {
-    script.calls[size_t(call)]++;
-    auto& q = script.queued[size_t(call)];
-    if (q.empty()) return DD_OK;
-    HRESULT r = q.front();
-    q.pop_front();
-    return r;
-}
+// The probe's answer, or DD_OK to go on.
+HRESULT probed(Call call) { return probe ? probe->answer(call) : DD_OK; }
 
 struct PixelMasks {
     uint32_t r, g, b;
@@ -41,8 +24,8 @@ struct PixelMasks {
 
 PixelMasks masksFor(int bpp) {
     if (bpp == 32) return {0xFF0000, 0x00FF00, 0x0000FF};
-    if (script.masks[0] | script.masks[1] | script.masks[2])
-        return {script.masks[0], script.masks[1], script.masks[2]};
+    if (probe && (probe->masks[0] | probe->masks[1] | probe->masks[2]))
+        return {probe->masks[0], probe->masks[1], probe->masks[2]};
     if (platform::options.pixelFormat555) return {0x7C00, 0x03E0, 0x001F};
     return {0xF800, 0x07E0, 0x001F};
 }
@@ -101,7 +84,7 @@ DirectDraw* live = nullptr;
 class DirectDraw final : public IDirectDraw {
 public:
     HRESULT SetCooperativeLevel(win::HWND hwnd, DWORD flags) override {
-        if (HRESULT r = scripted(Call::SetCooperativeLevel)) return r;
+        if (HRESULT r = probed(Call::SetCooperativeLevel)) return r;
         hwnd_ = hwnd;
         exclusive_ = (flags & (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN)) == (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
         if (exclusive_) win::screen().enterFullscreen(hwnd);
@@ -109,7 +92,7 @@ public:
     }
 
     HRESULT EnumDisplayModes(DWORD, DDSURFACEDESC*, void* context, LPDDENUMMODESCALLBACK callback) override {
-        if (HRESULT r = scripted(Call::EnumDisplayModes)) return r;
+        if (HRESULT r = probed(Call::EnumDisplayModes)) return r;
         if (!callback) return DDERR_INVALIDPARAMS;
         for (const Mode& m : modes_) {
             DDSURFACEDESC desc{};
@@ -125,7 +108,7 @@ public:
     }
 
     HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bpp) override {
-        if (HRESULT r = scripted(Call::SetDisplayMode)) return r;
+        if (HRESULT r = probed(Call::SetDisplayMode)) return r;
         if (!exclusive_) return DDERR_NOEXCLUSIVEMODE;
         bool listed = false;
         for (const Mode& m : modes_)
@@ -139,7 +122,7 @@ public:
 
     HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, void*) override {
         if (out) *out = nullptr;
-        if (HRESULT r = scripted(Call::CreateSurface)) return r;
+        if (HRESULT r = probed(Call::CreateSurface)) return r;
         if (!desc || !out || desc->dwSize != kSurfaceDescSize || !(desc->dwFlags & DDSD_CAPS) ||
             !(desc->ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE))
             return DDERR_INVALIDPARAMS;
@@ -149,7 +132,7 @@ public:
         chain->width = mode_.width;
         chain->height = mode_.height;
         chain->bpp = mode_.bpp;
-        chain->pitch = mode_.width * mode_.bpp / 8 + script.pitchPadding;
+        chain->pitch = mode_.width * mode_.bpp / 8 + (probe ? probe->pitchPadding : 0);
         chain->lossesSeen = win::screen().fullscreenLosses();
         const size_t bytes = size_t(chain->pitch) * size_t(chain->height);
         bool flipping = (desc->dwFlags & DDSD_BACKBUFFERCOUNT) && desc->dwBackBufferCount >= 1 &&
@@ -212,7 +195,7 @@ public:
 };
 
 HRESULT Surface::Lock(RECT*, DDSURFACEDESC* desc, DWORD, HANDLE) {
-    if (HRESULT r = scripted(Call::Lock)) return r;
+    if (HRESULT r = probed(Call::Lock)) return r;
     Chain* chain = owner_->chain_;
     if (!desc || desc->dwSize != kSurfaceDescSize) return DDERR_INVALIDPARAMS;
     if (isLost(chain)) return DDERR_SURFACELOST;
@@ -227,7 +210,7 @@ HRESULT Surface::Lock(RECT*, DDSURFACEDESC* desc, DWORD, HANDLE) {
 }
 
 HRESULT Surface::Flip(IDirectDrawSurface*, DWORD) {
-    if (HRESULT r = scripted(Call::Flip)) return r;
+    if (HRESULT r = probed(Call::Flip)) return r;
     Chain* chain = owner_->chain_;
     if (!primary_ || chain->buffers[1].empty()) return DDERR_NOTFOUND;
     if (isLost(chain)) return DDERR_SURFACELOST;
@@ -238,7 +221,7 @@ HRESULT Surface::Flip(IDirectDrawSurface*, DWORD) {
 }
 
 HRESULT Surface::Restore() {
-    if (HRESULT r = scripted(Call::Restore)) return r;
+    if (HRESULT r = probed(Call::Restore)) return r;
     Chain* chain = owner_->chain_;
     if (!isLost(chain)) return DD_OK;
     if (!owner_->exclusive_ || owner_->mode_.width != chain->width || owner_->mode_.height != chain->height ||
@@ -252,7 +235,7 @@ HRESULT Surface::Restore() {
 }
 
 HRESULT Surface::GetPixelFormat(DDPIXELFORMAT* format) {
-    if (HRESULT r = scripted(Call::GetPixelFormat)) return r;
+    if (HRESULT r = probed(Call::GetPixelFormat)) return r;
     if (!format || format->dwSize != kPixelFormatSize) return DDERR_INVALIDPARAMS;
     fillPixelFormat(*format, owner_->chain_->bpp);
     return DD_OK;
@@ -260,7 +243,7 @@ HRESULT Surface::GetPixelFormat(DDPIXELFORMAT* format) {
 
 HRESULT Surface::GetAttachedSurface(DDSCAPS* caps, IDirectDrawSurface** out) {
     if (out) *out = nullptr;
-    if (HRESULT r = scripted(Call::GetAttachedSurface)) return r;
+    if (HRESULT r = probed(Call::GetAttachedSurface)) return r;
     if (!caps || !out) return DDERR_INVALIDPARAMS;
     if (!primary_ || !(caps->dwCaps & DDSCAPS_BACKBUFFER) || !owner_->back_) return DDERR_NOTFOUND;
     owner_->back_->refs++;
@@ -282,7 +265,7 @@ ULONG Surface::Release() {
 
 HRESULT DirectDrawCreate(void*, IDirectDraw** out, void*) {
     if (out) *out = nullptr;
-    if (HRESULT r = scripted(Call::DirectDrawCreate)) return r;
+    if (HRESULT r = probed(Call::DirectDrawCreate)) return r;
     if (!out) return DDERR_INVALIDPARAMS;
     if (live) return DDERR_GENERIC;
     live = new DirectDraw;
@@ -290,41 +273,26 @@ HRESULT DirectDrawCreate(void*, IDirectDraw** out, void*) {
     return DD_OK;
 }
 
-namespace testing {
-
-void failNext(Call call, HRESULT result, int times) {
-    for (int i = 0; i < times; ++i) script.queued[size_t(call)].push_back(result);
-}
-int callCount(Call call) { return script.calls[size_t(call)]; }
-void setPixelMasks(uint32_t r, uint32_t g, uint32_t b) {
-    script.masks[0] = r;
-    script.masks[1] = g;
-    script.masks[2] = b;
-}
-void setPitchPadding(int bytes) { script.pitchPadding = bytes < 0 ? 0 : bytes; }
+void setProbe(const Probe* p) { probe = p; }
 
 namespace {
-View viewOf(int which) {
-    View v;
-    if (!live || !live->chain_ || live->chain_->buffers[which].empty()) return v;
+ChainBuffer bufferOf(int which) {
+    ChainBuffer b;
+    if (!live || !live->chain_ || live->chain_->buffers[which].empty()) return b;
     const Chain& c = *live->chain_;
-    v.pixels = c.buffers[which].data();
-    v.width = c.width;
-    v.height = c.height;
-    v.pitch = c.pitch;
-    v.bpp = c.bpp;
-    return v;
+    b.pixels = c.buffers[which].data();
+    b.width = c.width;
+    b.height = c.height;
+    b.pitch = c.pitch;
+    b.bpp = c.bpp;
+    return b;
 }
 }  // namespace
 
-View front() { return live && live->chain_ ? viewOf(live->chain_->front) : View{}; }
-View back() { return live && live->chain_ ? viewOf(1 - live->chain_->front) : View{}; }
-uint8_t* backPixels() { return const_cast<uint8_t*>(back().pixels); }
+ChainBuffer frontBuffer() { return live && live->chain_ ? bufferOf(live->chain_->front) : ChainBuffer{}; }
+ChainBuffer backBuffer() { return live && live->chain_ ? bufferOf(1 - live->chain_->front) : ChainBuffer{}; }
 int modeWidth() { return live ? live->mode_.width : 0; }
 int modeHeight() { return live ? live->mode_.height : 0; }
-bool lost() { return live && live->chain_ && isLost(live->chain_); }
-void reset() { script = Script{}; }
-
-}  // namespace testing
+bool chainLost() { return live && live->chain_ && isLost(live->chain_); }
 
 }  // namespace ddraw

@@ -2,14 +2,16 @@
 
 #include "platform/gtk/session.h"
 
-namespace win {
+namespace gtk {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 const DialogBackend gtkDialogBackend{gtkSessionReady, &gtkDialogs,   gtkOpenFile,
                                      gtkFileNotice,   gtkMessageBox, gtkSoundSetup};
 
-}  // namespace win
+}  // namespace gtk
 
-extern "C" const win::GtkDriver* korvanel_gtk_driver() {
-    static const win::GtkDriver driver{&win::gtkDialogBackend, win::dialogBaseUnits};
+extern "C" const gtk::GtkDriver* korvanel_gtk_driver() {
+    static const gtk::GtkDriver driver{&gtk::gtkDialogBackend, gtk::dialogBaseUnits};
     return &driver;
 }

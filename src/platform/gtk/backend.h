@@ -8,23 +8,23 @@
 #include "platform/win/dialog_internal.h"
 #include "platform/win/file_dialog_internal.h"
 
-namespace win {
+namespace gtk {
 
-extern const DialogImpl gtkDialogs;
-bool gtkOpenFile(const FileRequest& request, std::string& typed);
-void gtkFileNotice(const FileRequest& request, const std::string& text);  // a box on the chooser
-int gtkMessageBox(HWND owner, const char* text, const char* caption, UINT type);
-bool gtkSoundSetup(HWND owner, const SoundSetupChoices& choices, SoundSetupValues& values);
+extern const win::DialogImpl gtkDialogs;
+bool gtkOpenFile(const win::FileRequest& request, std::string& typed);
+void gtkFileNotice(const win::FileRequest& request, const std::string& text);  // a box on the chooser
+int gtkMessageBox(win::HWND owner, const char* text, const char* caption, win::UINT type);
+bool gtkSoundSetup(win::HWND owner, const win::SoundSetupChoices& choices, win::SoundSetupValues& values);
 
-extern const DialogBackend gtkDialogBackend;
+extern const win::DialogBackend gtkDialogBackend;
 
 // What the module hands the program.
 struct GtkDriver {
-    const DialogBackend* dialogs;
+    const win::DialogBackend* dialogs;
     bool (*dialogBaseUnits)(int templateId, int* baseX, int* baseY);  // for tests that click
 };
 
-}  // namespace win
+}  // namespace gtk
 
 // The module's one entry point.
-extern "C" [[gnu::visibility("default")]] const win::GtkDriver* korvanel_gtk_driver();
+extern "C" [[gnu::visibility("default")]] const gtk::GtkDriver* korvanel_gtk_driver();

@@ -11,7 +11,9 @@
 // GTK after our headers: GLib defines TRUE and FALSE as macros.
 #include <gtk/gtk.h>
 
-namespace win {
+namespace gtk {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 namespace {
 
@@ -311,4 +313,4 @@ bool dialogBaseUnits(int templateId, int* baseX, int* baseY) {
 const DialogImpl gtkDialogs{create,         focusFirstTabStop, runModal,       destroy,
                             controlChanged, captionChanged,    tooltipChanged, filesAccepted};
 
-}  // namespace win
+}  // namespace gtk

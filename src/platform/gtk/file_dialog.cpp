@@ -8,7 +8,9 @@
 // GTK after our headers: GLib defines TRUE and FALSE as macros.
 #include <gtk/gtk.h>
 
-namespace win {
+namespace gtk {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 namespace {
 
@@ -73,4 +75,4 @@ void gtkFileNotice(const FileRequest& request, const std::string& text) {
     gtkShowMessage(request.owner, request.title, text, false);
 }
 
-}  // namespace win
+}  // namespace gtk

@@ -1,6 +1,8 @@
 #include "platform/gtk/icon_pixbuf.h"
 
-namespace win {
+namespace gtk {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 GdkPixbuf* pixbufFromIcon(const IconImage& image) {
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height);
@@ -20,4 +22,4 @@ GdkPixbuf* pixbufFromIcon(const IconImage& image) {
     return pixbuf;
 }
 
-}  // namespace win
+}  // namespace gtk

@@ -5,8 +5,8 @@
 // After our headers: GLib defines TRUE and FALSE as macros.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-namespace win {
+namespace gtk {
 
-GdkPixbuf* pixbufFromIcon(const IconImage& image);  // the caller owns the reference
+GdkPixbuf* pixbufFromIcon(const win::IconImage& image);  // the caller owns the reference
 
-}  // namespace win
+}  // namespace gtk

@@ -9,7 +9,9 @@
 // GTK after our headers: GLib defines TRUE and FALSE as macros.
 #include <gtk/gtk.h>
 
-namespace win {
+namespace gtk {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 namespace {
 
@@ -61,4 +63,4 @@ int gtkMessageBox(HWND owner, const char* text, const char* caption, UINT) {
     return IDOK;
 }
 
-}  // namespace win
+}  // namespace gtk

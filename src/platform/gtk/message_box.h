@@ -5,9 +5,9 @@
 
 #include "platform/win/types.h"
 
-namespace win {
+namespace gtk {
 
 // The same box for any notice; needs a ready GTK session.
-void gtkShowMessage(HWND owner, const std::string& caption, const std::string& text, bool error);
+void gtkShowMessage(win::HWND owner, const std::string& caption, const std::string& text, bool error);
 
-}  // namespace win
+}  // namespace gtk

@@ -11,7 +11,9 @@
 #include <gdk/gdkx.h>
 #endif
 
-namespace win {
+namespace gtk {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 namespace {
 enum class State { NotTried, Ready, Failed };
@@ -90,4 +92,4 @@ void gtkSetOwner(void* window, HWND owner) {
     g_object_unref(foreign);
 }
 
-}  // namespace win
+}  // namespace gtk

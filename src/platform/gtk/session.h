@@ -3,7 +3,7 @@
 // display connection) never touch it.
 #include "platform/win/types.h"
 
-namespace win {
+namespace gtk {
 
 // Starts GTK once; false (with one message on stderr) when there is no display for it.
 bool gtkSessionReady();
@@ -16,7 +16,7 @@ void gtkPresent(void* window);
 void gtkFlushEvents();
 
 // The GtkWindow* of a dialog shown now, else null; to make another window modal on it.
-void* gtkWindowOf(HWND owner);
+void* gtkWindowOf(win::HWND owner);
 
 // The pixels of 4 horizontal and 8 vertical dialog units in a dialog of this template, as
 // the GTK dialogs lay it out; false without GTK. For tests that click controls.
@@ -24,6 +24,6 @@ bool dialogBaseUnits(int templateId, int* baseX, int* baseY);
 
 // Makes the GtkWindow* `window` a transient of `owner` (a dialog, or a run's window that
 // the window backend can name to X11).
-void gtkSetOwner(void* window, HWND owner);
+void gtkSetOwner(void* window, win::HWND owner);
 
-}  // namespace win
+}  // namespace gtk

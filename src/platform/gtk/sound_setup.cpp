@@ -7,7 +7,9 @@
 // GTK after our headers: GLib defines TRUE and FALSE as macros.
 #include <gtk/gtk.h>
 
-namespace win {
+namespace gtk {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 namespace {
 
@@ -111,4 +113,4 @@ bool gtkSoundSetup(HWND owner, const SoundSetupChoices& choices, SoundSetupValue
     return confirmed;
 }
 
-}  // namespace win
+}  // namespace gtk

@@ -8,7 +8,9 @@
 #include "platform/win/file_dialog_internal.h"
 #include "platform/win/message_box.h"
 
-namespace win {
+namespace headless {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 namespace {
 
@@ -101,8 +103,6 @@ bool soundSetup(HWND, const SoundSetupChoices& choices, SoundSetupValues& values
 
 }  // namespace
 
-namespace headless {
-
 const DialogBackend dialogs{nullptr, &templateDialogs, openFile, fileNotice, messageBox, soundSetup};
 
 void click(int controlId) { steps.push_back({StepKind::Click, controlId, {}}); }
@@ -131,5 +131,3 @@ std::vector<FileRequest> fileDialogsShown() { return fileRequests; }
 std::vector<std::pair<SoundSetupChoices, SoundSetupValues>> soundSetupsShown() { return soundSetups; }
 
 }  // namespace headless
-
-}  // namespace win

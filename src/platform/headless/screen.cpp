@@ -1,6 +1,8 @@
 #include "platform/headless/video.h"
 
-namespace win::headless {
+namespace headless {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 namespace {
 uint32_t losses = 0;
@@ -23,4 +25,4 @@ void takeFullscreenAway() { ++losses; }
 
 const ScreenBackend screen{desktop, noDib, noWindow, noMode, noSurface, noWindow, always, fullscreenLosses};
 
-}  // namespace win::headless
+}  // namespace headless

@@ -8,7 +8,9 @@
 
 #include "platform/clock.h"
 
-namespace platform::headless {
+namespace headless {
+
+using namespace platform;  // the platform's stand-ins this driver implements
 
 namespace {
 
@@ -73,4 +75,4 @@ std::vector<std::string> devices() { return {}; }
 
 const AudioOutput silentAudio{"silent", open, resume, pause, pause, release, devices};
 
-}  // namespace platform::headless
+}  // namespace headless

@@ -3,8 +3,8 @@
 // platform clock. Headless runs use it, and option 13 on any backend.
 #include "platform/audio_output.h"
 
-namespace platform::headless {
+namespace headless {
 
-extern const AudioOutput silentAudio;
+extern const platform::AudioOutput silentAudio;
 
-}  // namespace platform::headless
+}  // namespace headless

@@ -3,13 +3,13 @@
 // per inch that is always ours, and no platform events.
 #include "platform/win/video_backend.h"
 
-namespace win::headless {
+namespace headless {
 
-extern const WindowBackend windows;
-extern const ScreenBackend screen;
-extern const VideoBackend video;
+extern const win::WindowBackend windows;
+extern const win::ScreenBackend screen;
+extern const win::VideoBackend video;
 
 // For tests: the full screen is taken away, as a focus loss does on a desktop.
 void takeFullscreenAway();
 
-}  // namespace win::headless
+}  // namespace headless

@@ -3,7 +3,9 @@
 #include "platform/headless/video.h"
 #include "platform/win/messages.h"
 
-namespace win::headless {
+namespace headless {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 namespace {
 int activated;  // its address marks a window that was activated
@@ -20,4 +22,4 @@ const WindowBackend windows{nothing, nothing, changed, nullptr};
 
 const VideoBackend video{nullptr, &windows, &screen, nullptr};
 
-}  // namespace win::headless
+}  // namespace headless

@@ -7,7 +7,9 @@
 
 #include "platform/clock.h"
 
-namespace platform::pulse {
+namespace pulse {
+
+using namespace platform;  // the platform's stand-ins this driver implements
 
 namespace {
 
@@ -224,4 +226,4 @@ bool available() {
 
 const AudioOutput audio{"pulse", open, resume, pause, close, release, devices, available};
 
-}  // namespace platform::pulse
+}  // namespace pulse

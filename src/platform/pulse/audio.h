@@ -3,8 +3,8 @@
 // server tells, for every buffer, how long until the buffer's first frame is played.
 #include "platform/audio_output.h"
 
-namespace platform::pulse {
+namespace pulse {
 
-extern const AudioOutput audio;
+extern const platform::AudioOutput audio;
 
-}  // namespace platform::pulse
+}  // namespace pulse

@@ -21,7 +21,9 @@ extern "C" {
 #include "platform/recorder/video_codec.h"
 #include "platform/recorder/video_lanes.h"
 
-namespace platform::recorder {
+namespace recorder {
+
+using namespace platform;  // the platform's stand-ins this driver implements
 
 namespace {
 
@@ -329,4 +331,4 @@ std::string encoderFinish(std::vector<float> sound, bool keep) {
 
 int64_t encodedBytes() { return bytes; }
 
-}  // namespace platform::recorder
+}  // namespace recorder

@@ -9,22 +9,22 @@
 #include "platform/picture.h"
 #include "platform/record_settings.h"
 
-namespace platform::recorder {
+namespace recorder {
 
 constexpr int kSoundRate = 48000;
 
 // One video frame (null: black, nothing shown yet) and the sound, interleaved stereo,
 // recorded since the item before.
 struct FrameItem {
-    std::shared_ptr<const Picture> picture;
+    std::shared_ptr<const platform::Picture> picture;
     std::vector<float> sound;
 };
 
-void encoderStart(const RecordSettings& settings);  // starts the thread
-void encoderPush(FrameItem item);                   // waits while the queue is full
+void encoderStart(const platform::RecordSettings& settings);  // starts the thread
+void encoderPush(FrameItem item);                             // waits while the queue is full
 // The last sound, then the file is completed (or removed when !keep). An empty string
 // when it was written; otherwise why not.
 std::string encoderFinish(std::vector<float> sound, bool keep);
 int64_t encodedBytes();  // written so far
 
-}  // namespace platform::recorder
+}  // namespace recorder

@@ -6,7 +6,9 @@ extern "C" {
 
 #include "platform/sharp_scale.h"
 
-namespace platform::recorder {
+namespace recorder {
+
+using namespace platform;  // the platform's stand-ins this driver implements
 
 namespace {
 
@@ -52,4 +54,4 @@ void releaseConverter(Converter& c) {
     c = Converter{};
 }
 
-}  // namespace platform::recorder
+}  // namespace recorder

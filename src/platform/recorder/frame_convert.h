@@ -11,7 +11,7 @@ extern "C" {
 
 struct SwsContext;
 
-namespace platform::recorder {
+namespace recorder {
 
 struct Converter {
     SwsContext* toYuv = nullptr;   // for 4:2:0 frames
@@ -20,8 +20,8 @@ struct Converter {
 };
 
 // Null picture: black. The frame's format and size say what is made.
-void convertPicture(Converter& converter, const RecordSettings& settings, const Picture* picture,
-                    AVFrame* frame);
+void convertPicture(Converter& converter, const platform::RecordSettings& settings,
+                    const platform::Picture* picture, AVFrame* frame);
 void releaseConverter(Converter& converter);
 
-}  // namespace platform::recorder
+}  // namespace recorder

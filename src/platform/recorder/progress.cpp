@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace platform::recorder {
+namespace recorder {
 
 namespace {
 bool lineShown = false;
@@ -34,4 +34,4 @@ void showSummary(const Progress& p, const std::string& path) {
     std::fprintf(stderr, "korvanel: recorded %s to %s\n", progressText(p).c_str(), path.c_str());
 }
 
-}  // namespace platform::recorder
+}  // namespace recorder

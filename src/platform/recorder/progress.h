@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform::recorder {
+namespace recorder {
 
 struct Progress {
     double recordedSeconds;
@@ -16,4 +16,4 @@ std::string progressText(const Progress& p);  // "0:12.3  744 frames  3.5x real 
 void showProgress(const Progress& p);         // in place, only when stderr is a terminal
 void showSummary(const Progress& p, const std::string& path);
 
-}  // namespace platform::recorder
+}  // namespace recorder

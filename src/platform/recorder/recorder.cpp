@@ -5,18 +5,24 @@
 #include "platform/recorder/recorder.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
+#include "platform/disk_room.h"
+#include "platform/new_file.h"
 #include "platform/recorder/encoder.h"
 #include "platform/recorder/progress.h"
 #include "platform/recorder/timeline.h"
 #include "platform/win/messages.h"
 
-namespace platform::recorder {
+namespace recorder {
+
+using namespace platform;  // the platform's stand-ins this driver implements
 
 namespace {
 
@@ -33,7 +39,19 @@ std::shared_ptr<const Picture> shown;  // null: black, nothing shown yet
 std::vector<float> sound;
 int64_t soundFrom = 0;
 volatile sig_atomic_t interrupted = 0;
+int outputDir = -1;    // the directory of the file, for the room left on its disk
+bool diskLow = false;  // the recording ends, complete, before the disk is full
 std::chrono::steady_clock::time_point wallStart, lastProgress;
+
+// What may still be on its way to the file when the disk is looked at: the encoder's queue
+// and lanes (8 frames each at most, see encoder.cpp and video_lanes.cpp), each frame no larger
+// than its raw pixels, and what the muxer holds of a cluster and the end of the file.
+uint64_t bytesOnTheirWay() {
+    const uint64_t pixels = settings.width ? uint64_t(settings.width) * uint64_t(settings.height)
+                            : shown        ? uint64_t(shown->width) * uint64_t(shown->height)
+                                           : 320 * 200;
+    return 24 * pixels * 3 + (8u << 20);
+}
 
 int64_t frameStart(int64_t k) { return (k * kSoundRate + settings.fps - 1) / settings.fps; }
 
@@ -64,6 +82,13 @@ std::vector<float> takeSound(int64_t end) {
 void handOnFrame() {
     encoderPush({shown, takeSound(frameStart(emitted + 1))});
     emitted++;
+    if (outputDir >= 0 && !diskLow) {
+        if (const std::string low = diskRoomShort(outputDir, bytesOnTheirWay()); !low.empty()) {
+            diskLow = true;
+            std::fprintf(stderr, "\nkorvanel: the recording stops here, complete: %s that holds %s\n",
+                         low.c_str(), settings.path.c_str());
+        }
+    }
     const auto t = std::chrono::steady_clock::now();
     if (t - lastProgress >= std::chrono::milliseconds(250)) {
         lastProgress = t;
@@ -85,15 +110,20 @@ void endRecording() {
 
 // Time moves on to t: every frame whose interval has ended is handed on, with its sound.
 void advanceTo(int64_t t) {
-    if (interrupted) endRecording();
+    if (interrupted || diskLow) endRecording();
     if (over) {
         now = std::max(now, t);
         return;
     }
     const bool ending = endAt >= 0 && t >= endAt;
-    while (frameStart(emitted + 1) <= (ending ? endAt : t)) {
+    while (!diskLow && frameStart(emitted + 1) <= (ending ? endAt : t)) {
         soundUpTo(frameStart(emitted + 1));
         handOnFrame();
+    }
+    if (diskLow) {
+        over = true;
+        now = std::max(now, t);
+        return;
     }
     if (ending) {
         soundUpTo(std::max(now, endAt));
@@ -155,7 +185,7 @@ void presentPicture(std::shared_ptr<const Picture> picture) {
 }
 
 bool recordingOver() {
-    if (interrupted) endRecording();
+    if (interrupted || diskLow) endRecording();
     return over;
 }
 
@@ -170,6 +200,11 @@ void startRecording(const RecordSettings& s) {
     sound.clear();
     soundFrom = 0;
     interrupted = 0;
+    diskLow = false;
+    if (outputDir >= 0) ::close(outputDir);
+    std::string why;
+    const std::string dir = std::filesystem::path(s.path).parent_path().string();
+    outputDir = openDirectory(dir.empty() ? "." : dir, why);
     wallStart = std::chrono::steady_clock::now();
     lastProgress = wallStart - std::chrono::seconds(1);  // the line shows from the first frame
     catchSignals();
@@ -191,10 +226,10 @@ bool finishRecording(bool keep) {
 
 bool recordingInterrupted() { return interrupted != 0; }
 
-}  // namespace platform::recorder
+}  // namespace recorder
 
-extern "C" const platform::recorder::RecorderDriver* korvanel_recorder_driver() {
-    using namespace platform::recorder;
+extern "C" const recorder::RecorderDriver* korvanel_recorder_driver() {
+    using namespace recorder;
     static const RecorderDriver driver{&recordedVideo, &recordedAudio,  &recordedClock,
                                        startRecording, finishRecording, recordingInterrupted};
     return &driver;

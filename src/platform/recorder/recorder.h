@@ -8,14 +8,14 @@
 #include "platform/record_settings.h"
 #include "platform/win/video_backend.h"
 
-namespace platform::recorder {
+namespace recorder {
 
-extern const Clock recordedClock;              // recorded time
-extern const AudioOutput recordedAudio;        // renders each interval of recorded time
-extern const win::VideoBackend recordedVideo;  // headless windows; pictures into the file
+extern const platform::Clock recordedClock;        // recorded time
+extern const platform::AudioOutput recordedAudio;  // renders each interval of recorded time
+extern const win::VideoBackend recordedVideo;      // headless windows; pictures into the file
 
 // Starts the encoder and takes Ctrl-C; before the row is installed.
-void startRecording(const RecordSettings& settings);
+void startRecording(const platform::RecordSettings& settings);
 
 // After the run: the file is completed, or removed when !keep, and the summary line is
 // printed. False, with a message on stderr, when the file could not be written.
@@ -26,15 +26,14 @@ bool recordingInterrupted();  // Ctrl-C (SIGINT or SIGTERM) ended it
 // What the module hands the program: the row's drivers and the three calls above.
 struct RecorderDriver {
     const win::VideoBackend* video;
-    const AudioOutput* audio;
-    const Clock* clock;
-    void (*start)(const RecordSettings& settings);
+    const platform::AudioOutput* audio;
+    const platform::Clock* clock;
+    void (*start)(const platform::RecordSettings& settings);
     bool (*finish)(bool keep);
     bool (*interrupted)();
 };
 
-}  // namespace platform::recorder
+}  // namespace recorder
 
 // The module's one entry point.
-extern "C" [[gnu::visibility("default")]] const platform::recorder::RecorderDriver*
-korvanel_recorder_driver();
+extern "C" [[gnu::visibility("default")]] const recorder::RecorderDriver* korvanel_recorder_driver();

@@ -6,7 +6,9 @@
 #include "platform/recorder/recorder.h"
 #include "platform/recorder/timeline.h"
 
-namespace platform::recorder {
+namespace recorder {
+
+using namespace platform;  // the platform's stand-ins this driver implements
 
 namespace {
 
@@ -49,4 +51,4 @@ void renderRecordedSound(float* out, int64_t frames, int64_t start) {
     }
 }
 
-}  // namespace platform::recorder
+}  // namespace recorder

@@ -6,7 +6,9 @@
 #include "platform/recorder/recorder.h"
 #include "platform/recorder/timeline.h"
 
-namespace platform::recorder {
+namespace recorder {
+
+using namespace platform;  // the platform's stand-ins this driver implements
 
 namespace {
 
@@ -36,13 +38,13 @@ uint32_t neverLost() { return 0; }
 
 // The rest is the headless screen's: its desktop, so that a recorded run sets the same
 // modes, and a full screen that is always ours.
-const win::ScreenBackend& headless = win::headless::screen;
+const win::ScreenBackend& headless = headless::screen;
 const win::ScreenBackend screen{headless.desktop,        showDib,     headless.enterFullscreen,
                                 headless.setVirtualMode, showSurface, headless.leaveFullscreen,
                                 headless.ownsFullscreen, neverLost};
 
 }  // namespace
 
-const win::VideoBackend recordedVideo{nullptr, &win::headless::windows, &screen, &recordedEvents};
+const win::VideoBackend recordedVideo{nullptr, &headless::windows, &screen, &recordedEvents};
 
-}  // namespace platform::recorder
+}  // namespace recorder

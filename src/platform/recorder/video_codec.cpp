@@ -4,7 +4,9 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-namespace platform::recorder {
+namespace recorder {
+
+using namespace platform;  // the platform's stand-ins this driver implements
 
 std::string averror(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -64,4 +66,4 @@ AVCodecContext* openVideoEncoder(const RecordSettings& s, int width, int height,
     return c;
 }
 
-}  // namespace platform::recorder
+}  // namespace recorder

@@ -7,19 +7,19 @@ extern "C" {
 
 #include "platform/record_settings.h"
 
-namespace platform::recorder {
+namespace recorder {
 
 // Lossless FFV1 takes 0RGB as the scaler makes it; H.264 takes 4:2:0 in BT.709.
-AVPixelFormat videoPixelFormat(Container container);
+AVPixelFormat videoPixelFormat(platform::Container container);
 
 // FFV1 codes every frame on its own, so several encoders can share the frames out and the
 // stream stays one stream. H.264 needs the frames in one encoder.
-bool framesIndependent(Container container);
+bool framesIndependent(platform::Container container);
 
 // Opened, or null with why in error.
-AVCodecContext* openVideoEncoder(const RecordSettings& settings, int width, int height, bool globalHeader,
-                                 std::string& error);
+AVCodecContext* openVideoEncoder(const platform::RecordSettings& settings, int width, int height,
+                                 bool globalHeader, std::string& error);
 
 std::string averror(int code);
 
-}  // namespace platform::recorder
+}  // namespace recorder

@@ -9,7 +9,9 @@
 #include "platform/recorder/frame_convert.h"
 #include "platform/recorder/video_codec.h"
 
-namespace platform::recorder {
+namespace recorder {
+
+using namespace platform;  // the platform's stand-ins this driver implements
 
 namespace {
 
@@ -214,4 +216,4 @@ std::string lanesError() {
     return error;
 }
 
-}  // namespace platform::recorder
+}  // namespace recorder

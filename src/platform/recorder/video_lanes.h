@@ -11,7 +11,7 @@ extern "C" {
 #include "platform/picture.h"
 #include "platform/record_settings.h"
 
-namespace platform::recorder {
+namespace recorder {
 
 struct LaneResult {
     AVFrame* frame = nullptr;        // converted, when the lanes don't encode; the lane's own
@@ -19,11 +19,11 @@ struct LaneResult {
 };
 
 // width x height frames; encode: each lane has an encoder of its own. False with why.
-bool lanesStart(const RecordSettings& settings, int width, int height, bool encode, bool globalHeader,
-                std::string& error);
+bool lanesStart(const platform::RecordSettings& settings, int width, int height, bool encode,
+                bool globalHeader, std::string& error);
 const AVCodecContext* laneEncoder();  // the first lane's, for the stream's parameters
 // Null: black. Waits while the frame's lane is full: take first when laneCount() * 2 are pending.
-void lanesSubmit(std::shared_ptr<const Picture> picture, int64_t pts);
+void lanesSubmit(std::shared_ptr<const platform::Picture> picture, int64_t pts);
 // The oldest frame submitted and not yet taken. Its frame stays the lane's: it is good
 // until the next lanesSubmit or lanesTake.
 LaneResult lanesTake();
@@ -32,4 +32,4 @@ int64_t lanesPending();  // submitted and not yet taken
 int laneCount();         // the lanes lanesStart started
 std::string lanesError();
 
-}  // namespace platform::recorder
+}  // namespace recorder

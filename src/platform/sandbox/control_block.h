@@ -44,7 +44,21 @@
  * gave control back: the player tells from them how long the part ran in between. */
 #define SANDBOX_CB_CALL_TSC 84
 #define SANDBOX_CB_RESUME_TSC 88
-#define SANDBOX_CB_SIZE 92
+/* The part's stack pointer once the gate has saved its registers there. */
+#define SANDBOX_CB_SAVED_AT 92
+/* 1 when the part called with the same state as at its previous call, as far as the gate
+ * compares it: what it saved (general registers, FS, GS, return address) and the part's stack
+ * above up to T, SANDBOX_STATE_BYTES from SAVED_AT at most; only what it saved when ESP is not
+ * between the first Block and T. A part that waits calls with the same state each time, one
+ * that works does not. */
+#define SANDBOX_CB_STATE_REPEATS 96
+/* The gate's copy of that state, on lines of their own, which the player never reads: the
+ * count of 32-bit words compared, then the words. */
+#define SANDBOX_CB_STATE_COUNT 0x100
+#define SANDBOX_CB_STATE_COPY 0x104
+#define SANDBOX_SAVED_BYTES 48
+#define SANDBOX_STATE_BYTES 256
+#define SANDBOX_CB_SIZE (SANDBOX_CB_STATE_COPY + SANDBOX_STATE_BYTES)
 
 /* States of the futex word. The player writes RUNNING and REPLY, the helper the rest. */
 #define SANDBOX_RUNNING 0

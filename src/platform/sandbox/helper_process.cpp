@@ -11,8 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/guest/guest_memory.h"
 #include "platform/sandbox/control_block.h"
-#include "platform/sandbox/guest_memory.h"
 
 namespace sandbox {
 
@@ -24,23 +24,43 @@ bool isExecutable(const std::filesystem::path& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-std::string findHelper() {
+// Only where the program itself is: a path named anywhere else (a build tree it was copied
+// from, the environment) could hold a program that someone else put there, and the helper
+// runs holding the guest window and the report pipe.
+std::string findHelper(std::string& where) {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        std::filesystem::path dir = self.parent_path();
-        for (const auto& candidate : {dir / kHelperName, dir / ".." / "libexec" / "korvanel" / kHelperName}) {
-            if (isExecutable(candidate)) return candidate.lexically_normal().string();
-        }
+    if (ec) {
+        where = "/proc/self/exe can't be read: " + ec.message();
+        return {};
     }
-    if (isExecutable(KORVANEL_PART_HELPER_BUILD_PATH)) return KORVANEL_PART_HELPER_BUILD_PATH;
+    const std::filesystem::path dir = self.parent_path();
+    const std::filesystem::path candidates[] = {dir / kHelperName,
+                                                dir / ".." / "libexec" / "korvanel" / kHelperName};
+    for (const auto& candidate : candidates)
+        if (isExecutable(candidate)) return candidate.lexically_normal().string();
+    where = candidates[0].string() + " and " + candidates[1].lexically_normal().string() + " hold none";
     return {};
+}
+
+struct Helper {
+    std::string path, missing;
+};
+
+const Helper& helper() {
+    static const Helper found = [] {
+        Helper h;
+        h.path = findHelper(h.missing);
+        return h;
+    }();
+    return found;
 }
 }  // namespace
 
-const std::string& helperPath() {
-    static const std::string path = findHelper();
-    return path;
+const std::string& helperPath() { return helper().path; }
+
+std::string helperMissing() {
+    return helper().path.empty() ? "the part helper korvanel-part is missing (" + helper().missing + ")" : "";
 }
 
 namespace {
@@ -56,7 +76,7 @@ pid_t spawnHelper(std::string& error, int& report) {
     report = -1;
     const std::string& path = helperPath();
     if (path.empty()) {
-        error = "korvanel-part not found";
+        error = helperMissing();
         return -1;
     }
     if (guest::memfd() < 0) {

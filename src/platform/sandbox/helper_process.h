@@ -8,9 +8,12 @@
 
 namespace sandbox {
 
-// The helper's path: next to the running program, in ../libexec/korvanel/, or in the build
-// tree; empty when none exists.
+// The helper's path: next to the running program or in ../libexec/korvanel/ from it, found
+// from /proc/self/exe alone; empty when neither holds one.
 const std::string& helperPath();
+
+// "" when there is a helper, else a message that says it is missing and where it was looked for.
+std::string helperMissing();
 
 // Starts a helper with the guest window and the write end of its set-up report pipe on
 // their known descriptors, no other descriptors and an empty environment; report gets the

@@ -3,6 +3,7 @@
 #include <linux/futex.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -14,10 +15,11 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/guest/guest_memory.h"
 #include "platform/sandbox/control_block.h"
-#include "platform/sandbox/guest_memory.h"
 #include "platform/sandbox/helper_process.h"
 #include "platform/sandbox/helper_trace.h"
+#include "platform/sandbox/part_rhythm.h"
 
 namespace sandbox {
 
@@ -43,7 +45,6 @@ bool worthSpinning() {
     }();
     return worth;
 }
-constexpr int64_t kSpinNs = 50'000;
 constexpr uint32_t kHelperSpinCounts = 100000;
 // Part stacks are Blocks, which start at kFirstBlock; the StartFrame needs 58 bytes below T.
 constexpr uint32_t kFrameBytes = 58;
@@ -93,30 +94,45 @@ bool postReply() {
     return true;
 }
 
-// The state word once it differs from seen, or seen when the deadline passed first; slept
-// tells whether it had to sleep for it.
-uint32_t awaitState(uint32_t seen, int64_t deadlineNs, bool spin, bool& slept) {
-    slept = false;
-    int64_t spinEnd = monotonicNs() + (spin && worthSpinning() ? kSpinNs : 0);
-    do {
-        uint32_t state = readWord(SANDBOX_CB_STATE);
-        if (state != seen) return state;
-        __builtin_ia32_pause();
-    } while (monotonicNs() < spinEnd);
-    // A part may clear the waiting flag; then only the deadline wakes us, which is still safe.
+// Sleeps on the state word until it differs from seen or untilNs has come. A part may clear
+// the waiting flag; then only the deadline wakes us, which is still safe.
+uint32_t sleepOnState(uint32_t seen, int64_t untilNs) {
+    // A sleep that ends on time must not end the kernel's default 50 us late.
+    static thread_local bool slackSet = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)slackSet;
     __atomic_store_n(controlWord(SANDBOX_CB_PLAYER_WAITING), 1u, __ATOMIC_SEQ_CST);
     uint32_t state;
     for (;;) {
         state = __atomic_load_n(controlWord(SANDBOX_CB_STATE), __ATOMIC_SEQ_CST);
         if (state != seen) break;
-        int64_t left = deadlineNs - monotonicNs();
+        int64_t left = untilNs - monotonicNs();
         if (left <= 0) break;
         timespec timeout{time_t(left / 1000000000), long(left % 1000000000)};
-        slept = true;
         syscall(SYS_futex, controlWord(SANDBOX_CB_STATE), FUTEX_WAIT, seen, &timeout, nullptr, 0);
     }
     writeWord(SANDBOX_CB_PLAYER_WAITING, 0);
     return state;
+}
+
+// The state word once it differs from seen, or seen when the deadline passed first: as the
+// plan says, a sleep, a spin, then a sleep again. While the helper just woken may have been put
+// on this processor, the spin yields it.
+uint32_t awaitState(uint32_t seen, int64_t deadlineNs, const WaitPlan& plan, bool yield) {
+    uint32_t state = seen;
+    if (plan.sleepUntilNs > monotonicNs()) {
+        state = sleepOnState(seen, std::min(plan.sleepUntilNs, deadlineNs));
+        if (state != seen) return state;
+    }
+    int64_t spinUntil = std::min(plan.spinUntilNs, deadlineNs);
+    while (monotonicNs() < spinUntil) {
+        state = readWord(SANDBOX_CB_STATE);
+        if (state != seen) return state;
+        if (yield)
+            sched_yield();
+        else
+            __builtin_ia32_pause();
+    }
+    return sleepOnState(seen, deadlineNs);
 }
 
 std::string signalName(uint32_t signal, uint32_t code) {
@@ -258,6 +274,14 @@ uint32_t partNs() {
     return ns < double(kPartTimeUnknown) ? uint32_t(ns) : kPartTimeUnknown - 1;
 }
 
+// How much of the part's state the gate compares, by the gate's own rule: its saved block, and
+// the part stack above it up to T, all within a limit.
+uint32_t comparedStateBytes(uint32_t savedAt, uint32_t stackTop) {
+    if (savedAt < SANDBOX_FIRST_BLOCK || stackTop < savedAt) return SANDBOX_SAVED_BYTES;
+    uint32_t bytes = (stackTop - savedAt) & ~3u;
+    return std::clamp<uint32_t>(bytes, SANDBOX_SAVED_BYTES, SANDBOX_STATE_BYTES);
+}
+
 bool validEntry(const PartEntry& entry) {
     return entry.stackTop >= guest::kFirstBlock + kFrameBytes &&
            uint64_t(entry.stackTop) <= uint64_t(guest::kBase) + guest::kSize;
@@ -278,20 +302,21 @@ bool helperGone(HelperTrace& trace) {
 PartResult superviseHelper(HelperTrace& trace, int report, const PartEntry& entry,
                            const Callbacks& callbacks) {
     uint32_t seen = SANDBOX_RUNNING;
-    bool spin = true;
     bool resumed = false;  // a gate has given control back, so the part's time can be told
-    int64_t now = monotonicNs();
+    bool wokeHelper = false;
+    Rhythm rhythm;
+    int64_t now = monotonicNs(), replyNs = now;  // replyNs: when the part was last given control
+    WaitPlan plan = worthSpinning() ? planWait(rhythm, now) : WaitPlan{now, now};
     int64_t quitCheck = now + kQuitPollNs;
-    int64_t lastReply = now;  // when the part was last given control
     int64_t nextPoll = callbacks.pollNs > 0 ? now + callbacks.pollNs : INT64_MAX;
     auto aborted = [&] {
         endTracedHelper(trace);
         return PartResult{PartEnd::Aborted, {}, 0};
     };
     for (;;) {
-        bool slept = false;
-        uint32_t state = awaitState(seen, std::min(quitCheck, nextPoll), spin, slept);
+        uint32_t state = awaitState(seen, std::min(quitCheck, nextPoll), plan, wokeHelper);
         if (state == seen) {
+            plan = WaitPlan{0, 0};  // past its plan: the part is busy for long
             if (helperGone(trace)) return finalReport(readWord(SANDBOX_CB_STATE), trace, report, entry);
             now = monotonicNs();
             if (now >= nextPoll) {
@@ -300,14 +325,13 @@ PartResult superviseHelper(HelperTrace& trace, int report, const PartEntry& entr
             }
             if (now < quitCheck) continue;
             if (callbacks.quitRequested && callbacks.quitRequested()) return aborted();
-            if (now - lastReply >= kHangNs && callbacks.hung &&
-                callbacks.hung(now - lastReply) == GateAction::Abort)
+            if (now - replyNs >= kHangNs && callbacks.hung && callbacks.hung(now - replyNs) == GateAction::Abort)
                 return aborted();
             quitCheck = monotonicNs() + kQuitPollNs;
             continue;
         }
         if (state == SANDBOX_RETURNED || state == SANDBOX_CRASHED || state == SANDBOX_SETUP_FAILED) {
-            // A fault is told by the kernel before the handler's word: wait for both.
+            // A fault is told by the kernel before the handler's word: take both.
             helperGone(trace);
             return finalReport(state, trace, report, entry);
         }
@@ -318,19 +342,28 @@ PartResult superviseHelper(HelperTrace& trace, int report, const PartEntry& entr
             endTracedHelper(trace);
             return crashed("malformed request");
         }
-        if (resumed) call.partNs = partNs();
+        if (resumed) {
+            call.partNs = partNs();
+            // The part's own time, when known, leaves out how late a sleeping player woke.
+            noteGap(rhythm, call.partNs != kPartTimeUnknown ? int64_t(call.partNs) : monotonicNs() - replyNs);
+        }
+        call.savedAt = readWord(SANDBOX_CB_SAVED_AT);
+        call.stackTop = entry.stackTop;
+        call.stateRepeats = readWord(SANDBOX_CB_STATE_REPEATS) != 0;
+        call.stateBytes = comparedStateBytes(call.savedAt, entry.stackTop);
+        call.firstOfPart = !resumed;
         GateReply reply{};
         if (callbacks.gate && callbacks.gate(call, reply) == GateAction::Abort) return aborted();
         writeWord(SANDBOX_CB_REPLY_EAX, reply.eax);
         writeWord(SANDBOX_CB_REPLY_EDX, reply.edx);
         if (partSideSleeping) giveSpinBudget();
-        // A side just woken is often put on the other's processor; spinning then keeps the
-        // helper off it, so spin only when neither side had to sleep.
-        spin = !postReply() && !slept;
+        // A side just woken is often put on the other's processor: then the spin yields it.
+        wokeHelper = postReply();
         seen = SANDBOX_REPLY;
         resumed = true;
-        lastReply = monotonicNs();
-        quitCheck = lastReply + kQuitPollNs;
+        replyNs = monotonicNs();
+        plan = worthSpinning() ? planWait(rhythm, replyNs) : WaitPlan{replyNs, replyNs};
+        quitCheck = replyNs + kQuitPollNs;
     }
 }
 

@@ -44,6 +44,16 @@ struct GateCall {
     // when it only calls again. kPartTimeUnknown for its first call, or while the sandbox
     // does not yet know the time-stamp counter's rate.
     uint32_t partNs = kPartTimeUnknown;
+    // Where the gate saved the part's registers on its stack, and T, the part stack's top.
+    // Both 0 when not known. The part may have forged savedAt.
+    uint32_t savedAt = 0, stackTop = 0;
+    // The part called with the same state as at its previous call, in the stateBytes from
+    // savedAt that the gate compares: what it saved (FS, GS, the general registers, the return
+    // address) and, when they lie on the part stack, the part's frames above. The part can
+    // forge this, and so have itself held or not.
+    bool stateRepeats = false;
+    uint32_t stateBytes = 0;
+    bool firstOfPart = false;  // the part's first gate call
 };
 
 struct GateReply {

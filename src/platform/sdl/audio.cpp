@@ -6,7 +6,9 @@
 
 #include "platform/clock.h"
 
-namespace platform::sdl {
+namespace sdl {
+
+using namespace platform;  // the platform's stand-ins this driver implements
 
 namespace {
 
@@ -96,4 +98,4 @@ std::vector<std::string> devices() {
 
 const AudioOutput audio{"sdl", open, resume, pause, close, release, devices};
 
-}  // namespace platform::sdl
+}  // namespace sdl

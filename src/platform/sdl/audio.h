@@ -2,8 +2,8 @@
 // Sound output on an SDL audio device whose callback renders.
 #include "platform/audio_output.h"
 
-namespace platform::sdl {
+namespace sdl {
 
-extern const AudioOutput audio;
+extern const platform::AudioOutput audio;
 
-}  // namespace platform::sdl
+}  // namespace sdl

@@ -6,7 +6,9 @@
 #include "platform/sdl/view.h"
 #include "platform/win/messages.h"
 
-namespace win::sdl {
+namespace sdl {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 namespace {
 
@@ -128,4 +130,4 @@ void pump(int timeoutMs) {
 
 const EventSource events{pump};
 
-}  // namespace win::sdl
+}  // namespace sdl

@@ -1,6 +1,8 @@
 #include "platform/sdl/keys.h"
 
-namespace win::sdl {
+namespace sdl {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 WPARAM virtualKey(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return WPARAM('A' + (key - SDLK_a));
@@ -37,4 +39,4 @@ WPARAM virtualKey(SDL_Keycode key) {
     }
 }
 
-}  // namespace win::sdl
+}  // namespace sdl

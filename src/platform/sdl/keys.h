@@ -4,8 +4,8 @@
 
 #include "platform/win/types.h"
 
-namespace win::sdl {
+namespace sdl {
 
-WPARAM virtualKey(SDL_Keycode key);  // 0 for a key without one
+win::WPARAM virtualKey(SDL_Keycode key);  // 0 for a key without one
 
-}  // namespace win::sdl
+}  // namespace sdl

@@ -6,7 +6,9 @@
 #include "platform/sdl/view.h"
 #include "platform/sharp_scale.h"
 
-namespace win::sdl {
+namespace sdl {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 namespace {
 
@@ -101,4 +103,4 @@ void countFullscreenLoss() { ++losses; }
 const ScreenBackend screen{desktop,     showDib,         enterFullscreen, setVirtualMode,
                            showSurface, leaveFullscreen, ownsFullscreen,  fullscreenLosses};
 
-}  // namespace win::sdl
+}  // namespace sdl

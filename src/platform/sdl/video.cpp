@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
-namespace win::sdl {
+namespace sdl {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 bool startVideo() {
     SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
@@ -23,4 +25,4 @@ bool startVideo() {
 
 const VideoBackend video{startVideo, &windows, &screen, &events};
 
-}  // namespace win::sdl
+}  // namespace sdl

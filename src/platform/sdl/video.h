@@ -3,14 +3,14 @@
 // full-screen display scaled with its aspect kept) and the event source.
 #include "platform/win/video_backend.h"
 
-namespace win::sdl {
+namespace sdl {
 
 // Starts SDL video; false (with a message on stderr) when there is no display.
 bool startVideo();
 
-extern const WindowBackend windows;
-extern const ScreenBackend screen;
-extern const EventSource events;
-extern const VideoBackend video;
+extern const win::WindowBackend windows;
+extern const win::ScreenBackend screen;
+extern const win::EventSource events;
+extern const win::VideoBackend video;
 
-}  // namespace win::sdl
+}  // namespace sdl

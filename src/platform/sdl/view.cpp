@@ -7,7 +7,9 @@
 #include "platform/picture_fit.h"
 #include "platform/sharp_scale.h"
 
-namespace win::sdl {
+namespace sdl {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 std::map<Uint32, HWND>& windowsById() {
     static std::map<Uint32, HWND> windows;
@@ -173,4 +175,4 @@ void toggleWholeScreen(HWND hwnd) {
     render(v);
 }
 
-}  // namespace win::sdl
+}  // namespace sdl

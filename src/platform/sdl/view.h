@@ -8,7 +8,7 @@
 
 #include "platform/win/windows.h"
 
-namespace win::sdl {
+namespace sdl {
 
 struct View {
     SDL_Window* window = nullptr;
@@ -31,23 +31,23 @@ struct View {
 };
 
 // Our windows by SDL window id.
-std::map<Uint32, HWND>& windowsById();
+std::map<Uint32, win::HWND>& windowsById();
 
-View* viewOf(HWND hwnd);
-HWND windowOf(Uint32 id);  // the only window when the id is unknown
+View* viewOf(win::HWND hwnd);
+win::HWND windowOf(Uint32 id);  // the only window when the id is unknown
 
 // The outer size is the client area here; a windowed run may ask for it larger.
-void applyGeometry(HWND hwnd, View* v);
+void applyGeometry(win::HWND hwnd, View* v);
 // Whether windows are drawn on the CPU (see platform::Scaler); the first call decides for the
 // process, with a renderer on a window of its own.
 bool scalesOnCpu();
-void render(View* v);               // the picture, scaled to the window, and presented
-SDL_DisplayMode desktopMode();      // the first display's, else 1024 x 768
-void takeWholeScreen(View* v);      // the desktop's size, borderless, full screen
-bool fillsScreen(const View* v);    // a full-screen run, or a windowed one on the whole screen
-void toggleWholeScreen(HWND hwnd);  // a windowed run: between its window and the whole screen
+void render(View* v);                    // the picture, scaled to the window, and presented
+SDL_DisplayMode desktopMode();           // the first display's, else 1024 x 768
+void takeWholeScreen(View* v);           // the desktop's size, borderless, full screen
+bool fillsScreen(const View* v);         // a full-screen run, or a windowed one on the whole screen
+void toggleWholeScreen(win::HWND hwnd);  // a windowed run: between its window and the whole screen
 
 // The full screen was taken away from a full-screen window (focus lost, minimised).
 void countFullscreenLoss();
 
-}  // namespace win::sdl
+}  // namespace sdl

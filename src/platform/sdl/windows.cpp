@@ -11,7 +11,9 @@
 // Last: it brings in Xlib and its macros.
 #include <SDL_syswm.h>
 
-namespace win::sdl {
+namespace sdl {
+
+using namespace win;  // the Windows-shaped stand-ins this driver implements
 
 namespace {
 
@@ -106,4 +108,4 @@ uintptr_t nativeHandle(HWND hwnd) {
 
 const WindowBackend windows{created, destroyed, changed, nativeHandle};
 
-}  // namespace win::sdl
+}  // namespace sdl

@@ -9,7 +9,7 @@
 
 #include "platform/module_loader.h"
 #include "platform/options.h"
-#include "platform/sandbox/guest_memory.h"
+#include "platform/guest/guest_memory.h"
 
 namespace debuginfo {
 

@@ -88,7 +88,10 @@ windows_fpu_control:
 	movl %edx, CB(SANDBOX_CB_EDX)
 	movl %esi, CB(SANDBOX_CB_ESI)
 	movl $\n, CB(SANDBOX_CB_GATE)
-	rdtsc
+	movl %esp, CB(SANDBOX_CB_SAVED_AT)
+	movl $(SANDBOX_RUNNER_PAGE + (5f - sandbox_runner_start)), %ebp
+	jmp compare_state
+5:	rdtsc
 	movl %eax, CB(SANDBOX_CB_CALL_TSC)
 	/* xchg is a full barrier: either the player sees the request before it sleeps, or
 	   its waiting flag is visible here. */
@@ -135,6 +138,45 @@ windows_fpu_control:
 	gate SANDBOX_PRESENT_GATE, result_memory
 	gate SANDBOX_IDLE_GATE_3, result_none
 	gate SANDBOX_IDLE_GATE_4, result_none
+
+/* Sets STATE_REPEATS: whether the state at ESP, the gate's saved block and the part's stack
+   above it up to STATE_BYTES in all, is the copy kept from the previous call; then makes the copy this call's. Beyond
+   the saved block only what lies between ESP and the part stack's top T is read, and only from
+   the first Block up: the part may have moved ESP next to the end of its memory. Equal words need no copy, so the copy goes on from the first difference. Uses only
+   registers the gate saved; goes back through EBP, without touching the part's stack. */
+compare_state:
+	cld
+	movl $(SANDBOX_SAVED_BYTES / 4), %ecx
+	cmpl $SANDBOX_FIRST_BLOCK, %esp
+	jb 1f
+	movl CB(SANDBOX_CB_STACK_TOP), %eax
+	subl %esp, %eax
+	cmpl $SANDBOX_GUEST_SIZE, %eax  /* ESP above T */
+	ja 1f
+	shrl $2, %eax
+	cmpl %ecx, %eax
+	jb 1f
+	movl %eax, %ecx
+	cmpl $(SANDBOX_STATE_BYTES / 4), %ecx
+	jbe 1f
+	movl $(SANDBOX_STATE_BYTES / 4), %ecx
+1:	movl %esp, %esi
+	movl $CB(SANDBOX_CB_STATE_COPY), %edi
+	xorl %eax, %eax
+	cmpl %ecx, CB(SANDBOX_CB_STATE_COUNT)
+	jne 2f
+	repe cmpsl
+	je 3f
+	subl $4, %esi
+	subl $4, %edi
+	incl %ecx
+	jmp 4f
+2:	movl %ecx, CB(SANDBOX_CB_STATE_COUNT)
+4:	rep movsl
+	jmp 6f
+3:	incl %eax
+6:	movl %eax, CB(SANDBOX_CB_STATE_REPEATS)
+	jmp *%ebp
 sandbox_runner_end:
 
 /* The state components XRSTOR puts back in their initial state: x87, SSE, AVX, MPX and
