@@ -325,7 +325,8 @@ PartResult superviseHelper(HelperTrace& trace, int report, const PartEntry& entr
             }
             if (now < quitCheck) continue;
             if (callbacks.quitRequested && callbacks.quitRequested()) return aborted();
-            if (now - replyNs >= kHangNs && callbacks.hung && callbacks.hung(now - replyNs) == GateAction::Abort)
+            if (now - replyNs >= kHangNs && callbacks.hung &&
+                callbacks.hung(now - replyNs) == GateAction::Abort)
                 return aborted();
             quitCheck = monotonicNs() + kQuitPollNs;
             continue;

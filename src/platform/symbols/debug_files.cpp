@@ -7,9 +7,9 @@
 #include <map>
 #include <memory>
 
+#include "platform/guest/guest_memory.h"
 #include "platform/module_loader.h"
 #include "platform/options.h"
-#include "platform/guest/guest_memory.h"
 
 namespace debuginfo {
 
