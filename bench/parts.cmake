@@ -4,6 +4,9 @@ set(bench_parts_dir ${CMAKE_CURRENT_LIST_DIR}/parts)
 korvanel_add_part(bench_integer_part SOURCES ${bench_parts_dir}/integer_part.c)
 korvanel_add_part(bench_x87_part SOURCES ${bench_parts_dir}/x87_part.c)
 korvanel_add_part(bench_empty_part SOURCES ${bench_parts_dir}/empty_part.c)
+# A global written in a hot loop, in .data and on a page of its own.
+korvanel_add_part(bench_counter_part SOURCES ${bench_parts_dir}/counter_part.c)
+korvanel_add_part(bench_counter_own_page_part SOURCES ${bench_parts_dir}/counter_own_page_part.c)
 # The same with SSE2, which the 64-bit build has.
 korvanel_add_part(bench_integer_part_sse2 SOURCES ${bench_parts_dir}/integer_part.c CFLAGS -march=pentium4)
 
@@ -28,9 +31,11 @@ endfunction()
 bench_native32(bench_integer_native32 integer_frame)
 bench_native32(bench_integer_native32_sse2 integer_frame CFLAGS -march=pentium4)
 bench_native32(bench_x87_native32 x87_frame)
+bench_native32(bench_counter_native32 counter_frame)
 
 korvanel_add_bench(parts_bench SOURCES ${bench_parts_dir}/parts_bench.cpp)
 target_include_directories(parts_bench PRIVATE ${bench_parts_dir} ${CMAKE_SOURCE_DIR}/tests)
 add_dependencies(parts_bench korvanel-part part_bench_integer_part part_bench_x87_part
                  part_bench_integer_part_sse2 part_bench_empty_part native32_bench_integer_native32
-                 native32_bench_integer_native32_sse2 native32_bench_x87_native32)
+                 native32_bench_integer_native32_sse2 native32_bench_x87_native32
+                 part_bench_counter_part part_bench_counter_own_page_part native32_bench_counter_native32)

@@ -54,4 +54,18 @@ static inline void x87_frame(uint16_t *frame, int32_t t) {
     }
 }
 
+/* A global that the part writes in a hot loop, as demos keep their counters: initialised, so
+   it lies in .data, next to the code unless the layout keeps them apart; or, with
+   KERNEL_COUNTER_OWN_PAGE, on a page of its own whatever the layout. */
+#ifdef KERNEL_COUNTER_OWN_PAGE
+#define KERNEL_COUNTER_PLACE __attribute__((aligned(4096)))
+#else
+#define KERNEL_COUNTER_PLACE
+#endif
+static volatile uint32_t kernel_counter KERNEL_COUNTER_PLACE = 1;
+static inline void counter_frame(uint16_t *frame, int32_t t) {
+    (void)frame;
+    for (int32_t i = 0; i < 100000; ++i) kernel_counter = kernel_counter + (uint32_t)t;
+}
+
 #endif

@@ -145,6 +145,16 @@ void IntegerKernelSse2(benchmark::State& s) {
 }
 void X87Kernel(benchmark::State& s) { kernelBench(s, "bench_x87_part.img", "bench_x87_native32", x87_frame); }
 
+// A global written in a hot loop: in .data as the SDK lays it out, and on a page of its own.
+// Both against the same loop in a 32-bit process: a store into a page that holds code costs
+// the processor a self-modifying-code clear.
+void GlobalCounter(benchmark::State& s) {
+    kernelBench(s, "bench_counter_part.img", "bench_counter_native32", counter_frame);
+}
+void GlobalCounterOwnPage(benchmark::State& s) {
+    kernelBench(s, "bench_counter_own_page_part.img", "bench_counter_native32", counter_frame);
+}
+
 // The SSE2 kernel with the whole image moved by the argument's bytes (code and data alike, so
 // the data keeps its 16-byte alignment): if the part's speed follows the shift, the gap to the
 // 32-bit process is where the code lies, not the sandbox.
@@ -177,6 +187,8 @@ BENCHMARK(IntegerKernelSse2Shifted)
     ->MinTime(0.5)
     ->DenseRange(0, 48, 16);
 BENCHMARK(X87Kernel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(GlobalCounter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(GlobalCounterOwnPage)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(GateRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace

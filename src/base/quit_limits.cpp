@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "platform/fast_forward/fast_forward.h"
 #include "platform/options.h"
 #include "platform/termination.h"
 #include "platform/win/messages.h"
@@ -35,6 +36,7 @@ void noteFramePresented(win::HWND window) {
 void checkQuitLimits(win::HWND window) {
     const platform::Options& o = platform::options;
     if (platform::terminationSignal()) postEscape(window);
+    if (fast_forward::active()) return;  // they count from the start position
     if (o.maxFrames >= 0 && framesPresented >= o.maxFrames) postEscape(window);
     if (o.maxSeconds >= 0 && (platform::timeGetTime() - runStart) >= o.maxSeconds * 1000.0)
         postEscape(window);

@@ -7,6 +7,7 @@
 #include "display/host_info_block.h"
 #include "display/present_log.h"
 #include "display/present_paths.h"
+#include "platform/fast_forward/fast_forward.h"
 
 namespace display {
 
@@ -133,6 +134,7 @@ bool presentWindowed() {
 }  // namespace
 
 void presentFrame() {
+    if (fast_forward::presentsHeldBack()) return fast_forward::present();
     bool shown = base::settings.fullscreen ? presentFullscreen() : presentWindowed();
     if (!shown) return;
     logPresent(currentFrameBuffer());

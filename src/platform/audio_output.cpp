@@ -14,6 +14,8 @@ void setAudioOutputs(const AudioOutput* o, const AudioOutput* s) {
     silent = s;
 }
 
+InstalledAudioOutputs installedAudioOutputs() { return {output, silent}; }
+
 const AudioOutput& audioOutput() {
     const AudioOutput& o = installed(output, "audio output");
     return o.choose ? o.choose() : o;

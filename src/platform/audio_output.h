@@ -49,6 +49,12 @@ struct AudioOutput {
 
 // The backend's output, and the silent one that option 13 asks for on any backend.
 void setAudioOutputs(const AudioOutput* output, const AudioOutput* silent);
+// The two as set, for putting them back after a while with others.
+struct InstalledAudioOutputs {
+    const AudioOutput* output;
+    const AudioOutput* silent;
+};
+InstalledAudioOutputs installedAudioOutputs();
 const AudioOutput& audioOutput();
 const AudioOutput& silentAudioOutput();
 

@@ -11,7 +11,9 @@ int64_t monotonicNs() {
 }
 
 namespace {
-const Clock monotonic{monotonicNs, nullptr};
+int64_t aheadNs = 0;
+int64_t realNs() { return monotonicNs() + aheadNs; }
+const Clock monotonic{realNs, nullptr};
 const Clock* current = &monotonic;
 }  // namespace
 
@@ -24,5 +26,7 @@ uint32_t timeGetTime() {
 void setClock(const Clock* clock) { current = clock ? clock : &monotonic; }
 
 bool clockIsReal() { return current == &monotonic; }
+bool clockIs(const Clock* clock) { return current == clock; }
+void setRealClockAhead(int64_t ns) { aheadNs = ns; }
 
 }  // namespace platform

@@ -18,6 +18,10 @@ uint32_t timeGetTime();  // nowNs in milliseconds, wrapping
 
 void setClock(const Clock* clock);  // nullptr: CLOCK_MONOTONIC
 bool clockIsReal();                 // no clock set: time passes while the program waits
+bool clockIs(const Clock* clock);   // that one is in place
+// The real clock reads CLOCK_MONOTONIC plus this from now on: after a run's start went by
+// faster than real time, its clock goes on from there instead of going back.
+void setRealClockAhead(int64_t ns);
 
 // CLOCK_MONOTONIC itself, never replaced: for waits the kernel times (futex timeouts), which
 // a clock that stands still would turn into waits without end.

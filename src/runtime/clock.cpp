@@ -6,6 +6,7 @@
 #include "platform/win/messages.h"
 #include "runtime/hooks.h"
 #include "runtime/run.h"
+#include "runtime/start_at.h"
 #include "sound/music.h"
 
 namespace runtime {
@@ -56,6 +57,7 @@ void updateClock() {
     }
     guest::store(guest::kMusicPosition, position);
     if (tickCounter() < 0) setTickCounter(0);
+    checkStartAt();
 }
 
 void pauseClock() {

@@ -16,7 +16,11 @@
 #include "runtime/hooks.h"
 #include "runtime/images.h"
 #include "runtime/item_stack.h"
+<<<<<<< HEAD
 #include "runtime/part_start.h"
+=======
+#include "runtime/start_at.h"
+>>>>>>> main
 #include "sound/music.h"
 
 namespace runtime {
@@ -128,7 +132,9 @@ RunOutcome runDemo() {
     probeStartModes();
     aborted = false;
     itemCount = 0;
+    beginStartAt();
     if (!startSound()) {
+        cancelStartAt();
         base::freeBlock(base::arenaBase);
         base::arenaBase = 0;
         archive::closeArchive();
@@ -145,7 +151,11 @@ RunOutcome runDemo() {
     sound::soundClose();
     archive::closeArchive();
     guest::clearBetweenRuns();
+<<<<<<< HEAD
     return partFailed ? RunOutcome::PartFailed : RunOutcome::Ended;
+=======
+    return endStartAt() ? RunOutcome::StartMissed : RunOutcome::Ended;
+>>>>>>> main
 }
 
 }  // namespace runtime

@@ -9,6 +9,7 @@ enum class RunOutcome {
     PartFailed,     // ended as well, but a part crashed or was ended as hung
     ArchiveFailed,  // the archive could not be opened
     StartFailed,    // the arena or the sound kit could not be had
+    StartMissed,    // the music never reached the --start-at position
 };
 
 extern int32_t scriptPos;

@@ -8,6 +8,7 @@
 #include "platform/backends/backends.h"
 #include "platform/drive_c.h"
 #include "platform/options.h"
+#include "runtime/start_at.h"
 #include "sound/kit_config.h"
 
 namespace shell {
@@ -39,6 +40,17 @@ bool setFlag(ParsedLine&, const char*) {
 template <std::string platform::Options::*path>
 bool setPath(ParsedLine&, const char* value) {
     platform::options.*path = value;
+    return true;
+}
+
+// ORDER or ORDER:ROW, each a whole 0..255: the two bytes of the music position.
+bool parseStartAt(const char* text, runtime::StartAt& out) {
+    const std::string s = text;
+    const size_t colon = s.find(':');
+    int order = 0, row = 0;
+    if (!parseWhole(s.substr(0, colon).c_str(), 0, 255, order)) return false;
+    if (colon != std::string::npos && !parseWhole(s.substr(colon + 1).c_str(), 0, 255, row)) return false;
+    out = {true, order, row};
     return true;
 }
 
@@ -166,6 +178,13 @@ const CommandLineOption kOptions[] = {
      .valueLabel = "FILE",
      .help = "write when each frame was presented (for sync measurements)",
      .take = setPath<&platform::Options::presentLogPath>},
+    {.name = "start-at",
+     .valueLabel = "ORDER[:ROW]",
+     .valueNeeded = "ORDER or ORDER:ROW",
+     .help = "play from where the music first reaches that position; what comes\n"
+             "before goes by at once, unseen and unheard",
+     .refusal = "bad start position (ORDER or ORDER:ROW, each 0 to 255)",
+     .take = [](ParsedLine&, const char* value) { return parseStartAt(value, runtime::startAt); }},
     {.name = "record",
      .valueLabel = "FILE",
      .valueNeeded = "a file name ending in .mkv or .mp4",

@@ -76,9 +76,9 @@ void soundSuspend() {
     state.suspended = true;
 }
 
-void soundResume() {
-    if (!state.suspended) return;
-    state.suspended = false;
+namespace {
+// The output of now, opened where the music stands.
+void reopenOutput() {
     if (!kit::openOutput()) {
         // The device went away while we were inactive: play on silently, positions still advance.
         base::debugLog("Sound output lost, playing silently.\n");
@@ -92,6 +92,22 @@ void soundResume() {
     }
     state.frozen = false;
     if (state.background) kit::runPlayer(true);
+}
+}  // namespace
+
+void soundResume() {
+    if (!state.suspended) return;
+    state.suspended = false;
+    reopenOutput();
+}
+
+void soundSwitchOutput() {
+    // A suspended kit opens the output of the time when it resumes.
+    if (!state.initialised || state.suspended) return;
+    kit::heardFrame();
+    state.frozen = true;
+    kit::closeOutput();
+    reopenOutput();
 }
 
 }  // namespace sound

@@ -40,5 +40,8 @@ int64_t soundNextChangeNs(PlayHandle handle);
 const std::atomic<uint32_t>& soundRenderStamp();
 void soundSuspend();  // output stopped and released; the music stands still
 void soundResume();   // output reopened; the music goes on where it stood
+// The open output is closed and the backend's output as it is now opened in its place; the
+// music goes on from the next frame, without a jump in the position handed out.
+void soundSwitchOutput();
 
 }  // namespace sound

@@ -65,7 +65,8 @@ TEST(KrvtoolPart, DepfileIsOneRuleForTheImageWhatEverItsName) {
     ASSERT_EQ(part.status, 0) << part.out;
     const std::string rule = readFile(depfile);
     EXPECT_EQ(rule.rfind((dir.path / "a\\ part.img: ").string(), 0), 0u) << rule;
-    for (const char* source : {"fill.c", "level.S", "korvanel_part.h"})
+    // What the SDK links in too: a new layout or runtime remakes the part.
+    for (const char* source : {"fill.c", "level.S", "korvanel_part.h", "part.ld", "libkorvanel_part.a"})
         EXPECT_NE(rule.find(source), std::string::npos) << source << "\n" << rule;
     // One rule: every line but the last goes on, and none is only a continuation.
     ASSERT_FALSE(rule.empty());

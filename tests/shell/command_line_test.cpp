@@ -7,6 +7,7 @@
 
 #include "base/settings.h"
 #include "platform/options.h"
+#include "runtime/start_at.h"
 
 namespace {
 
@@ -114,22 +115,35 @@ TEST(CommandLineOptions, SetTheSettingsFlagsAndStandIns) {
 
 TEST(CommandLineOptions, BadUsageEndsWithStatusTwo) {
     for (std::vector<std::string> words :
-         std::vector<std::vector<std::string>>{{"--no-such-option"},
-                                               {"--max-frames", "many"},
-                                               {"--max-seconds", "-1"},
-                                               {"--aspect", "16:9"},
-                                               {"--window-scale", "0"},
-                                               {"--window-scale", "2.5"},
-                                               {"--pixel-format", "888"},
-                                               {"--dump-frames"},
-                                               {"--audio-output", "oss"},
-                                               {"--audio-output", "silent"},
-                                               {"--sound-buffer", "32"},
-                                               {"--sound-buffer", "1024"},
-                                               {"--sound-buffer", "100.5"}}) {
+         std::vector<std::vector<std::string>>{{"--no-such-option"},        {"--max-frames", "many"},
+                                               {"--max-seconds", "-1"},     {"--aspect", "16:9"},
+                                               {"--window-scale", "0"},     {"--window-scale", "2.5"},
+                                               {"--pixel-format", "888"},   {"--dump-frames"},
+                                               {"--audio-output", "oss"},   {"--audio-output", "silent"},
+                                               {"--sound-buffer", "32"},    {"--sound-buffer", "1024"},
+                                               {"--sound-buffer", "100.5"}, {"--start-at", "256"},
+                                               {"--start-at", "1:256"},     {"--start-at", "-1"},
+                                               {"--start-at", "1:"},        {"--start-at", ":5"},
+                                               {"--start-at", "1:2:3"},     {"--start-at", "1.5"},
+                                               {"--start-at", "x"},         {"--start-at"}}) {
         auto cl = parse(words);
-        EXPECT_TRUE(cl.exitNow) << words[0];
+        EXPECT_TRUE(cl.exitNow) << words[0] << " " << (words.size() > 1 ? words[1] : "");
         EXPECT_EQ(cl.exitCode, 2) << words[0];
+    }
+}
+
+TEST(CommandLineOptions, StartAtTakesAnOrderAndARowThatDefaultsToZero) {
+    struct Case {
+        const char* value;
+        int32_t order, row;
+    } cases[] = {{"6", 6, 0}, {"0", 0, 0}, {"2:16", 2, 16}, {"255:255", 255, 255}, {"0:63", 0, 63}};
+    for (const Case& c : cases) {
+        runtime::startAt = {};
+        auto cl = parse({"--start-at", c.value, "x.krv"});
+        ASSERT_FALSE(cl.exitNow) << c.value;
+        EXPECT_TRUE(runtime::startAt.given) << c.value;
+        EXPECT_EQ(runtime::startAt.order, c.order) << c.value;
+        EXPECT_EQ(runtime::startAt.row, c.row) << c.value;
     }
 }
 

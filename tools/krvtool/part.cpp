@@ -148,7 +148,10 @@ int partCommand(int argc, char** argv) {
     const std::string kept = debugFilePath(a.out);
     if (!readWholeFile(elf, linked) || !writeWholeFile(kept, linked))
         return fail("can't write '%s'", kept.c_str());
-    if (!a.depfile.empty() && !writeDepfile(a.depfile, a.out, prerequisites(depfiles)))
+    // The SDK's own files shape the image as much as the sources do.
+    const std::string kitFiles = " \\\n " + depfileWord(sdk.linkerScript) + " " +
+                                 depfileWord(sdk.runtimeLibrary);
+    if (!a.depfile.empty() && !writeDepfile(a.depfile, a.out, prerequisites(depfiles) + kitFiles))
         return fail("can't write '%s'", a.depfile.c_str());
     return 0;
 }

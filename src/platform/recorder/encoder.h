@@ -8,10 +8,11 @@
 
 #include "platform/picture.h"
 #include "platform/record_settings.h"
+#include "platform/recorded_time.h"
 
 namespace recorder {
 
-constexpr int kSoundRate = 48000;
+using platform::recorded::kSoundRate;
 
 // One video frame (null: black, nothing shown yet) and the sound, interleaved stereo,
 // recorded since the item before.

@@ -10,9 +10,10 @@
 
 namespace recorder {
 
-extern const platform::Clock recordedClock;        // recorded time
-extern const platform::AudioOutput recordedAudio;  // renders each interval of recorded time
-extern const win::VideoBackend recordedVideo;      // headless windows; pictures into the file
+// Headless windows, pictures into the file; the clock and the audio output are recorded
+// time's (platform/recorded_time.h).
+extern const win::VideoBackend recordedVideo;
+extern const win::EventSource recordedEvents;  // waits pass in recorded time; its end quits
 
 // Starts the encoder and takes Ctrl-C; before the row is installed.
 void startRecording(const platform::RecordSettings& settings);

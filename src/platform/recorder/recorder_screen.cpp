@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/headless/video.h"
+#include "platform/recorded_time.h"
 #include "platform/recorder/recorder.h"
-#include "platform/recorder/timeline.h"
 
 namespace recorder {
 
@@ -16,7 +16,7 @@ void present(const void* pixels, int width, int height, std::ptrdiff_t rowStep, 
     if (!pixels || width <= 0 || height <= 0) return;
     auto picture = std::make_shared<Picture>();
     packPicture(*picture, static_cast<const uint8_t*>(pixels), width, height, rowStep, layout);
-    presentPicture(std::move(picture));
+    recorded::present(std::move(picture));
 }
 
 void showDib(win::HWND, const void* bits, int width, int height) {

@@ -57,6 +57,7 @@ bool take(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
 }  // namespace
 
 void setEventSource(const EventSource* s) { source = s ? s : &defaultSource; }
+const EventSource* eventSource() { return source; }
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove) {
     source->pump(0);

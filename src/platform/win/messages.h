@@ -36,6 +36,7 @@ struct EventSource {
     void (*pump)(int timeoutMs);
 };
 void setEventSource(const EventSource* source);
+const EventSource* eventSource();  // the one in place
 
 void resetQueue();  // empties the queue and forgets a posted quit (between runs, in tests)
 

@@ -1,14 +1,10 @@
-// The recording's audio output: no device and no thread. The sound kit's player renders
+// Recorded time's audio output: no device and no thread. The sound kit's player renders
 // when recorded time moves, exactly the frames of that interval.
 #include <algorithm>
 
-#include "platform/recorder/encoder.h"
-#include "platform/recorder/recorder.h"
-#include "platform/recorder/timeline.h"
+#include "platform/recorded_time.h"
 
-namespace recorder {
-
-using namespace platform;  // the platform's stand-ins this driver implements
+namespace platform::recorded {
 
 namespace {
 
@@ -36,9 +32,9 @@ constexpr int64_t kChunk = 8192;
 
 }  // namespace
 
-const AudioOutput recordedAudio{"recorder", open, resume, pause, close, release, devices};
+const AudioOutput audio{"recorder", open, resume, pause, close, release, devices};
 
-void renderRecordedSound(float* out, int64_t frames, int64_t start) {
+void renderSound(float* out, int64_t frames, int64_t start) {
     std::fill(out, out + frames * 2, 0.0f);
     if (!running) return;
     for (int64_t done = 0; done < frames;) {
@@ -46,9 +42,10 @@ void renderRecordedSound(float* out, int64_t frames, int64_t start) {
         // Stamped so that when the clock reads the chunk's last frame, the kit counts that
         // frame the one being heard.
         const int64_t last = start + done + n - 1;
-        render(out + done * 2, int32_t(n), nsAt(last) - (nsAt(n - 1) + 1), 0);
+        const int64_t span = nsAt(n - 1) - nsAt(0) + 1;
+        render(out + done * 2, int32_t(n), nsAt(last) - span, 0);
         done += n;
     }
 }
 
-}  // namespace recorder
+}  // namespace platform::recorded

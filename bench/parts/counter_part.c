@@ -1,0 +1,2 @@
+#define KERNEL counter_frame
+#include "kernel_part.h"
