@@ -16,11 +16,8 @@
 #include "runtime/hooks.h"
 #include "runtime/images.h"
 #include "runtime/item_stack.h"
-<<<<<<< HEAD
 #include "runtime/part_start.h"
-=======
 #include "runtime/start_at.h"
->>>>>>> main
 #include "sound/music.h"
 
 namespace runtime {
@@ -151,11 +148,8 @@ RunOutcome runDemo() {
     sound::soundClose();
     archive::closeArchive();
     guest::clearBetweenRuns();
-<<<<<<< HEAD
-    return partFailed ? RunOutcome::PartFailed : RunOutcome::Ended;
-=======
-    return endStartAt() ? RunOutcome::StartMissed : RunOutcome::Ended;
->>>>>>> main
+    const bool missed = endStartAt();
+    return partFailed ? RunOutcome::PartFailed : missed ? RunOutcome::StartMissed : RunOutcome::Ended;
 }
 
 }  // namespace runtime
