@@ -14,7 +14,8 @@ libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 libdw-dev libelf-dev gdb
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 clang llvm libclang-rt-14-dev clang-format
-xvfb xdotool x11-apps x11-utils imagemagick
+xvfb xdotool x11-apps x11-utils imagemagick weston
+libdecor-0-plugin-1-cairo
 man-db
 "
 

@@ -54,23 +54,27 @@ std::string unreadable(const char* path, int error) {
     return std::string("It can't be read: ") + std::strerror(error) + ".";
 }
 
+// While an archive is only checked, its warnings are the run's to give, not the check's.
+bool checking = false;
+
 // An archive that gives nothing to play is refused as if the file could not be opened,
 // so the user sees the same box instead of an empty run.
-bool refuse(const char* path, const std::string& why) {
+std::string refuse(const std::string& why) {
     std::fclose(archiveStream);
     archiveStream = nullptr;
     entryCount = 0;
     scriptLength = 0;
     base::debugLog("Not a KRV archive: %s.\n", why.c_str());
-    return openFailed(path, "It is not a .KRV archive: " + why + ".");
+    return "It is not a .KRV archive: " + why + ".";
 }
 
 // Reads the directory; on failure, why not (a phrase, for the log and the box).
 std::string readDirectory() {
     int32_t directoryOffset = readField(header.bytes + kDirectoryOffsetField);
     uint8_t countBytes[4];
+    // An offset is a position in the file: one with the top bit set is far past its end.
     if (!seekTo(directoryOffset) || std::fread(countBytes, 1, 4, archiveStream) != 4)
-        return "its directory at offset " + std::to_string(directoryOffset) +
+        return "its directory at offset " + std::to_string(uint32_t(directoryOffset)) +
                " lies past the end of the file";
     int32_t count = readField(countBytes);
     if (count < 1)
@@ -118,7 +122,8 @@ void readScript() {
     scriptLength = 0;
     if (size == 0) return;
     if (!seekTo(directory[0].offset)) {
-        reportBadData("Script offset %i lies outside the file; the script is empty.\n", directory[0].offset);
+        reportBadData("Script offset %u lies outside the file; the script is empty.\n",
+                      uint32_t(directory[0].offset));
         return;
     }
     scriptLength = int32_t(std::fread(script, 1, size_t(size), archiveStream));
@@ -128,6 +133,7 @@ void readScript() {
 }  // namespace
 
 void reportBadData(const char* format, ...) {
+    if (checking) return;
     char line[100];
     va_list args;
     va_start(args, format);
@@ -142,32 +148,52 @@ int32_t arenaLimitFor(const char* title) {
     return std::strcmp(title, kSmallArenaTitle) == 0 ? base::kArenaLimitSmall : base::kArenaLimitDefault;
 }
 
-bool openArchive(const char* path) {
+namespace {
+
+// Opens the archive and reads what a run needs (all of it, or only enough to tell whether
+// it can be played); on failure why not, in the user's words, and the file closed.
+std::string readArchive(const char* path, bool whole) {
     closeArchive();
     entryCount = 0;
     scriptLength = 0;
     if (!*path)
-        return openFailed(path,
-                          "No archive is chosen. Choose one with \"Load .KRV file\", drop one on the "
-                          "settings dialog, or name it on the command line: korvanel DEMO.KRV");
+        return "No archive is chosen. Choose one with \"Load .KRV file\", drop one on the "
+               "settings dialog, or name it on the command line: korvanel DEMO.KRV";
     archiveStream = std::fopen(path, "rb");
-    if (!archiveStream) return openFailed(path, unreadable(path, errno));
+    if (!archiveStream) return unreadable(path, errno);
     size_t got = std::fread(header.bytes, 1, kHeaderSize, archiveStream);
     if (got < size_t(kHeaderSize)) {
         if (std::ferror(archiveStream)) {
             int error = errno;
-            std::fclose(archiveStream);
-            archiveStream = nullptr;
-            return openFailed(path, unreadable(path, error));
+            closeArchive();
+            return unreadable(path, error);
         }
-        return refuse(path, "its header is cut short: " + std::to_string(got) + " of " +
-                                std::to_string(kHeaderSize) + " bytes");
+        return refuse("its header is cut short: " + std::to_string(got) + " of " +
+                      std::to_string(kHeaderSize) + " bytes");
     }
     std::string why = readDirectory();
-    if (!why.empty()) return refuse(path, why);
-    takeTitle();
-    readScript();
-    return true;
+    if (!why.empty()) return refuse(why);
+    if (whole) {
+        takeTitle();
+        readScript();
+    }
+    return "";
+}
+
+}  // namespace
+
+bool openArchive(const char* path) {
+    std::string why = readArchive(path, true);
+    return why.empty() || openFailed(path, why);
+}
+
+std::string whyUnplayable(const char* path) {
+    checking = true;
+    std::string why = readArchive(path, false);
+    checking = false;
+    closeArchive();
+    entryCount = 0;
+    return why;
 }
 
 void closeArchive() {

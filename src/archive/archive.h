@@ -2,6 +2,7 @@
 // The archive container: 48-byte header, directory anywhere in the file, raw script.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace archive {
 
@@ -36,6 +37,10 @@ extern char windowTitle[kTitleSize];  // always NUL-terminated
 // a script or directory past its buffer is cut to fit, with a log line.
 bool openArchive(const char* path);
 void closeArchive();
+
+// Why openArchive would refuse the file (a sentence, as its box says it), or empty when it
+// would take it; nothing is shown or logged, and no archive is left open.
+std::string whyUnplayable(const char* path);
 
 // The part arena's size for a title: smaller for one built-in title.
 int32_t arenaLimitFor(const char* title);

@@ -225,6 +225,8 @@ void closeDisplay() {
     // which may even get the same handle.
     win::resetQueue();
     releaseDib();
+    // Every run starts the window system afresh (see stopVideo).
+    win::stopVideo();
 }
 
 }  // namespace display

@@ -28,6 +28,7 @@ public:
     const Driver& fallback() const { return *fallback_; }
     bool tried() const { return state_ != State::NotTried; }
     bool started() const { return state_ == State::Ready; }
+    void reset() { state_ = State::NotTried; }  // the next use starts the driver again
     // The driver, started if it had not been tried, or the fallback when it failed to start.
     const Driver& use(const char* what) {
         const Driver& chosen = installed(driver_, what);

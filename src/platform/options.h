@@ -9,6 +9,8 @@ namespace platform {
 
 enum class Aspect { FourThree, Square, Stretch };
 
+constexpr int kMaxWindowScale = 8;
+
 // Who scales the picture to a window: the renderer (the GPU), or this program on the CPU into
 // the window's own pixels. Automatic: the CPU where the renderer would draw on the CPU anyway
 // (software GL), since there a straight copy to the display is several times cheaper.
@@ -20,7 +22,7 @@ struct Options {
     int64_t maxFrames = -1;     // ask to quit after this many presented frames
     double maxSeconds = -1;     // ask to quit after this many seconds of a run
     Aspect aspect = Aspect::FourThree;
-    int windowScale = 1;          // windowed: the window is this many times the DIB
+    int windowScale = 0;          // windowed: the window is this many times the DIB; 0: automatic
     bool pixelFormat555 = false;  // full-screen: the virtual display is RGB555, not RGB565
     std::string audioOutput;      // "pulse", "alsa" or "sdl"; empty: the first that is there
     std::string presentLogPath;   // a line per presented frame: when, and its first pixel

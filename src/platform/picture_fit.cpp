@@ -1,5 +1,7 @@
 #include "platform/picture_fit.h"
 
+#include <algorithm>
+
 namespace platform {
 
 Placement fitPicture(int outW, int outH, int w, int h, Aspect aspect) {
@@ -11,6 +13,11 @@ Placement fitPicture(int outW, int outH, int w, int h, Aspect aspect) {
     else
         dh = int(outW / shape + 0.5);
     return {(outW - dw) / 2, (outH - dh) / 2, dw, dh};
+}
+
+int automaticWindowScale(int height, int desktopHeight) {
+    if (height <= 0 || desktopHeight <= 0) return 1;
+    return std::clamp(desktopHeight / 2 / height, 1, kMaxWindowScale);
 }
 
 }  // namespace platform

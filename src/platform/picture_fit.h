@@ -12,4 +12,8 @@ struct Placement {
 // or the whole output, letterboxed or pillarboxed in the middle.
 Placement fitPicture(int outW, int outH, int w, int h, Aspect aspect);
 
+// The whole-number scale of a window `height` pixels high when nobody chose one: the largest
+// that keeps it within half of the desktop's height, from 1 to kMaxWindowScale.
+int automaticWindowScale(int height, int desktopHeight);
+
 }  // namespace platform

@@ -131,8 +131,9 @@ const CommandLineOption kOptions[] = {
     {.name = "window-scale",
      .valueLabel = "N",
      .valueNeeded = "a number from 1 to 8",
-     .help = "windowed: make the window N times larger (1 to 8)",
-     .refusal = "bad window scale",
+     .help = "windowed: make the window N times larger (1 to 8; by default the\n"
+             "largest that keeps it within half the screen's height)",
+     .refusal = "bad window scale (a whole number from 1 to 8)",
      .take = [](ParsedLine&,
                 const char* value) { return parseWhole(value, 1, 8, platform::options.windowScale); }},
     {.name = "pixel-format",

@@ -6,9 +6,15 @@
 
 namespace shell {
 
+namespace {
+const char kCaption[] = "Korvanel Error";
+}
+
 void showErrorBox(const char* text) {
     win::HWND owner = win::isWindow(display::mainWindow) ? display::mainWindow : nullptr;
-    win::MessageBoxA(owner, text, "Korvanel Error", win::MB_OK);
+    win::MessageBoxA(owner, text, kCaption, win::MB_OK);
 }
+
+void printError(const char* text) { win::printMessageLine(text, kCaption); }
 
 }  // namespace shell

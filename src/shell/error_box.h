@@ -5,5 +5,7 @@
 namespace shell {
 
 void showErrorBox(const char* text);
+// The box's text on stderr alone: --run must never wait for someone to press OK.
+void printError(const char* text);
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/options.h"
 #include "platform/user_dirs.h"
 
 namespace shell {
@@ -20,28 +21,34 @@ const char kFileName[] = "settings";
 bool remembering = false;
 Remembered remembered;
 
-// One line of the file: a flag (0 or 1), a number, or a text taken as it stands.
+// One line of the file: a number from low to high (a flag: 0 or 1), or a text taken as it
+// stands.
 struct Field {
     const char* key;
     int32_t* number;
     std::string* text;
-    bool flag;
+    int32_t low = INT32_MIN, high = INT32_MAX;
 };
+
+constexpr int32_t kFlag[] = {0, 1};
+
+Field flag(const char* key, int32_t* number) { return {key, number, nullptr, kFlag[0], kFlag[1]}; }
 
 std::vector<Field> fieldsOf(Remembered& r) {
     return {
-        {"fullscreen", &r.settings.fullscreen, nullptr, true},
-        {"resize-to-fullscreen", &r.settings.resizeToFullscreen, nullptr, true},
-        {"run-only-when-active", &r.settings.runOnlyWhenActive, nullptr, true},
-        {"double-size", &r.settings.doubleSize, nullptr, true},
-        {"always-on-top", &r.settings.alwaysOnTop, nullptr, true},
-        {"save-debug-file", &r.settings.saveDebugFile, nullptr, true},
-        {"archive", nullptr, &r.archive, false},
-        {"sound-output-device", nullptr, &r.kit.outputDevice, false},
-        {"sound-sample-rate", &r.kit.sampleRate, nullptr, false},
-        {"sound-buffer-frames", &r.kit.bufferFrames, nullptr, false},
-        {"sound-interpolation", &r.kit.interpolationFilter, nullptr, false},
-        {"sound-stereo-separation", &r.kit.stereoSeparation, nullptr, false},
+        flag("fullscreen", &r.settings.fullscreen),
+        flag("resize-to-fullscreen", &r.settings.resizeToFullscreen),
+        flag("run-only-when-active", &r.settings.runOnlyWhenActive),
+        flag("double-size", &r.settings.doubleSize),
+        flag("always-on-top", &r.settings.alwaysOnTop),
+        flag("save-debug-file", &r.settings.saveDebugFile),
+        {"archive", nullptr, &r.archive},
+        {"window-scale", &r.windowScale, nullptr, 0, platform::kMaxWindowScale},
+        {"sound-output-device", nullptr, &r.kit.outputDevice},
+        {"sound-sample-rate", &r.kit.sampleRate, nullptr},
+        {"sound-buffer-frames", &r.kit.bufferFrames, nullptr},
+        {"sound-interpolation", &r.kit.interpolationFilter, nullptr},
+        {"sound-stereo-separation", &r.kit.stereoSeparation, nullptr},
     };
 }
 
@@ -73,8 +80,13 @@ std::string takeLine(Remembered& r, const std::string& line) {
             if (f.text == &r.archive && value.size() > base::kMaxArchivePath)
                 return "the archive's path is too long";
             *f.text = value;
-        } else if (!parseNumber(trimmed(value), f.flag ? 0 : INT32_MIN, f.flag ? 1 : INT32_MAX, *f.number)) {
-            return std::string("'") + key + "' takes " + (f.flag ? "0 or 1" : "a whole number");
+        } else if (!parseNumber(trimmed(value), f.low, f.high, *f.number)) {
+            std::string what = "a whole number";
+            if (f.low == kFlag[0] && f.high == kFlag[1])
+                what = "0 or 1";
+            else if (f.low != INT32_MIN)
+                what += " from " + std::to_string(f.low) + " to " + std::to_string(f.high);
+            return std::string("'") + key + "' takes " + what;
         }
         return "";
     }
@@ -88,6 +100,15 @@ void orFlags(base::Settings& into, const base::Settings& from) {
     into.doubleSize |= from.doubleSize;
     into.alwaysOnTop |= from.alwaysOnTop;
     into.saveDebugFile |= from.saveDebugFile;
+}
+
+std::string absoluteArchivePath(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec).lexically_normal();
+    // One too long for archivePath could not be loaded again; the path as given can.
+    if (ec || absolute.string().size() > base::kMaxArchivePath) return path;
+    return absolute.string();
 }
 
 void save() {
@@ -170,14 +191,18 @@ void restoreRemembered(bool archiveFromCommandLine) {
     remembered = readRemembered(path);
     orFlags(base::settings, remembered.settings);
     if (!archiveFromCommandLine) base::setArchivePath(remembered.archive);
+    if (platform::options.windowScale == 0) platform::options.windowScale = remembered.windowScale;
     sound::kitConfig = remembered.kit;
 }
 
 // The sound setup is Sound Setup's to remember: what the kit runs with may hold this
 // launch's --sound-buffer.
+// The archive by its absolute path, so that the next launch finds it from any folder; the
+// window scale stays as the file has it (0: automatic), since --window-scale is for this
+// launch only.
 void rememberRun() {
     remembered.settings = base::settings;
-    remembered.archive = base::archivePath;
+    remembered.archive = absoluteArchivePath(base::archivePath);
     save();
 }
 

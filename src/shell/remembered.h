@@ -12,7 +12,8 @@ namespace shell {
 
 struct Remembered {
     base::Settings settings;
-    std::string archive;
+    std::string archive;      // absolute
+    int32_t windowScale = 0;  // 0: automatic
     sound::KitConfig kit;
 };
 
@@ -27,7 +28,7 @@ void writeRemembered(const std::string& path, const Remembered& choices);
 // Starts remembering: reads the file and presets this launch from it. The command line's
 // flags come on top; its archive, when it named one, wins over the remembered one.
 void restoreRemembered(bool archiveFromCommandLine);
-// After "OK - Run Demo": the flags, archivePath and the sound setup. Nothing is written
+// After "OK - Run Demo": the flags, archivePath (made absolute) and the sound setup. Nothing is written
 // before restoreRemembered, so tests and --run leave the user's file alone.
 void rememberRun();
 // After the sound setup's OK: its choices only, so that a flag given for this launch is not

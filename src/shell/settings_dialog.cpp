@@ -1,8 +1,10 @@
 #include "shell/settings_dialog.h"
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
+#include "archive/archive.h"
 #include "base/settings.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/file_dialog.h"
@@ -39,11 +41,20 @@ void loadArchiveFile(win::HWND dialog) {
     win::GetOpenFileNameA(&ofn);
 }
 
-// The caption names the archive that "OK - Run Demo" will play.
+// The caption names the archive that "OK - Run Demo" will play, and says at once when it
+// can't be played, rather than after OK.
 void showLoadedArchive(win::HWND dialog) {
     std::string caption = win::findDialogTemplate(kSettingsDialog)->caption;
     std::string path = base::archivePath;
-    if (!path.empty()) caption += " - " + path.substr(path.rfind('/') + 1);
+    if (!path.empty()) {
+        caption += " - " + path.substr(path.rfind('/') + 1);
+        std::string why = archive::whyUnplayable(base::archivePath);
+        if (!why.empty()) {
+            if (why.back() == '.') why.pop_back();
+            why[0] = char(std::tolower(static_cast<unsigned char>(why[0])));
+            caption += " - can't be played: " + why;
+        }
+    }
     win::SetWindowTextA(dialog, caption.c_str());
 }
 

@@ -73,6 +73,8 @@ int runOnce(const std::vector<std::string>& archives) {
                    stderr);
         return 3;
     }
+    // Nobody may be there to press OK: a script must not hang on a box.
+    base::setErrorSink(printError);
     registerWindowClass(win::GetModuleHandleA(nullptr));
     int worst = 0;
     // Without a list, the archive already in archivePath.

@@ -13,6 +13,7 @@ int dialogLoop(const std::vector<std::string>& archives = {});
 
 // Each of `archives` in turn without the dialog, or archivePath once when there are none.
 // Gives the highest status: 0 ended, 1 no archive, 3 could not start (also: no display).
+// Errors go to stderr only, never to a box that waits.
 int runOnce(const std::vector<std::string>& archives = {});
 
 }  // namespace shell

@@ -27,10 +27,16 @@ struct LoadedArchive : ShellFixture {
     }
 };
 
+const char kGoodArchive[] = TEST_FIXTURE_DIR "/empty_script.krv";
+
 TEST_F(LoadedArchive, TheCaptionNamesTheArchiveAndFollowsLoadAndDrop) {
-    std::string chosen = touch("chosen.krv");
-    std::string dropped = touch("Dropped.KRV");
-    setArchivePath("/somewhere/first.krv");
+    std::string chosen = (driveC / "chosen.krv").string();
+    std::string dropped = (driveC / "Dropped.KRV").string();
+    std::filesystem::copy_file(kGoodArchive, chosen);
+    std::filesystem::copy_file(kGoodArchive, dropped);
+    std::string first = (driveC / "first.krv").string();
+    std::filesystem::copy_file(kGoodArchive, first);
+    setArchivePath(first);
     captionNow();
     hl::answerFileDialog(chosen);
     hl::click(shell::kIdLoadFile);
@@ -41,6 +47,54 @@ TEST_F(LoadedArchive, TheCaptionNamesTheArchiveAndFollowsLoadAndDrop) {
     EXPECT_EQ(captions, (std::vector<std::string>{"Korvanel - first.krv", "Korvanel - chosen.krv",
                                                   "Korvanel - Dropped.KRV"}));
     EXPECT_EQ(std::string(base::archivePath), dropped);
+}
+
+// Found out when loaded, not only after "OK - Run Demo": the caption says why it can't be
+// played, in the words of the error box a run would show.
+TEST_F(LoadedArchive, TheCaptionSaysAtOnceWhenTheArchiveCantBePlayed) {
+    std::string cutShort = touch("short.krv");
+    std::string farDirectory = (driveC / "far.krv").string();
+    {
+        std::string header(48, '\0');
+        header[40] = char(0xad), header[41] = char(0xde), header[42] = char(0x2c), header[43] = char(0xd0);
+        std::ofstream(farDirectory, std::ios::binary) << header;
+    }
+    std::string good = (driveC / "good.krv").string();
+    std::filesystem::copy_file(kGoodArchive, good);
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string caption;
+    } cases[] = {
+        {"a good archive", good, "Korvanel - good.krv"},
+        {"a missing file", (driveC / "gone.krv").string(),
+         "Korvanel - gone.krv - can't be played: there is no such file"},
+        {"a folder", (driveC / "dir.krv").string(),
+         "Korvanel - dir.krv - can't be played: it is a folder, not an archive file"},
+        {"a header cut short", cutShort,
+         "Korvanel - short.krv - can't be played: it is not a .KRV archive: its header is cut short: 1 of 48 "
+         "bytes"},
+        // The offset's top bit is set: a position far past the end, never a negative one.
+        {"a directory past the end", farDirectory,
+         "Korvanel - far.krv - can't be played: it is not a .KRV archive: its directory at offset 3492601517 "
+         "lies past the end of the file"},
+    };
+    std::filesystem::create_directory(driveC / "dir.krv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hl::reset();
+        captions.clear();
+        // As the dialog opens on it, and as "Load .KRV file" loads it.
+        setArchivePath(c.path);
+        captionNow();
+        hl::answerFileDialog(c.path);
+        hl::click(shell::kIdLoadFile);
+        captionNow();
+        runDialog();
+        EXPECT_EQ(captions, (std::vector<std::string>{c.caption, c.caption}));
+        // A check is not a run: no error box. (The file dialog itself refuses what is no file.)
+        EXPECT_EQ(errors.find("Can't open KRV file"), std::string::npos) << errors;
+    }
 }
 
 TEST_F(LoadedArchive, NoArchiveKeepsTheTemplatesCaption) {

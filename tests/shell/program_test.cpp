@@ -51,6 +51,13 @@ struct ProgramCommandLine : testing::Test {
 TEST_F(ProgramCommandLine, ArgumentsGiveTheExitStatusAndTheMessage) {
     const std::map<std::string, std::optional<std::string>> noDisplay = {
         {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}};
+    // Nothing names a driver, so SDL falls back on its offscreen one, which shows nothing:
+    // that is no display either. A runtime folder of our own holds no compositor's socket.
+    const std::map<std::string, std::optional<std::string>> reallyNoDisplay = {
+        {"DISPLAY", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"SDL_VIDEODRIVER", std::nullopt},
+        {"XDG_RUNTIME_DIR", dir.string()}};
     const std::string longPath = "/" + std::string(300, 'p') + ".krv";
     struct Case {
         std::vector<std::string> args;
@@ -76,6 +83,7 @@ TEST_F(ProgramCommandLine, ArgumentsGiveTheExitStatusAndTheMessage) {
         {{"--run", "--headless", longPath}, 2, {"the path is longer than 255 characters"}},
         {{"--run", "--headless"}, 2, {"korvanel: --run needs an archive to play\n"}},
         {{"--run", "{good}"}, 3, {"--run has no display to play on; give --headless"}, noDisplay},
+        {{"--run", "{good}"}, 3, {"--run has no display to play on; give --headless"}, reallyNoDisplay},
         {{"{good}", "--drive-c"}, 2, {"korvanel: --drive-c needs a directory\n"}},
         {{"--max-frames"}, 2, {"korvanel: --max-frames needs a frame count\n"}},
         {{"--aspect"}, 2, {"korvanel: --aspect needs 4:3, square or stretch\n"}},

@@ -137,6 +137,57 @@ TEST_F(Remembered, TheSoundBufferOptionIsForThatLaunchOnly) {
         << "the run was not remembered";
 }
 
+// Loaded as `korvanel build/demo/sample.krv` from one folder, played the next day from
+// another: the remembered archive must still be found.
+TEST_F(Remembered, TheArchiveIsRememberedByItsAbsolutePath) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    const std::filesystem::path archive = std::filesystem::path(kArchive);
+    std::filesystem::current_path(archive.parent_path().parent_path());
+    const std::string relative = (archive.parent_path().filename() / "." / archive.filename()).string();
+    shell::restoreRemembered(true);
+    setArchivePath(relative);
+    shell::startUp();
+    hl::click(shell::kIdOk);
+    hl::click(shell::kIdCancel);
+    shell::dialogLoop();
+    std::filesystem::current_path(here);
+    EXPECT_EQ(shell::readRemembered(file()).archive, archive.lexically_normal().string());
+
+    // One whose absolute path would not fit archivePath is kept as it was given.
+    const std::string deep = (driveC / std::string(200, 'd')).string();
+    std::filesystem::create_directories(deep);
+    std::filesystem::current_path(deep);
+    const std::string name = std::string(60, 'n') + ".krv";
+    std::filesystem::copy_file(kArchive, name);
+    setArchivePath(name);
+    hl::reset();
+    hl::click(shell::kIdOk);
+    hl::click(shell::kIdCancel);
+    shell::dialogLoop();
+    std::filesystem::current_path(here);
+    EXPECT_EQ(shell::readRemembered(file()).archive, name);
+}
+
+// No control shows it: the file's window-scale line is kept through every run, and it gives
+// the scale unless --window-scale gave one.
+TEST_F(Remembered, TheWindowScaleOfTheFileHoldsUnlessTheCommandLineGivesOne) {
+    std::filesystem::create_directories(file().parent_path());
+    std::ofstream(file()) << "window-scale = 3\n";
+    for (int given : {0, 2}) {
+        SCOPED_TRACE(given);
+        platform::options.windowScale = given;
+        shell::restoreRemembered(true);
+        EXPECT_EQ(platform::options.windowScale, given ? given : 3);
+    }
+    setArchivePath(kArchive);
+    shell::startUp();
+    hl::click(shell::kIdOk);
+    hl::click(shell::kIdCancel);
+    shell::dialogLoop();
+    platform::options.windowScale = 0;
+    EXPECT_EQ(shell::readRemembered(file()).windowScale, 3);
+}
+
 TEST_F(Remembered, NothingIsWrittenBeforeRememberingStarts) {
     setArchivePath(kArchive);
     hl::click(shell::kIdOk);
@@ -191,6 +242,8 @@ TEST_F(Remembered, AMissingOrDamagedFileGivesTheDefaultsAndALine) {
         {"a number that is none", "sound-sample-rate = fast\n", false,
          "'sound-sample-rate' takes a whole number"},
         {"a number too large", "sound-sample-rate = 99999999999\n", false, "takes a whole number"},
+        {"a window scale out of range", "window-scale = 9\n", false,
+         "'window-scale' takes a whole number from 0 to 8"},
         {"an archive path too long", nullptr, false, "the archive's path is too long"},
         {"a folder in its place", "", true, "can't read"},
     };

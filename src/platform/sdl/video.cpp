@@ -1,12 +1,101 @@
 #include "platform/sdl/video.h"
 
 #include <SDL.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/desktop_name.h"
 
 namespace sdl {
 
 using namespace win;  // the Windows-shaped stand-ins this driver implements
+
+namespace {
+
+// A name in SDL_VIDEODRIVER, which may be a comma-separated list.
+bool asked(const char* driver) {
+    const char* list = std::getenv("SDL_VIDEODRIVER");
+    if (!list) return false;
+    std::string names = std::string(",") + list + ",";
+    for (char& c : names) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return names.find(std::string(",") + driver + ",") != std::string::npos;
+}
+
+bool hasX11Display() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+// SDL tries X11 first, and Wayland when X11 has no display or Wayland is asked for.
+bool waylandWillBeTried() {
+    const char* list = std::getenv("SDL_VIDEODRIVER");
+    if (list && *list) return asked("wayland");
+    return !hasX11Display();
+}
+
+// SDL 2.26's Wayland driver dies of SIGSEGV in its start on some compositors (a headless
+// weston), so it is started once in a child first; a child that dies or hangs tells us not
+// to try it here. Kept for the process: the answer does not change between runs.
+enum class Probe { NotRun, Starts, Fails, Crashes };
+
+Probe probeWayland(std::string* why) {
+    static Probe answer = Probe::NotRun;
+    static std::string reason;
+    if (answer != Probe::NotRun) {
+        *why = reason;
+        return answer;
+    }
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) return Probe::Starts;  // no probe; trust the driver
+    if (child == 0) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "wayland", SDL_HINT_OVERRIDE);
+        _exit(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetNumVideoDisplays() > 0 ? 0 : 1);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    pid_t done = 0;
+    while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        reason = "the Wayland compositor did not answer";
+        answer = Probe::Crashes;
+    } else if (WIFSIGNALED(status)) {
+        reason = std::string("SDL's Wayland video crashed starting on this compositor (") +
+                 strsignal(WTERMSIG(status)) + ")";
+        answer = Probe::Crashes;
+    } else {
+        answer = WEXITSTATUS(status) == 0 ? Probe::Starts : Probe::Fails;
+    }
+    *why = reason;
+    return answer;
+}
+
+bool initWith(const char* driver) {
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_GetNumVideoDisplays() >= 1) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetError("no video display");
+    return false;
+}
+
+bool noDisplay(const std::string& why) {
+    std::fprintf(stderr, "korvanel: no display (%s); nothing will be shown\n", why.c_str());
+    return false;
+}
+
+}  // namespace
 
 bool startVideo() {
     SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
@@ -16,13 +105,42 @@ bool startVideo() {
     // A window drawn on the CPU goes to the display as it is (shared memory on X11), not
     // through a renderer of SDL's own.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) {
-        std::fprintf(stderr, "korvanel: no display (%s); nothing will be shown\n", SDL_GetError());
-        return false;
+    // The dialogs' class (GTK's), so that a desktop groups the run's window with them and
+    // finds the desktop entry's StartupWMClass.
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", platform::kDesktopName);
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", platform::kDesktopName);
+    const char* fallback = hasX11Display() ? "x11" : nullptr;
+    bool started = false;
+    std::string why;
+    if (waylandWillBeTried()) {
+        const Probe probe = probeWayland(&why);
+        if (probe == Probe::Crashes) {
+            if (!fallback) return noDisplay(why);
+            std::fprintf(stderr, "korvanel: %s; using X11 instead\n", why.c_str());
+            started = initWith(fallback);
+        } else if (probe == Probe::Fails && asked("wayland") && fallback) {
+            std::fprintf(stderr, "korvanel: Wayland could not be used; using X11 instead\n");
+            started = initWith(fallback);
+        }
+        if (!started && probe != Probe::Crashes) started = initWith(nullptr);
+    } else {
+        started = initWith(nullptr);
+    }
+    if (!started) return noDisplay(SDL_GetError());
+    // SDL plays on without a display, on its offscreen driver, where nobody sees a thing:
+    // only a driver that was asked for by name counts then.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !asked(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY leads to one");
     }
     return true;
 }
 
-const VideoBackend video{startVideo, &windows, &screen, &events};
+// SDL 2.26 on Wayland crashes making a window after another was destroyed; a fresh start
+// of its video for every run avoids that, and takes a full-screen surface down for sure.
+void stopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+const VideoBackend video{startVideo, &windows, &screen, &events, stopVideo};
 
 }  // namespace sdl

@@ -26,7 +26,11 @@ HWND windowOf(Uint32 id) {
 
 void applyGeometry(HWND hwnd, View* v) {
     if (fillsScreen(v)) return;
-    const int scale = (hwnd->style & WS_POPUP) ? 1 : std::max(1, platform::options.windowScale);
+    int scale = 1;
+    if (!(hwnd->style & WS_POPUP))
+        scale = platform::options.windowScale > 0
+                    ? platform::options.windowScale
+                    : platform::automaticWindowScale(hwnd->height, desktopMode().h);
     SDL_SetWindowSize(v->window, std::max(1, hwnd->width) * scale, std::max(1, hwnd->height) * scale);
 }
 

@@ -9,5 +9,7 @@ constexpr UINT MB_OK = 0x0;
 constexpr int IDOK = 1;
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+// Its line on stderr alone, for where nobody may be there to press OK.
+void printMessageLine(const char* text, const char* caption);
 
 }  // namespace win

@@ -26,4 +26,11 @@ bool startVideo() {
     return video.started();
 }
 
+void stopVideo() {
+    if (!video.started()) return;
+    const VideoBackend& running = video.use("video");
+    if (running.stop) running.stop();
+    video.reset();
+}
+
 }  // namespace win

@@ -12,11 +12,14 @@ struct VideoBackend {
     const WindowBackend* windows;
     const ScreenBackend* screen;
     const EventSource* events;  // null: no platform events
+    void (*stop)() = nullptr;   // null: nothing to stop
 };
 
 // The fallback serves until startVideo has started the backend.
 void setVideoBackend(const VideoBackend* backend, const VideoBackend* fallback);
 // Starts the backend on the first call; false when it had no display and the fallback serves.
 bool startVideo();
+// After a run's window is gone: the backend stops, and the next startVideo starts it afresh.
+void stopVideo();
 
 }  // namespace win
