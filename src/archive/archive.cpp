@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/little_endian.h"
 #include "base/part_memory.h"
+#include "platform/read_file.h"
 
 namespace archive {
 
@@ -159,7 +160,7 @@ std::string readArchive(const char* path, bool whole) {
     if (!*path)
         return "No archive is chosen. Choose one with \"Load .KRV file\", drop one on the "
                "settings dialog, or name it on the command line: korvanel DEMO.KRV";
-    archiveStream = std::fopen(path, "rb");
+    archiveStream = platform::openForReading(path);
     if (!archiveStream) return unreadable(path, errno);
     size_t got = std::fread(header.bytes, 1, kHeaderSize, archiveStream);
     if (got < size_t(kHeaderSize)) {

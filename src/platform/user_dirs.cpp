@@ -50,4 +50,9 @@ std::string picturesDir() {
     return dir == home ? "" : dir;
 }
 
+std::string tmpVariable() {
+    const char* value = std::getenv("TMP");
+    return value ? value : "";
+}
+
 }  // namespace platform

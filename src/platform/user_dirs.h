@@ -12,4 +12,7 @@ std::string configDir();
 // pictures folder that is the home folder itself counts as none, as the rules say).
 std::string picturesDir();
 
+// $TMP, where the user wants temporary files; empty when it is not set.
+std::string tmpVariable();
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/debug_log.h"
+#include "platform/read_file.h"
 #include "sound/kit_state.h"
 #include "sound/module_load.h"
 
@@ -20,7 +21,7 @@ bool known(Module* module) {
 }
 
 bool readFile(const char* fileName, std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(fileName, "rb");
+    FILE* f = platform::openForReading(fileName);
     if (!f) return false;
     // Sized once from the file's length: a large module is read in one go, not regrown.
     long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;

@@ -1,12 +1,12 @@
 #include "sound/temp_module.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "base/debug_log.h"
 #include "base/error.h"
 #include "platform/drive_c.h"
 #include "platform/temp_files.h"
+#include "platform/user_dirs.h"
 
 namespace sound {
 
@@ -20,7 +20,7 @@ void reportFailure(const char* what, const std::string& error) {
 }  // namespace
 
 std::string tempModuleDir() {
-    if (const char* tmp = std::getenv("TMP"); tmp && *tmp && platform::tempFiles().isDirectory(tmp))
+    if (std::string tmp = platform::tmpVariable(); !tmp.empty() && platform::tempFiles().isDirectory(tmp))
         return tmp;
     return platform::driveCDir();
 }

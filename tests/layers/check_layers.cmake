@@ -1,11 +1,13 @@
-# Keeps the layers of src/ apart, from the includes alone:
+# Keeps the layers of src/ apart, from the includes:
 #   cmake -DSRC=<src dir> -DKNOWN=<known offenders file> -P check_layers.cmake
 # 1. An include between folders points down shell -> runtime -> {display, sound} -> archive
 #    -> base -> platform; inside the platform layer its folders include each other without
 #    a cycle.
 # 2. A portable folder (every layer above the platform, the platform's Windows-shaped
-#    win/, ddraw/, drawdib/, and headless/, the twins that run anywhere) includes no SDL,
-#    GTK or kernel header and no other driver's header.
+#    win/, ddraw/, drawdib/, and headless/, the twins that run anywhere) includes only what
+#    is allowed for it: the C++ standard library, its own and lower folders' headers, and
+#    the few libraries named for it below; never a driver's header. The calls of the C
+#    library that are the platform's fail to compile there (src/base/forbidden_calls.h).
 # KNOWN names the files that still break rule 2; a listed file that no longer does fails
 # too, so the list only shrinks.
 
@@ -18,7 +20,24 @@ set(layer_rank_sound 3)
 set(layer_rank_archive 2)
 set(layer_rank_base 1)
 set(layer_rank_platform 0)
-set(platform_includes "^(SDL|gtk/|gdk/|gdk-pixbuf/|sys/|linux/|unistd\\.h$|fcntl\\.h$)")
+# The C++ standard library, without its C headers (<stdio.h>: the portable form is <cstdio>)
+# and without <csignal> and <csetjmp>, which are the platform's.
+set(standard_headers algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv
+  cfloat charconv chrono cinttypes climits clocale cmath codecvt compare complex concepts
+  condition_variable coroutine cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar
+  cwchar cwctype deque exception execution expected filesystem format forward_list fstream
+  functional future initializer_list iomanip ios iosfwd iostream istream iterator latch limits
+  list locale map memory memory_resource mutex new numbers numeric optional ostream print
+  queue random ranges ratio regex scoped_allocator semaphore set shared_mutex source_location
+  span spanstream sstream stack stdexcept stop_token streambuf string string_view syncstream
+  system_error thread tuple type_traits typeindex typeinfo unordered_map unordered_set utility
+  valarray variant vector version)
+# The libraries named for a folder (and its subfolders), beyond the standard library.
+set(named_folders sound display shell platform/win)
+set(named_sound "^libopenmpt/")            # the modules are played by libopenmpt
+set(named_display "^immintrin\\.h$")       # the present paths' vector loops
+set(named_shell "^getopt\\.h$")            # the command line's parser
+set(named_platform_win "^(fnmatch|strings)\\.h$")  # the file dialog's filter patterns
 set(portable_platform_folders "^platform/(win|ddraw|drawdib|headless)(/|$)")
 set(driver_folders "^platform/(sdl|gtk|headless|recorder)/")
 
@@ -55,6 +74,21 @@ function(rank_of folder out)
   else()
     set(${out} "" PARENT_SCOPE)
   endif()
+endfunction()
+
+# Whether a portable folder may include the library header <header>.
+function(is_allowed folder header out)
+  set(allowed FALSE)
+  if(header IN_LIST standard_headers)
+    set(allowed TRUE)
+  endif()
+  foreach(named ${named_folders})
+    string(MAKE_C_IDENTIFIER "${named}" id)
+    if((folder STREQUAL named OR folder MATCHES "^${named}/") AND header MATCHES "${named_${id}}")
+      set(allowed TRUE)
+    endif()
+  endforeach()
+  set(${out} ${allowed} PARENT_SCOPE)
 endfunction()
 
 function(is_portable folder out)
@@ -117,8 +151,11 @@ foreach(file ${files})
   foreach(line ${lines})
     if(line MATCHES "<([^>]+)>")
       set(header "${CMAKE_MATCH_1}")
-      if(portable AND header MATCHES "${platform_includes}")
-        offend(${file} "${file} includes <${header}>: a portable folder may not")
+      if(portable)
+        is_allowed("${from}" "${header}" allowed)
+        if(NOT allowed)
+          offend(${file} "${file} includes <${header}>: ${from} may include the C++ standard library, its own and lower folders, and the libraries named for it")
+        endif()
       endif()
       continue()
     endif()
@@ -131,7 +168,14 @@ foreach(file ${files})
     elseif(EXISTS "${SRC}/${from}/${header}")
       set(target "${from}/${header}")
     else()
-      continue()  # not one of ours
+      # Not one of ours: a library's header in quotes, allowed where it would be in <>.
+      if(portable)
+        is_allowed("${from}" "${header}" allowed)
+        if(NOT allowed)
+          offend(${file} "${file} includes \"${header}\", not one of ours: ${from} may include the C++ standard library, its own and lower folders, and the libraries named for it")
+        endif()
+      endif()
+      continue()
     endif()
     folder_of("${target}" to)
     if(to STREQUAL from)

@@ -96,8 +96,42 @@ layer_case(headless_includes_sdl "platform/headless/window.h includes <SDL.h>"
 layer_case(headless_includes_a_real_driver "platform/headless/window.h includes the driver's \"platform/sdl/window.h\""
   ${sound_tree} platform/sdl/window.h "#include <SDL.h>"
   platform/headless/window.h [[#include "platform/sdl/window.h"]])
-layer_case(unistd_is_not_unistd_extra PASS
-  ${sound_tree} sound/kit.cpp "#include <unistd_extra.h>")
+
+# The allow list: only the standard library and the libraries named for a folder pass; a
+# library the list does not name is refused, however it is spelled.
+foreach(header "pulse/simple.h" "alsa/asoundlib.h" "libavcodec/avcodec.h" "X11/Xlib.h" "png.h"
+               "dlfcn.h" "pthread.h" "spawn.h" "signal.h" "csignal" "csetjmp" "stdio.h"
+               "unistd_extra.h" "libopenmpt/libopenmpt.h" "getopt.h" "immintrin.h")
+  string(MAKE_C_IDENTIFIER "${header}" id)
+  layer_case(runtime_includes_${id} "runtime/run.cpp includes <${header}>: runtime may include the C++ standard library"
+    ${sound_tree} runtime/run.cpp "#include <${header}>")
+endforeach()
+foreach(header "pulse/simple.h" "X11/Xlib.h")
+  string(MAKE_C_IDENTIFIER "${header}" id)
+  layer_case(quoted_${id} "display/display.cpp includes \"${header}\", not one of ours"
+    ${sound_tree} display/display.cpp "#include \"${header}\"")
+endforeach()
+layer_case(standard_library_everywhere PASS
+  ${sound_tree} runtime/run.cpp [[#include <vector>
+#include <cstdio>
+#include <filesystem>
+#include <thread>]]
+  platform/headless/window.cpp "#include <mutex>")
+layer_case(libraries_named_for_their_folders PASS
+  ${sound_tree} sound/module.cpp "#include <libopenmpt/libopenmpt.h>"
+  sound/mix/render.cpp "#include \"libopenmpt/libopenmpt.h\""
+  display/present_paths.cpp "#include <immintrin.h>"
+  shell/command_line.cpp "#include <getopt.h>"
+  platform/win/file_dialog.cpp [[#include <fnmatch.h>
+#include <strings.h>]])
+layer_case(named_for_another_folder "display/display.cpp includes <libopenmpt/libopenmpt.h>"
+  ${sound_tree} display/display.cpp "#include <libopenmpt/libopenmpt.h>")
+layer_case(named_for_win_not_headless "platform/headless/files.cpp includes <fnmatch.h>"
+  ${sound_tree} platform/headless/files.cpp "#include <fnmatch.h>")
+layer_case(drivers_include_their_toolkits PASS
+  ${sound_tree} platform/pulse/audio.cpp "#include <pulse/simple.h>"
+  platform/recorder/encoder.cpp "#include <libavcodec/avcodec.h>"
+  platform/screenshot.cpp "#include <png.h>")
 
 # The known offenders: they pass while they offend, and fail once they do not.
 set(offender_known "set(KNOWN_PLATFORM_INCLUDES sound/kit.cpp)")
