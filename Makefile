@@ -15,7 +15,7 @@ FUZZ_BUILD ?= build-fuzz
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run run-targets test test-asan bench fuzz install clean
+.PHONY: all deps configure build run run-targets test test-asan bench fuzz install deb clean
 
 all: build
 
@@ -71,8 +71,14 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
+# Into the live system (no DESTDIR) the install also refreshes the desktop's caches.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# $(BUILD)/korvanel_VERSION_ARCH.deb, for `apt-get install ./korvanel_*.deb`.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/korvanel_*.deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -2,6 +2,7 @@
 // --dump-frames: every picture the screen shows, as DIR/NNNNNN.png, numbered from 0, until
 // the disk holding DIR has less than its safety margin left (then a message, and no more).
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -19,6 +20,8 @@ void dumpFrame(const uint8_t* pixels, int width, int height, std::ptrdiff_t rowS
 bool writePngTo(int fd, const std::string& path, const uint8_t* rgb, int width, int height);
 // The same into the file at `path`, created or emptied, never through a symbolic link.
 bool writePng(const std::string& path, const uint8_t* rgb, int width, int height);
+// The same into an open file, flushed; false, without a message, when it can't.
+bool writePngTo(FILE* file, const uint8_t* rgb, int width, int height);
 
 // A channel of `bits` bits filled to 8 by repeating its top bits, so that the largest value
 // is 255.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/options.h"
+#include "platform/program_files.h"
 #include "platform/user_dirs.h"
 
 namespace shell {
@@ -186,13 +187,17 @@ void writeRemembered(const std::string& path, const Remembered& choices) {
 
 void restoreRemembered(bool archiveFromCommandLine) {
     std::string path = rememberedPath();
-    if (path.empty()) return;
-    remembering = true;
-    remembered = readRemembered(path);
-    orFlags(base::settings, remembered.settings);
-    if (!archiveFromCommandLine) base::setArchivePath(remembered.archive);
-    if (platform::options.windowScale == 0) platform::options.windowScale = remembered.windowScale;
-    sound::kitConfig = remembered.kit;
+    if (!path.empty()) {
+        remembering = true;
+        remembered = readRemembered(path);
+        orFlags(base::settings, remembered.settings);
+        if (!archiveFromCommandLine) base::setArchivePath(remembered.archive);
+        if (platform::options.windowScale == 0) platform::options.windowScale = remembered.windowScale;
+        sound::kitConfig = remembered.kit;
+    }
+    // A first launch from the menu opens on the sample demo the package installs.
+    if (!archiveFromCommandLine && base::archivePath[0] == '\0')
+        base::setArchivePath(platform::installedDataFile("sample.krv"));
 }
 
 // The sound setup is Sound Setup's to remember: what the kit runs with may hold this

@@ -26,7 +26,8 @@ Remembered readRemembered(const std::string& path);
 void writeRemembered(const std::string& path, const Remembered& choices);
 
 // Starts remembering: reads the file and presets this launch from it. The command line's
-// flags come on top; its archive, when it named one, wins over the remembered one.
+// flags come on top; its archive, when it named one, wins over the remembered one. With
+// neither, the installed sample demo (share/korvanel/sample.krv) is offered.
 void restoreRemembered(bool archiveFromCommandLine);
 // After "OK - Run Demo": the flags, archivePath (made absolute) and the sound setup. Nothing is written
 // before restoreRemembered, so tests and --run leave the user's file alone.

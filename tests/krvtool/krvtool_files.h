@@ -12,6 +12,7 @@
 
 #include "support/command.h"
 #include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace krvtool_test {
 
@@ -24,16 +25,9 @@ inline const std::string kKrvtool = KORVANEL_BINARY_DIR "/tools/krvtool/krvtool"
 
 inline Result krvtool(const std::string& args) { return runCommand(shellWord(kKrvtool) + " " + args); }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char pattern[] = "/tmp/korvanel-krvtool-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+// Outside the source tree, as an author's own folder is.
+struct TempDir : testing_support::TempDir {
+    TempDir() : testing_support::TempDir("korvanel-krvtool") {}
 };
 
 inline void writeText(const fs::path& path, const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include "platform/audio_output.h"
 #include "platform/clock.h"
+#include "platform/picture.h"
 #include "platform/record_settings.h"
 #include "platform/sandbox/sandbox.h"
 #include "platform/temp_files.h"
@@ -29,10 +30,19 @@ extern const Backend headlessBackend;  // nothing shown, scripted dialogs, silen
 // --record: headless, in recorded time, the picture and the sound going into a video file;
 // complete once setUpRecording has loaded the recorder.
 extern const Backend& recorderBackend;
+// The thumbnailer: headless, the picture for the thumbnail caught on the way
+// (platform/headless/picture_catch.h), the music's temporary files kept in memory, so that a
+// run writes nothing at all.
+extern const Backend thumbnailBackend;
+// What the thumbnail row caught: the first picture of more than one colour, else the last
+// shown; null when none was.
+const platform::Picture* thumbnailPicture();
 
 const Backend* findBackend(const std::string& name);  // null when no row has the name
-// The recorder once a recording is set up, headless with --headless, else desktop.
+// The row given to chooseBackend, else the recorder once a recording is set up, headless
+// with --headless, else desktop.
 const Backend& chosenBackend();
+void chooseBackend(const Backend& backend);
 
 // Every audio output by name ("pulse", "alsa", "sdl", "silent"), for --audio-output and a row
 // that lets the user choose one.

@@ -1,0 +1,63 @@
+// A first launch from the menu: nothing remembered and no archive named, the dialog opens on
+// the sample demo installed under the program's own prefix (share/korvanel/ beside bin/).
+#include <stdlib.h>
+
+#include "base/settings.h"
+#include "package_files.h"
+#include "platform/program_files.h"
+#include "shell/remembered.h"
+
+namespace {
+
+using namespace package_test;
+
+struct FirstLaunch : testing::Test {
+    Scratch config;
+    fs::path installed;  // where this program's prefix keeps the sample
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+        base::archivePath[0] = '\0';
+        std::string why;
+        installed =
+            (platform::programDir(why) / ".." / "share" / "korvanel" / "sample.krv").lexically_normal();
+        ASSERT_FALSE(fs::exists(installed)) << installed << " is left from another run";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove(installed, ec);
+        fs::remove(installed.parent_path(), ec);
+        fs::remove(installed.parent_path().parent_path(), ec);
+    }
+    void install() {
+        fs::create_directories(installed.parent_path());
+        fs::create_symlink(KORVANEL_BINARY_DIR "/demo/sample.krv", installed);
+    }
+    void remember(const std::string& archive) {
+        fs::create_directories(config.path / "korvanel");
+        std::ofstream(config.path / "korvanel" / "settings") << "archive = " << archive << "\n";
+    }
+};
+
+TEST_F(FirstLaunch, NothingRememberedOffersTheInstalledSample) {
+    install();
+    shell::restoreRemembered(false);
+    EXPECT_EQ(std::string(base::archivePath), installed.string());
+}
+
+TEST_F(FirstLaunch, ARememberedOrANamedArchiveComesFirst) {
+    install();
+    remember("/demos/last.krv");
+    shell::restoreRemembered(false);
+    EXPECT_EQ(std::string(base::archivePath), "/demos/last.krv");
+    base::setArchivePath("/demos/named.krv");
+    shell::restoreRemembered(true);
+    EXPECT_EQ(std::string(base::archivePath), "/demos/named.krv");
+}
+
+TEST_F(FirstLaunch, WithoutAnInstalledSampleNothingIsOffered) {
+    shell::restoreRemembered(false);
+    EXPECT_EQ(std::string(base::archivePath), "");
+    EXPECT_EQ(platform::installedDataFile("sample.krv"), "");
+}
+
+}  // namespace
