@@ -1,7 +1,6 @@
 #include "shell/thumbnail.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "base/settings.h"
 #include "platform/backends/backends.h"
@@ -24,10 +23,7 @@ int writeThumbnail(const std::string& archive, const std::string& out, int size)
                             "korvanel-thumbnailer: the archive took too long; no thumbnail was made\n");
     platform::options.headless = true;
     platform::options.maxSeconds = kThumbnailSeconds;
-    // The music's temporary files go to $TMP, else to drive C:, which would be made on
-    // demand; here they are kept in memory under this name.
-    setenv("TMP", "/tmp", 0);
-    backends::chooseBackend(backends::thumbnailBackend);
+    backends::setUpThumbnail();
     startUp();
     const int code = runOnce({archive});
     platform::stopWatchdog();

@@ -1,5 +1,7 @@
 #include "platform/backends/backends.h"
 
+#include <cstdlib>
+
 #include "platform/backends/desktop_audio.h"
 #include "platform/backends/driver_modules.h"
 #include "platform/headless/dialogs.h"
@@ -40,6 +42,11 @@ const Backend thumbnailBackend{.name = "thumbnail",
                                .dialogs = &headless::dialogs,
                                .audio = &headless::silentAudio,
                                .tempFiles = &platform::memoryFiles};
+
+void setUpThumbnail() {
+    ::setenv("TMP", "/tmp", 0);  // any name will do: memoryFiles takes none
+    chooseBackend(thumbnailBackend);
+}
 
 const platform::Picture* thumbnailPicture() { return headless::caughtPicture(); }
 

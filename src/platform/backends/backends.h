@@ -34,6 +34,9 @@ extern const Backend& recorderBackend;
 // (platform/headless/picture_catch.h), the music's temporary files kept in memory, so that a
 // run writes nothing at all.
 extern const Backend thumbnailBackend;
+// Chooses the thumbnail row; the music's files, which go to $TMP and else to drive C: (made
+// on demand), then have a place that is never made or touched.
+void setUpThumbnail();
 // What the thumbnail row caught: the first picture of more than one colour, else the last
 // shown; null when none was.
 const platform::Picture* thumbnailPicture();
