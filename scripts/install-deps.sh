@@ -10,6 +10,7 @@ build-essential cmake ninja-build pkg-config
 gcc-multilib binutils
 libsdl2-dev libopenmpt-dev libgtk-3-dev libpng-dev libpulse-dev libasound2-dev
 pulseaudio libasound2-plugins
+pipewire pipewire-pulse wireplumber dbus-daemon libpipewire-0.3-dev
 libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 libdw-dev libelf-dev gdb
 libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -32,7 +32,7 @@
 #include "common/task_stats.h"
 #include "platform/backends/backends.h"
 #include "platform/clock.h"
-#include "pulse_daemon.h"
+#include "private_server.h"
 #include "sound/kit_state.h"
 #include "sound/sound_kit.h"
 
@@ -252,13 +252,13 @@ void LoadModule(benchmark::State& st) {
 }
 
 // One private daemon for the program, with ALSA's default routed to it; stopped at exit.
-const sync_bench::PulseDaemon* programPulse() {
-    static sync_bench::PulseDaemon daemon;
+const sync_bench::PrivateServer* programPulse() {
+    static sync_bench::PrivateServer daemon;
     static const bool started = [] {
         if (!sync_bench::startPulse(daemon, sound::KitConfig{}.sampleRate)) return false;
         setenv("PULSE_SERVER", daemon.server.c_str(), 1);
         setenv("HOME", daemon.dir.c_str(), 1);  // ALSA reads the .asoundrc that routes it there
-        std::atexit([] { sync_bench::stopPulse(daemon); });
+        std::atexit([] { sync_bench::stopServer(daemon); });
         return true;
     }();
     return started ? &daemon : nullptr;
@@ -292,7 +292,7 @@ struct Snapshot {
 // daemon's CPU. backgroundRate sets how often an output without a clock of its own wakes.
 void measureSoundThreads(benchmark::State& st, const SoundPath& path, int32_t bufferFrames,
                          int backgroundRate) {
-    const sync_bench::PulseDaemon* pulse = programPulse();
+    const sync_bench::PrivateServer* pulse = programPulse();
     if (!pulse) {
         st.SkipWithError("no private PulseAudio daemon");
         return;
@@ -316,9 +316,9 @@ void measureSoundThreads(benchmark::State& st, const SoundPath& path, int32_t bu
         sound::ModuleHandle m = sound::soundLoadModule(modulePath(kModules[1]).c_str());
         sound::PlayHandle h = sound::soundPlayModule(m, 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));  // past the first fill
-        Snapshot before = Snapshot::take(pulse->pid);
+        Snapshot before = Snapshot::take(pulse->pids.front());
         std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
-        Snapshot after = Snapshot::take(pulse->pid);
+        Snapshot after = Snapshot::take(pulse->pids.front());
         sound::soundStopModule(h);
         sound::soundFreeModule(m);
         sound::soundStopBackground();

@@ -153,9 +153,9 @@ const CommandLineOption kOptions[] = {
      .help = "headless: the display modes the adapter reports",
      .take = setPath<&platform::Options::headlessModes>},
     {.name = "audio-output",
-     .valueLabel = "pulse|alsa|sdl",
-     .help = "the sound output (default: PulseAudio when a server answers,\n"
-             "else ALSA, else SDL's)",
+     .valueLabel = "pipewire|pulse|alsa|sdl",
+     .help = "the sound output (default: PipeWire when it answers, else\n"
+             "PulseAudio, else ALSA, else SDL's)",
      .refusal = "unknown sound output",
      .take =
          [](ParsedLine&, const char* value) {

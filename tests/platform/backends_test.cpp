@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ TEST(BackendTable, NamesItsRowsAndChoosesHeadlessWhenAsked) {
     EXPECT_EQ(backends::findBackend("headless"), &backends::headlessBackend);
     EXPECT_EQ(backends::findBackend("recorder"), &backends::recorderBackend);
     EXPECT_EQ(backends::findBackend("nowhere"), nullptr);
-    for (const char* name : {"pulse", "alsa", "sdl", "silent"}) {
+    for (const char* name : {"pipewire", "pulse", "alsa", "sdl", "silent"}) {
         ASSERT_NE(backends::findAudioOutput(name), nullptr) << name;
         EXPECT_STREQ(backends::findAudioOutput(name)->name, name);
     }
@@ -71,6 +72,28 @@ TEST(DesktopAudio, PulseAskedWithNoServerLeavesNoThreadRunning) {
         setenv("PULSE_SERVER", saved.c_str(), 1);
     else
         unsetenv("PULSE_SERVER");
+}
+
+bool mapped(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
+// Without a PipeWire socket there is no PipeWire to ask: its module (and libpipewire with
+// it) is not loaded, on a desktop that runs PulseAudio alone.
+TEST(DesktopAudio, PipeWireWithoutItsSocketIsNotThereAndNotLoaded) {
+    const char* had = std::getenv("PIPEWIRE_REMOTE");
+    const std::string saved = had ? had : "";
+    setenv("PIPEWIRE_REMOTE", "/nonexistent/korvanel-test/pipewire-0", 1);
+    EXPECT_FALSE(backends::findAudioOutput("pipewire")->available());
+    EXPECT_TRUE(backends::findAudioOutput("pipewire")->devices().empty());
+    EXPECT_FALSE(mapped("libkorvanel-pipewire"));
+    if (had)
+        setenv("PIPEWIRE_REMOTE", saved.c_str(), 1);
+    else
+        unsetenv("PIPEWIRE_REMOTE");
 }
 
 std::vector<std::string> used;

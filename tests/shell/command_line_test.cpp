@@ -148,7 +148,7 @@ TEST(CommandLineOptions, StartAtTakesAnOrderAndARowThatDefaultsToZero) {
 }
 
 TEST(CommandLineOptions, EachDesktopSoundOutputIsAccepted) {
-    for (const char* name : {"pulse", "alsa", "sdl"}) {
+    for (const char* name : {"pipewire", "pulse", "alsa", "sdl"}) {
         auto cl = parse({"--audio-output", name});
         EXPECT_FALSE(cl.exitNow) << name;
         EXPECT_EQ(platform::options.audioOutput, name);

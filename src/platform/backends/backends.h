@@ -47,7 +47,7 @@ const Backend* findBackend(const std::string& name);  // null when no row has th
 const Backend& chosenBackend();
 void chooseBackend(const Backend& backend);
 
-// Every audio output by name ("pulse", "alsa", "sdl", "silent"), for --audio-output and a row
+// Every audio output by name ("pipewire", "pulse", "alsa", "sdl", "silent"), for --audio-output and a row
 // that lets the user choose one.
 const platform::AudioOutput* findAudioOutput(const std::string& name);
 

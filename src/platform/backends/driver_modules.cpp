@@ -25,4 +25,10 @@ const recorder::RecorderDriver* recorderDriver() {
     return driver;
 }
 
+const platform::AudioOutput* pipewireAudio() {
+    static const platform::AudioOutput* output = load<platform::AudioOutput>(
+        "libkorvanel-pipewire.so", "korvanel_pipewire_audio", "sound goes to PipeWire's PulseAudio service");
+    return output;
+}
+
 }  // namespace backends

@@ -1,7 +1,8 @@
 #pragma once
-// The drivers whose libraries cost the most to load, GTK 3 and FFmpeg, are modules of their
-// own (platform/module_loader.h), loaded the first time they are needed: a run that shows no
-// dialog and records nothing never loads them.
+// The drivers whose libraries cost the most to load, GTK 3, FFmpeg and PipeWire, are modules
+// of their own (platform/module_loader.h), loaded the first time they are needed: a run that
+// shows no dialog, records nothing and plays no sound to PipeWire never loads them.
+#include "platform/audio_output.h"
 #include "platform/gtk/backend.h"
 #include "platform/recorder/recorder.h"
 
@@ -11,5 +12,6 @@ namespace backends {
 // file and the loader's reason.
 const gtk::GtkDriver* gtkDriver();
 const recorder::RecorderDriver* recorderDriver();
+const platform::AudioOutput* pipewireAudio();
 
 }  // namespace backends

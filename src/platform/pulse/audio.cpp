@@ -52,6 +52,7 @@ int64_t framesAhead(pa_stream* s) {
 
 void onWrite(pa_stream* s, size_t bytes, void*) {
     if (!running) return;
+    if (pa_operation* op = pa_stream_update_timing_info(s, nullptr, nullptr)) pa_operation_unref(op);
     const size_t frameBytes = 2 * sizeof(float);
     // Whole chunks of the buffer size, so that a render is what the kit was set up for.
     for (size_t left = bytes / frameBytes; left > 0;) {

@@ -1,5 +1,7 @@
 #include "align.h"
 
+#include "sync_colour.h"
+
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
@@ -24,11 +26,17 @@ bool renderModule(const std::string& path, int rate, double seconds, int order, 
     float buf[2 * step];
     out.mono.clear();
     out.rowFrame = -1;
+    out.flips.clear();
     const int target = order * 256 + row;
+    bool lit = false;
     for (int64_t done = 0; done < total; done += step) {
-        if (out.rowFrame < 0 &&
-            openmpt_module_get_current_order(mod) * 256 + openmpt_module_get_current_row(mod) >= target)
-            out.rowFrame = done;
+        const int nowOrder = openmpt_module_get_current_order(mod),
+                  nowRow = openmpt_module_get_current_row(mod);
+        if (out.rowFrame < 0 && nowOrder * 256 + nowRow >= target) out.rowFrame = done;
+        if (sync_lit(nowOrder, nowRow) != lit) {
+            lit = !lit;
+            out.flips.push_back({done, lit});
+        }
         size_t got = openmpt_module_read_interleaved_float_stereo(mod, rate, step, buf);
         for (size_t i = 0; i < got; ++i) out.mono.push_back(0.5f * (buf[2 * i] + buf[2 * i + 1]));
         if (got < size_t(step)) break;

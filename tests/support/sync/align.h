@@ -10,6 +10,9 @@ namespace sync_bench {
 struct Render {
     std::vector<float> mono;
     int64_t rowFrame = -1;  // the first frame of the target row, -1 when never reached
+    // Where the flipping part's colour changes (sync_colour.h): the first frame of the row
+    // that changes it, and whether it is lit from there.
+    std::vector<std::pair<int64_t, bool>> flips;
 };
 
 // Renders `seconds` of the module at `rate` and finds where order/row starts.

@@ -1,9 +1,13 @@
 #pragma once
 // What a sink played, captured from its monitor, with the time (CLOCK_MONOTONIC) at which
-// each captured frame entered the monitor.
+// each captured frame entered the monitor: through the PulseAudio protocol on a PulseAudio
+// daemon, through PipeWire's own API (stamped with the graph's cycle times) on PipeWire.
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include "private_server.h"
 
 namespace sync_bench {
 
@@ -17,9 +21,22 @@ struct Capture {
 // CLOCK_MONOTONIC in nanoseconds: the player's present log and every stamp here use it.
 int64_t monotonicNs();
 
-struct CaptureHandle;
-CaptureHandle* startCapture(const std::string& server, const std::string& source, int rate);
+// A capture under way: the server's client appends what it reads.
+struct CaptureHandle {
+    virtual ~CaptureHandle() = default;
+    virtual void stop() = 0;  // no append runs once it returns
+    // `stereo` null: a hole of that many silent frames. Stamped when stampNs >= 0.
+    void append(const float* stereo, size_t frames, int64_t stampNs);
+    std::mutex lock;
+    Capture capture;
+    int64_t frames = 0;
+};
+
+// Null (with a message) when the server can't be reached.
+CaptureHandle* startCapture(const PrivateServer& server, int rate);
 Capture stopCapture(CaptureHandle* handle);
+CaptureHandle* startPulseCapture(const std::string& server, int rate);
+CaptureHandle* startPipeWireCapture(int rate);
 
 // The time a captured frame entered the monitor: a least-squares line through the stamps,
 // which smooths the jitter of single latency readings.

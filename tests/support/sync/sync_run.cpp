@@ -26,14 +26,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The first presented frame whose first pixel is lit.
-int64_t firstWhitePresent(const std::string& log) {
+// The presented frames whose first pixel changed between black and lit: (time, lit).
+std::vector<std::pair<int64_t, bool>> colourChanges(const std::string& log) {
+    std::vector<std::pair<int64_t, bool>> changes;
     std::ifstream in(log);
     long long ns = 0;
     unsigned pixel = 0;
+    bool lit = false;
     while (in >> ns >> pixel)
-        if (pixel != 0) return ns;
-    return -1;
+        if ((pixel != 0) != lit) {
+            lit = !lit;
+            changes.push_back({ns, lit});
+        }
+    return changes;
 }
 
 std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
@@ -103,18 +108,18 @@ double diskTimeOfFrame(const Capture& c, double frame, int bufferFrames) {
 
 }  // namespace
 
-RunResult measure(const std::string& program, const Path& path, int bufferFrames, const PulseDaemon& pulse,
-                  const std::string& archive, const Render& render) {
+RunResult measure(const std::string& program, const Path& path, int bufferFrames, const PrivateServer& server,
+                  const std::string& archive, const Render& render, bool flips) {
     RunResult r;
-    const fs::path work = fs::path(pulse.dir) / "work";
+    const fs::path work = fs::path(server.dir) / "work";
     fs::create_directories(work / "c");
     const std::string log = (work / "presents.txt").string(), disk = (work / "disk.raw").string();
     fs::remove(log);
     fs::remove(disk);
     std::vector<std::string> env = path.env;
-    env.push_back("PULSE_SERVER=" + pulse.server);
+    env.push_back("PULSE_SERVER=" + server.server);
     env.push_back("SDL_VIDEODRIVER=dummy");
-    env.push_back("HOME=" + pulse.dir);  // the ALSA path reads its .asoundrc here
+    env.push_back("HOME=" + server.dir);  // the ALSA path reads its .asoundrc here
     env.push_back("SDL_DISKAUDIOFILE=" + disk);
     if (*path.output) env.push_back("SDL_AUDIODRIVER");  // SDL's driver would choose SDL
     CaptureHandle* capture = nullptr;
@@ -122,8 +127,8 @@ RunResult measure(const std::string& program, const Path& path, int bufferFrames
     if (path.disk) {
         watch.file = disk;
         watch.start();
-    } else {
-        capture = startCapture(pulse.server, "sync.monitor", kRate);
+    } else if (!(capture = startCapture(server, kRate))) {
+        return r.why = "no capture", r;
     }
     std::vector<std::string> args = {program,          "--run",
                                      "--max-seconds",  "30",
@@ -141,31 +146,59 @@ RunResult measure(const std::string& program, const Path& path, int bufferFrames
     const int status = runPlayer(args, env);
     Capture c = path.disk ? watch.finish() : stopCapture(capture);
     if (status != 0) return r.why = "player exit " + std::to_string(status), r;
-    const int64_t present = firstWhitePresent(log);
-    if (present < 0) return r.why = "no white frame", r;
-    // Where the row would lie if picture and sound were in step: the search starts there.
-    const int64_t guess = int64_t(frameAtTime(c, double(present))) - render.rowFrame;
-    const int64_t lag = findRender(c.mono, render.mono, kRate, render.rowFrame, guess);
-    if (lag == -1) return r.why = "row's sound not found", r;
-    const double frame = double(lag + render.rowFrame);
-    const double heard = path.disk ? diskTimeOfFrame(c, frame, bufferFrames) : timeOfFrame(c, frame);
+    const std::vector<std::pair<int64_t, bool>> changes = colourChanges(log);
+    std::vector<std::pair<int64_t, bool>> rows = render.flips;
+    if (!flips) rows = {{render.rowFrame, true}};
+    // A row's sound is looked for a quarter of a second either side of it.
+    while (!rows.empty() && rows.back().first + kRate / 4 > int64_t(render.mono.size())) rows.pop_back();
+    if (changes.empty() || rows.empty()) return r.why = "no white frame", r;
+    const auto heardAt = [&](int64_t captureFrame) {
+        return path.disk ? diskTimeOfFrame(c, double(captureFrame), bufferFrames)
+                         : timeOfFrame(c, double(captureFrame));
+    };
+    // Where the first row would lie if picture and sound were in step: the search starts
+    // there, and each row's from where the one before was found.
+    int64_t firstChange = -1;
+    for (auto& [ns, lit] : changes)
+        if (lit == rows.front().second && firstChange < 0) firstChange = ns;
+    if (firstChange < 0) return r.why = "no white frame", r;
+    int64_t lag = int64_t(frameAtTime(c, double(firstChange))) - rows.front().first;
+    int64_t firstLag = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto [rowFrame, lit] = rows[i];
+        const int64_t found = findRender(c.mono, render.mono, kRate, rowFrame, lag);
+        if (found == -1) {
+            if (i == 0) return r.why = "row's sound not found", r;
+            continue;
+        }
+        // A dropout shifts what follows it against the render: the same match later lies
+        // elsewhere.
+        if (i == 0) firstLag = found;
+        r.dropout |= found != firstLag;
+        lag = found;
+        const double heard = heardAt(rowFrame + found);
+        // The change of the same colour nearest the row's sound, if it is this row's.
+        double nearest = 1e300;
+        for (auto& [ns, changeLit] : changes)
+            if (changeLit == lit && std::fabs(double(ns) - heard) < std::fabs(nearest))
+                nearest = double(ns) - heard;
+        if (std::fabs(nearest) > 150e6) continue;
+        r.offsets.push_back({double(rowFrame) / kRate, nearest / 1e6});
+        if (std::getenv("SYNC_DEBUG"))
+            std::fprintf(stderr, "  row at %.2f s lag %lld offset %+.2f ms\n", double(rowFrame) / kRate,
+                         (long long)found, nearest / 1e6);
+    }
+    if (std::getenv("SYNC_DEBUG") && c.stamps.size() > 1)
+        std::fprintf(stderr, "  %zu stamps, %.0f frames apart\n", c.stamps.size(),
+                     double(c.stamps.back().first - c.stamps.front().first) / double(c.stamps.size() - 1));
+    if (r.offsets.empty()) return r.why = "no change of colour near its row's sound", r;
     r.ok = true;
-    r.offsetMs = (double(present) - heard) / 1e6;
-    // A dropout shifts what follows it against the render: the same match a second later
-    // lies elsewhere.
-    const int64_t later = render.rowFrame + kRate;
-    if (later + kRate / 4 < int64_t(render.mono.size()))
-        r.dropout = findRender(c.mono, render.mono, kRate, later, lag) != lag;
-    if (std::getenv("SYNC_DEBUG")) {
-        double worst = 0;
-        for (auto& [f, t] : c.stamps)
-            if (std::fabs(double(f) - frame) < kRate / 2)
-                worst = std::max(
-                    worst, std::fabs(double(t) - timeOfFrame(c, frame) - (double(f) - frame) * 1e9 / kRate));
-        std::fprintf(stderr,
-                     "  lag %lld row %lld stamps %zu worst residual %.2f ms, frames %zu, offset %.2f\n",
-                     (long long)lag, (long long)render.rowFrame, c.stamps.size(), worst / 1e6, c.mono.size(),
-                     r.offsetMs);
+    r.offsetMs = r.offsets.front().offsetMs;
+    if (!flips) {
+        // One row only: the sound a second after it tells a dropout.
+        const int64_t later = render.rowFrame + kRate;
+        if (later + kRate / 4 < int64_t(render.mono.size()))
+            r.dropout = findRender(c.mono, render.mono, kRate, later, firstLag) != firstLag;
     }
     return r;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // One measured run: the player plays a sync archive through a sound path while what comes
-// out is captured; gives how far the first white frame is from the heard sound of its row.
+// out is captured; gives how far each frame that changes colour is from the heard sound of
+// the row that changed it.
 #include <string>
 #include <vector>
 
 #include "align.h"
-#include "pulse_daemon.h"
+#include "private_server.h"
 
 namespace sync_bench {
 
@@ -19,17 +20,25 @@ struct Path {
     bool disk;                     // captured from SDL's disk file instead of the server
 };
 
+// One change of colour: when its row lies in the music, and how late the picture came.
+struct Offset {
+    double rowSeconds = 0;
+    double offsetMs = 0;  // positive: the picture is late
+};
+
 struct RunResult {
     bool ok = false;
-    double offsetMs = 0;   // positive: the picture is late
-    bool dropout = false;  // the sound skipped in the second after the row
-    std::string why;       // when not ok
+    double offsetMs = 0;          // the first change's, positive: the picture is late
+    std::vector<Offset> offsets;  // every change found in the sound
+    bool dropout = false;         // the sound skipped in the second after the row
+    std::string why;              // when not ok
 };
 
 // Plays `archive` (made for the module rendered in `render`) with the program at `program`,
-// its Sound Setup buffer set to `bufferFrames`. The daemon's directory also holds the ALSA
-// configuration that routes ALSA to it.
-RunResult measure(const std::string& program, const Path& path, int bufferFrames, const PulseDaemon& pulse,
-                  const std::string& archive, const Render& render);
+// its Sound Setup buffer set to `bufferFrames`. The server's directory also holds the ALSA
+// configuration that routes ALSA to it. `flips`: the archive's part flips its colour
+// (render.flips), else it turns white once (render.rowFrame).
+RunResult measure(const std::string& program, const Path& path, int bufferFrames, const PrivateServer& server,
+                  const std::string& archive, const Render& render, bool flips = false);
 
 }  // namespace sync_bench
