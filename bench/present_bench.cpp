@@ -49,7 +49,7 @@ void setUp(const Path& p) {
     }();
     (void)once;
     display::closeDisplay();
-    display::frameWidth = display::frameHeight = 0;
+    display::state.frameWidth = display::state.frameHeight = 0;
     base::settings = base::Settings{};
     base::settings.fullscreen = p.modes[0] != 0;
     base::settings.resizeToFullscreen = p.resize;

@@ -60,7 +60,7 @@ void PresentUnderXvfb(benchmark::State& state) {
     const Case& c = kCases[state.range(0)];
     platform::options.scaler = state.range(1) ? platform::Scaler::Cpu : platform::Scaler::Renderer;
     display::closeDisplay();
-    display::frameWidth = display::frameHeight = 0;
+    display::state.frameWidth = display::state.frameHeight = 0;
     base::settings = base::Settings{};
     base::settings.fullscreen = c.fullscreen;
     base::appActive = true;

@@ -84,16 +84,16 @@ void useAsArchive(const uint8_t* data, size_t size) {
 void playOneRun() {
     base::settings.saveDebugFile = 1;
     base::debugLogOpen();
-    display::frameWidth = 0;
-    display::frameHeight = 0;
+    display::state.frameWidth = 0;
+    display::state.frameHeight = 0;
     runtime::runDemo();
     base::debugLogClose();
     base::settings.saveDebugFile = 0;
     display::closeDisplay();
     // The last frame buffer stays until the next probe; a probe of no frame releases it, so
     // that the guest window is empty between inputs.
-    display::frameWidth = 0;
-    display::frameHeight = 0;
+    display::state.frameWidth = 0;
+    display::state.frameHeight = 0;
     display::probePixelFormat();
 }
 

@@ -128,7 +128,7 @@ bool setUpDesk(Desk desk, pid_t& xServer) {
     }
     base::settings = base::Settings{};
     display::createDisplayWindow();  // a windowed run's window, whose events the pump takes
-    return display::mainWindow != nullptr;
+    return display::state.mainWindow != nullptr;
 }
 
 double serverCpuSeconds(pid_t server) {

@@ -10,20 +10,7 @@
 
 namespace display {
 
-win::HWND mainWindow = nullptr;
-bool displayReady = false;
-ddraw::IDirectDraw* directDraw = nullptr;
-ddraw::IDirectDrawSurface* primarySurface = nullptr;
-ddraw::IDirectDrawSurface* backSurface = nullptr;
-int32_t frameWidth = 0;
-int32_t frameHeight = 0;
-int32_t clearFrames = 0;
-int32_t modeCount = 0;
-ModeRecord modeList[kMaxModes];
-win::BITMAPINFOHEADER dibHeader{};
-uint16_t* dibBits = nullptr;
-win::HBITMAP dibBitmap = nullptr;
-drawdib::HDRAWDIB drawDibHandle = nullptr;
+State state;
 
 namespace {
 
@@ -39,41 +26,41 @@ win::HWND createWindow(win::DWORD style, int width, int height) {
 }
 
 void showAndFocus() {
-    win::ShowWindow(mainWindow, win::SW_SHOW);
-    win::UpdateWindow(mainWindow);
-    win::SetFocus(mainWindow);
+    win::ShowWindow(state.mainWindow, win::SW_SHOW);
+    win::UpdateWindow(state.mainWindow);
+    win::SetFocus(state.mainWindow);
 }
 
 void createFullscreen() {
-    mainWindow = createWindow(win::WS_POPUP, 326, 225);
+    state.mainWindow = createWindow(win::WS_POPUP, 326, 225);
     showAndFocus();
     if (!fullscreenAvailable()) return;  // no library to load
-    if (ddraw::DirectDrawCreate(nullptr, &directDraw, nullptr) != ddraw::DD_OK) {
+    if (ddraw::DirectDrawCreate(nullptr, &state.directDraw, nullptr) != ddraw::DD_OK) {
         base::debugLog("DirectDrawCreate failed!\n");
-        directDraw = nullptr;
+        state.directDraw = nullptr;
         return;
     }
     win::SetCursor(nullptr);
-    directDraw->SetCooperativeLevel(mainWindow, kCooperativeLevel);
-    modeCount = 0;
-    directDraw->EnumDisplayModes(0, nullptr, nullptr, addModeRecord);
-    displayReady = true;
+    state.directDraw->SetCooperativeLevel(state.mainWindow, kCooperativeLevel);
+    state.modeCount = 0;
+    state.directDraw->EnumDisplayModes(0, nullptr, nullptr, addModeRecord);
+    state.displayReady = true;
 }
 
 void createWindowed() {
     const bool twice = base::settings.doubleSize != 0;
-    mainWindow = createWindow(win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX, twice ? 646 : 326,
-                              twice ? 505 : 225);
+    state.mainWindow = createWindow(win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX,
+                                    twice ? 646 : 326, twice ? 505 : 225);
     showAndFocus();
-    displayReady = true;
+    state.displayReady = true;
 }
 
 // The mode to set for a request, or false: the last exact match, else the smallest mode
 // that holds the request at its depth (the first of equal area).
 bool chooseMode(int32_t width, int32_t height, int32_t depth, ModeRecord& chosen) {
     bool found = false;
-    for (int32_t i = 0; i < modeCount; ++i) {
-        const ModeRecord& m = modeList[i];
+    for (int32_t i = 0; i < state.modeCount; ++i) {
+        const ModeRecord& m = state.modeList[i];
         if (m.width == width && m.height == height && m.depth == depth) {
             chosen = m;
             found = true;
@@ -81,8 +68,8 @@ bool chooseMode(int32_t width, int32_t height, int32_t depth, ModeRecord& chosen
     }
     if (found) return true;
     int32_t bestArea = 100000000;
-    for (int32_t i = 0; i < modeCount; ++i) {
-        const ModeRecord& m = modeList[i];
+    for (int32_t i = 0; i < state.modeCount; ++i) {
+        const ModeRecord& m = state.modeList[i];
         if (m.width >= width && m.height >= height && m.depth == depth &&
             area(m.width, m.height) < bestArea) {
             bestArea = area(m.width, m.height);
@@ -94,57 +81,57 @@ bool chooseMode(int32_t width, int32_t height, int32_t depth, ModeRecord& chosen
 }
 
 int setFullscreenMode(int32_t width, int32_t height, int32_t depth) {
-    if (!displayReady) return 0;
-    if (backSurface) {
-        backSurface->Release();
-        backSurface = nullptr;
+    if (!state.displayReady) return 0;
+    if (state.backSurface) {
+        state.backSurface->Release();
+        state.backSurface = nullptr;
     }
-    if (primarySurface) {
-        primarySurface->Release();
-        primarySurface = nullptr;
+    if (state.primarySurface) {
+        state.primarySurface->Release();
+        state.primarySurface = nullptr;
     }
     ModeRecord mode{};
     if (!chooseMode(width, height, depth, mode)) return 0;
-    if (directDraw->SetDisplayMode(ddraw::DWORD(mode.width), ddraw::DWORD(mode.height),
-                                   ddraw::DWORD(depth)) != ddraw::DD_OK)
+    if (state.directDraw->SetDisplayMode(ddraw::DWORD(mode.width), ddraw::DWORD(mode.height),
+                                         ddraw::DWORD(depth)) != ddraw::DD_OK)
         return 0;
     ddraw::DDSURFACEDESC desc{};
     desc.dwSize = ddraw::kSurfaceDescSize;
     desc.dwFlags = ddraw::DDSD_CAPS | ddraw::DDSD_BACKBUFFERCOUNT;
     desc.dwBackBufferCount = 1;
     desc.ddsCaps.dwCaps = ddraw::DDSCAPS_PRIMARYSURFACE | ddraw::DDSCAPS_FLIP | ddraw::DDSCAPS_COMPLEX;
-    if (directDraw->CreateSurface(&desc, &primarySurface, nullptr) != ddraw::DD_OK) {
-        primarySurface = nullptr;
+    if (state.directDraw->CreateSurface(&desc, &state.primarySurface, nullptr) != ddraw::DD_OK) {
+        state.primarySurface = nullptr;
         return 0;
     }
     ddraw::DDSCAPS caps{ddraw::DDSCAPS_BACKBUFFER};
-    if (primarySurface->GetAttachedSurface(&caps, &backSurface) != ddraw::DD_OK) {
-        backSurface = nullptr;
+    if (state.primarySurface->GetAttachedSurface(&caps, &state.backSurface) != ddraw::DD_OK) {
+        state.backSurface = nullptr;
         return 0;
     }
-    frameWidth = width;
-    frameHeight = height;
-    clearFrames = 2;
+    state.frameWidth = width;
+    state.frameHeight = height;
+    state.clearFrames = 2;
     return 1;
 }
 
 void releaseDib() {
-    if (dibBitmap) win::DeleteObject(dibBitmap);
-    if (drawDibHandle) drawdib::DrawDibClose(drawDibHandle);
-    dibBitmap = nullptr;
-    dibBits = nullptr;
-    drawDibHandle = nullptr;
+    if (state.dibBitmap) win::DeleteObject(state.dibBitmap);
+    if (state.drawDibHandle) drawdib::DrawDibClose(state.drawDibHandle);
+    state.dibBitmap = nullptr;
+    state.dibBits = nullptr;
+    state.drawDibHandle = nullptr;
 }
 
 int setWindowedMode(int32_t width, int32_t height, int32_t depth) {
     const bool twice = base::settings.doubleSize != 0;
     const int w = twice ? 640 : 320, h = twice ? 400 : 200;
-    win::SetWindowPos(mainWindow, nullptr, 0, 0, win::GetSystemMetrics(win::SM_CXFRAME) + w,
+    win::SetWindowPos(state.mainWindow, nullptr, 0, 0, win::GetSystemMetrics(win::SM_CXFRAME) + w,
                       win::GetSystemMetrics(win::SM_CYCAPTION) + win::GetSystemMetrics(win::SM_CYFRAME) + h,
                       win::SWP_NOMOVE);
     if (base::settings.alwaysOnTop)
-        win::SetWindowPos(mainWindow, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
-    win::HDC dc = win::GetDC(mainWindow);
+        win::SetWindowPos(state.mainWindow, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    win::HDC dc = win::GetDC(state.mainWindow);
     win::BITMAPINFO info{};
     win::BITMAPINFOHEADER& hdr = info.bmiHeader;
     hdr.biSize = 40;
@@ -160,14 +147,14 @@ int setWindowedMode(int32_t width, int32_t height, int32_t depth) {
     hdr.biClrImportant = 0;
     void* bits = nullptr;
     win::HBITMAP bitmap = win::CreateDIBSection(dc, &info, win::DIB_RGB_COLORS, &bits, nullptr, 0);
-    win::ReleaseDC(mainWindow, dc);
+    win::ReleaseDC(state.mainWindow, dc);
     releaseDib();
-    dibHeader = hdr;
-    dibBitmap = bitmap;
-    dibBits = static_cast<uint16_t*>(bits);
-    drawDibHandle = drawdib::DrawDibOpen();
-    frameWidth = width;
-    frameHeight = height;
+    state.dibHeader = hdr;
+    state.dibBitmap = bitmap;
+    state.dibBits = static_cast<uint16_t*>(bits);
+    state.drawDibHandle = drawdib::DrawDibOpen();
+    state.frameWidth = width;
+    state.frameHeight = height;
     return 1;
 }
 
@@ -185,42 +172,42 @@ void createDisplayWindow() {
 
 ddraw::HRESULT addModeRecord(ddraw::DDSURFACEDESC* desc, void*) {
     // Room for kMaxModes records; an adapter that reports more is cut off there.
-    if (!desc || modeCount >= kMaxModes) return ddraw::DDENUMRET_CANCEL;
-    ModeRecord& m = modeList[modeCount];
+    if (!desc || state.modeCount >= kMaxModes) return ddraw::DDENUMRET_CANCEL;
+    ModeRecord& m = state.modeList[state.modeCount];
     m.width = int32_t(desc->dwWidth);
     m.height = int32_t(desc->dwHeight);
     m.depth = int32_t(desc->ddpfPixelFormat.dwRGBBitCount);
     base::debugLog("Found mode. x: %i y: %i depth: %i\n", m.width, m.height, m.depth);
-    modeCount++;
+    state.modeCount++;
     return ddraw::DDENUMRET_OK;
 }
 
 int setDisplayMode(int32_t width, int32_t height, int32_t depth) {
-    if (width == frameWidth && height == frameHeight) return 1;
+    if (width == state.frameWidth && height == state.frameHeight) return 1;
     return base::settings.fullscreen ? setFullscreenMode(width, height, depth)
                                      : setWindowedMode(width, height, depth);
 }
 
 void releaseSurfaces() {
-    if (!base::settings.fullscreen || !displayReady || !primarySurface) return;
-    primarySurface->Release();
-    primarySurface = nullptr;
-    backSurface = nullptr;
+    if (!base::settings.fullscreen || !state.displayReady || !state.primarySurface) return;
+    state.primarySurface->Release();
+    state.primarySurface = nullptr;
+    state.backSurface = nullptr;
 }
 
 void closeDisplay() {
-    if (displayReady) {
+    if (state.displayReady) {
         releaseSurfaces();
-        displayReady = false;
-        if (directDraw) {  // only a full-screen run makes one
-            directDraw->RestoreDisplayMode();
-            directDraw->Release();
-            directDraw = nullptr;
+        state.displayReady = false;
+        if (state.directDraw) {  // only a full-screen run makes one
+            state.directDraw->RestoreDisplayMode();
+            state.directDraw->Release();
+            state.directDraw = nullptr;
         }
     }
     // A full-screen window whose DirectDraw never came up goes as well.
-    if (mainWindow) win::DestroyWindow(mainWindow);
-    mainWindow = nullptr;
+    if (state.mainWindow) win::DestroyWindow(state.mainWindow);
+    state.mainWindow = nullptr;
     // What the run left unread (a late Esc, its quit) must not reach the next run's window,
     // which may even get the same handle.
     win::resetQueue();

@@ -15,20 +15,26 @@ struct ModeRecord {
 };
 constexpr int32_t kMaxModes = 256;
 
-extern win::HWND mainWindow;
-extern bool displayReady;  // createDisplayWindow finished (full-screen: DirectDraw came up)
-extern ddraw::IDirectDraw* directDraw;
-extern ddraw::IDirectDrawSurface* primarySurface;
-extern ddraw::IDirectDrawSurface* backSurface;
-extern int32_t frameWidth;  // size last given to a successful setDisplayMode
-extern int32_t frameHeight;
-extern int32_t clearFrames;  // coming full-screen copies that clear the whole back buffer
-extern int32_t modeCount;
-extern ModeRecord modeList[kMaxModes];
-extern win::BITMAPINFOHEADER dibHeader;
-extern uint16_t* dibBits;
-extern win::HBITMAP dibBitmap;
-extern drawdib::HDRAWDIB drawDibHandle;
+// The display's process-wide state: the run's window, the DirectDraw objects of a full-screen
+// run or the DIB section of a windowed one, the frame's size and the adapter's modes.
+struct State {
+    win::HWND mainWindow = nullptr;
+    bool displayReady = false;  // createDisplayWindow finished (full-screen: DirectDraw came up)
+    ddraw::IDirectDraw* directDraw = nullptr;
+    ddraw::IDirectDrawSurface* primarySurface = nullptr;
+    ddraw::IDirectDrawSurface* backSurface = nullptr;
+    int32_t frameWidth = 0;  // size last given to a successful setDisplayMode
+    int32_t frameHeight = 0;
+    int32_t clearFrames = 0;  // coming full-screen copies that clear the whole back buffer
+    int32_t modeCount = 0;
+    ModeRecord modeList[kMaxModes]{};
+    win::BITMAPINFOHEADER dibHeader{};
+    uint16_t* dibBits = nullptr;
+    win::HBITMAP dibBitmap = nullptr;
+    drawdib::HDRAWDIB drawDibHandle = nullptr;
+};
+
+extern State state;
 
 // A full-screen display can be had: the video backend started (headless: always).
 bool fullscreenAvailable();

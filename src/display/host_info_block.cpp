@@ -14,10 +14,10 @@ bool formatFound = false;
 
 void probeSurface(PixelFormat& f) {
     // Without surfaces (a failed setDisplayMode) the block keeps its last format.
-    if (!primarySurface) return;
+    if (!state.primarySurface) return;
     ddraw::DDPIXELFORMAT pf{};
     pf.dwSize = ddraw::kPixelFormatSize;
-    primarySurface->GetPixelFormat(&pf);
+    state.primarySurface->GetPixelFormat(&pf);
     base::debugLog("Check components: %x %x %x\n", pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask);
     maskToField(pf.dwRBitMask, f.redShift, f.redBits);
     maskToField(pf.dwGBitMask, f.greenShift, f.greenBits);
@@ -25,10 +25,10 @@ void probeSurface(PixelFormat& f) {
 }
 
 base::Block newFrameBuffer() {
-    const uint64_t bytes = uint64_t(uint32_t(frameWidth)) * uint32_t(frameHeight) * 2;
-    if (frameWidth <= 0 || frameHeight <= 0) return 0;
+    const uint64_t bytes = uint64_t(uint32_t(state.frameWidth)) * uint32_t(state.frameHeight) * 2;
+    if (state.frameWidth <= 0 || state.frameHeight <= 0) return 0;
     if (bytes > guest::kSize) {
-        base::debugLog("Frame buffer of %ix%i too large.\n", frameWidth, frameHeight);
+        base::debugLog("Frame buffer of %ix%i too large.\n", state.frameWidth, state.frameHeight);
         return 0;
     }
     return base::allocBlock(uint32_t(bytes));
@@ -51,7 +51,7 @@ void maskToField(uint32_t mask, uint8_t& shift, uint8_t& bits) {
 
 void probePixelFormat() {
     PixelFormat f = currentPixelFormat();
-    formatFound = !base::settings.fullscreen || primarySurface;
+    formatFound = !base::settings.fullscreen || state.primarySurface;
     if (base::settings.fullscreen)
         probeSurface(f);
     else
@@ -62,9 +62,9 @@ void probePixelFormat() {
     guest::store(kInfoFrameBuffer, buffer);
     guest::store(kInfoFrameBuffer2, buffer);
     guest::store(kInfoFrameBuffer3, buffer);
-    guest::store(kInfoPitch, int32_t(uint32_t(frameWidth) * 2));
-    guest::store(kInfoWidth, frameWidth);
-    guest::store(kInfoHeight, frameHeight);
+    guest::store(kInfoPitch, int32_t(uint32_t(state.frameWidth) * 2));
+    guest::store(kInfoWidth, state.frameWidth);
+    guest::store(kInfoHeight, state.frameHeight);
     if (handedOut) base::freeBlock(handedOut);
     handedOut = buffer;
 }

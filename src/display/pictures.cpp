@@ -65,7 +65,7 @@ void showPicture(base::Block block) {
     const uint64_t wanted = uint64_t(uint32_t(p.width)) * uint32_t(p.height) * 2;
     const uint32_t blockSize = guest::rangeSize(block);
     const uint64_t source = blockSize > kPictureHeaderSize ? blockSize - kPictureHeaderSize : 0;
-    const uint64_t frame = uint64_t(uint32_t(frameWidth)) * uint32_t(frameHeight) * 2;
+    const uint64_t frame = uint64_t(uint32_t(state.frameWidth)) * uint32_t(state.frameHeight) * 2;
     const uint32_t n = uint32_t(std::min({wanted, source, frame}));
     if (n < wanted) base::debugLog("Picture of %ix%i shown in part.\n", p.width, p.height);
     const uint8_t* from = guest::ptr(block + kPictureHeaderSize, n);

@@ -17,9 +17,9 @@ namespace {
 // of no pixels reads nothing, so any address will do for it.
 bool currentFrame(Frame& frame) {
     const uint32_t address = currentFrameBuffer();
-    const uint64_t bytes = uint64_t(uint32_t(frameWidth)) * uint32_t(frameHeight) * 2;
-    if (frameWidth == 0 || frameHeight == 0) {
-        frame = Frame{nullptr, frameWidth, frameHeight};
+    const uint64_t bytes = uint64_t(uint32_t(state.frameWidth)) * uint32_t(state.frameHeight) * 2;
+    if (state.frameWidth == 0 || state.frameHeight == 0) {
+        frame = Frame{nullptr, state.frameWidth, state.frameHeight};
         return true;
     }
     const uint8_t* p = bytes && bytes <= guest::kSize ? guest::ptr(address, uint32_t(bytes)) : nullptr;
@@ -27,7 +27,7 @@ bool currentFrame(Frame& frame) {
         base::debugLog("Frame buffer %x out of range, frame dropped.\n", address);
         return false;
     }
-    frame = Frame{reinterpret_cast<const uint16_t*>(p), frameWidth, frameHeight};
+    frame = Frame{reinterpret_cast<const uint16_t*>(p), state.frameWidth, state.frameHeight};
     return true;
 }
 
@@ -36,15 +36,15 @@ bool lockBackSurface(ddraw::DDSURFACEDESC& desc) {
     for (int attempt = 0; attempt < kMaxLockRetries; ++attempt) {
         desc = ddraw::DDSURFACEDESC{};
         desc.dwSize = ddraw::kSurfaceDescSize;
-        ddraw::HRESULT r = backSurface->Lock(nullptr, &desc, 0, nullptr);
+        ddraw::HRESULT r = state.backSurface->Lock(nullptr, &desc, 0, nullptr);
         if (r == ddraw::DD_OK) return true;
         if (r == ddraw::DDERR_SURFACELOST) {
             base::debugLog("Surface Lost\n");
-            if (primarySurface->Restore() != ddraw::DD_OK) {
+            if (state.primarySurface->Restore() != ddraw::DD_OK) {
                 base::debugLog("Restoresurface failed!!\n");
                 return false;
             }
-            clearFrames = 2;
+            state.clearFrames = 2;
             base::debugLog("Surface succesfully restored!\n");
         } else {
             base::debugLog("Still drawing, retrying.\n");
@@ -57,16 +57,16 @@ bool lockBackSurface(ddraw::DDSURFACEDESC& desc) {
 // Gives whether the frame reached the front.
 bool flipPages() {
     for (int attempt = 0; attempt < kMaxLockRetries; ++attempt) {
-        ddraw::HRESULT r = primarySurface->Flip(nullptr, 0);
+        ddraw::HRESULT r = state.primarySurface->Flip(nullptr, 0);
         if (r == ddraw::DD_OK) return true;
         if (r == ddraw::DDERR_WASSTILLDRAWING) continue;
         if (r == ddraw::DDERR_SURFACELOST) {
             base::debugLog("Surface lost (flip)\n");
-            if (primarySurface->Restore() != ddraw::DD_OK) {
+            if (state.primarySurface->Restore() != ddraw::DD_OK) {
                 base::debugLog("Surface could not be restored!\n");
                 return false;
             }
-            clearFrames = 2;
+            state.clearFrames = 2;
             base::debugLog("Surface succesfully restored.\n");
             return false;
         }
@@ -82,7 +82,7 @@ bool presentFullscreen() {
         base::debugLog("Copying but not active!\n");
         return false;
     }
-    if (!primarySurface || !backSurface) {
+    if (!state.primarySurface || !state.backSurface) {
         base::debugLog("No surfaces, frame dropped.\n");
         return false;
     }
@@ -95,24 +95,25 @@ bool presentFullscreen() {
     if (!surface.pixels || surface.width <= 0 || surface.height <= 0 ||
         surface.pitch < std::ptrdiff_t(surface.width) * 2 || surface.pitch % 2) {
         base::debugLog("Locked surface unusable, frame dropped.\n");
-        backSurface->Unlock(desc.lpSurface);
+        state.backSurface->Unlock(desc.lpSurface);
         return false;
     }
-    if ((surface.height == frameHeight && surface.width == frameWidth) ||
+    if ((surface.height == state.frameHeight && surface.width == state.frameWidth) ||
         !base::settings.resizeToFullscreen) {
-        copyCentred(frame, surface, clearFrames != 0);
-        if (clearFrames) clearFrames--;
+        copyCentred(frame, surface, state.clearFrames != 0);
+        if (state.clearFrames) state.clearFrames--;
     } else {
         scaleToSurface(frame, surface);
     }
-    backSurface->Unlock(desc.lpSurface);
+    state.backSurface->Unlock(desc.lpSurface);
     return flipPages();
 }
 
 bool presentWindowed() {
     const bool twice = base::settings.doubleSize != 0;
     const int w = twice ? 640 : 320, h = twice ? 400 : 200;
-    if (!dibBits || dibHeader.biWidth != w || dibHeader.biHeight != h || dibHeader.biBitCount != 16) {
+    if (!state.dibBits || state.dibHeader.biWidth != w || state.dibHeader.biHeight != h ||
+        state.dibHeader.biBitCount != 16) {
         base::debugLog("No DIB section, frame dropped.\n");
         return false;
     }
@@ -123,11 +124,12 @@ bool presentWindowed() {
         base::debugLog("Empty frame, frame dropped.\n");
         return false;
     }
-    fillDib(frame, dibBits, twice);
-    win::HDC dc = win::GetDC(mainWindow);
-    drawdib::DrawDibBegin(drawDibHandle, dc, w, h, &dibHeader, w, h, 0);
-    bool drawn = drawdib::DrawDibDraw(drawDibHandle, dc, 0, 0, w, h, &dibHeader, dibBits, 0, 0, w, h, 0) != 0;
-    win::ReleaseDC(mainWindow, dc);
+    fillDib(frame, state.dibBits, twice);
+    win::HDC dc = win::GetDC(state.mainWindow);
+    drawdib::DrawDibBegin(state.drawDibHandle, dc, w, h, &state.dibHeader, w, h, 0);
+    bool drawn = drawdib::DrawDibDraw(state.drawDibHandle, dc, 0, 0, w, h, &state.dibHeader, state.dibBits, 0,
+                                      0, w, h, 0) != 0;
+    win::ReleaseDC(state.mainWindow, dc);
     return drawn;
 }
 
@@ -138,7 +140,7 @@ void presentFrame() {
     bool shown = base::settings.fullscreen ? presentFullscreen() : presentWindowed();
     if (!shown) return;
     logPresent(currentFrameBuffer());
-    base::noteFramePresented(display::mainWindow);
+    base::noteFramePresented(display::state.mainWindow);
 }
 
 }  // namespace display

@@ -1,6 +1,6 @@
 #pragma once
 // Process options from the command line that choose and tune the platform stand-ins.
-// They live for the process; the Settings flags of the dialog are separate (shell/settings.h).
+// They live for the process; the Settings flags of the dialog are separate (base/settings.h).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -11,11 +11,7 @@
 
 namespace runtime {
 
-uint32_t clockBase = 0;
-int32_t clockRate = 70;
-int32_t lastTicks = 0;
-uint32_t pauseStart = 0;
-bool clockPaused = false;
+ClockState clockState;
 
 int32_t tickCounter() {
     int32_t value = 0;
@@ -37,16 +33,16 @@ uint8_t musicRow() {
     return value;
 }
 
-int32_t elapsedMs() { return int32_t(platform::timeGetTime() - clockBase); }
+int32_t elapsedMs() { return int32_t(platform::timeGetTime() - clockState.base); }
 
 void updateClock() {
     int32_t e = elapsedMs();
-    int32_t period = 1000 / clockRate;
+    int32_t period = 1000 / clockState.rate;
     int32_t t = e / period;
-    if (t != lastTicks) {
+    if (t != clockState.lastTicks) {
         // Two's-complement wrap, as the counter's 32-bit arithmetic has it.
-        setTickCounter(int32_t(uint32_t(tickCounter()) + (uint32_t(t) - uint32_t(lastTicks))));
-        lastTicks = t;
+        setTickCounter(int32_t(uint32_t(tickCounter()) + (uint32_t(t) - uint32_t(clockState.lastTicks))));
+        clockState.lastTicks = t;
     }
     uint8_t position[2] = {0, 0};
     if (sound::musicPlaying) {
@@ -61,15 +57,15 @@ void updateClock() {
 }
 
 void pauseClock() {
-    pauseStart = platform::timeGetTime();
-    clockPaused = true;
+    clockState.pauseStart = platform::timeGetTime();
+    clockState.paused = true;
 }
 
 void resumeClock() {
-    if (!clockPaused) return;
-    clockBase += platform::timeGetTime() - pauseStart;
-    if (int32_t(clockBase) < 0) clockBase = 0;
-    clockPaused = false;
+    if (!clockState.paused) return;
+    clockState.base += platform::timeGetTime() - clockState.pauseStart;
+    if (int32_t(clockState.base) < 0) clockState.base = 0;
+    clockState.paused = false;
 }
 
 namespace {

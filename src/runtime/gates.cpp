@@ -15,7 +15,7 @@ uint32_t lastAllocation = 0;
 namespace {
 uint32_t musicRequest(const sandbox::GateCall& call) {
     if (call.eax == kMusicPlayRequest) {
-        clockRate = 140;  // until the next run sets 70 again
+        clockState.rate = 140;  // until the next run sets 70 again
         sound::playModuleBytes(call.esi, call.ecx, quitWaiting);
         return call.eax;
     }

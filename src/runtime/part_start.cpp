@@ -93,8 +93,8 @@ void releasePart(base::Block image, base::Block stack) {
 bool abortPending() { return leavePart; }
 
 bool quitWaiting() {
-    base::checkQuitLimits(display::mainWindow);
-    return win::QueueHolds(display::mainWindow, isQuitRequest);
+    base::checkQuitLimits(display::state.mainWindow);
+    return win::QueueHolds(display::state.mainWindow, isQuitRequest);
 }
 
 void abortRun() {

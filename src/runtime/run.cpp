@@ -83,7 +83,7 @@ bool performOperation(int32_t length) {
 
 void probeStartModes() {
     display::switchFrame(800, 600, "Checking hires 800*600.\n");
-    clockRate = 70;
+    clockState.rate = 70;
     display::pictureFormat = display::currentPixelFormat();
     // Without a surface a probe writes no format of its own: the first probe that found one
     // gives the pictures' format.

@@ -17,7 +17,7 @@ extern bool aborted;
 
 RunOutcome runDemo();  // the dialog loop ignores the outcome; --run maps it to an exit code
 
-// The three start probes, 800 x 600, 640 x 480 and 320 x 200; sets clockRate to 70 and
+// The three start probes, 800 x 600, 640 x 480 and 320 x 200; sets clockState.rate to 70 and
 // pictureFormat.
 void probeStartModes();
 

@@ -11,7 +11,7 @@ const char kCaption[] = "Korvanel Error";
 }
 
 void showErrorBox(const char* text) {
-    win::HWND owner = win::isWindow(display::mainWindow) ? display::mainWindow : nullptr;
+    win::HWND owner = win::isWindow(display::state.mainWindow) ? display::state.mainWindow : nullptr;
     win::MessageBoxA(owner, text, kCaption, win::MB_OK);
 }
 

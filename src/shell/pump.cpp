@@ -10,12 +10,12 @@
 namespace shell {
 
 void pumpMessages() {
-    base::checkQuitLimits(display::mainWindow);
+    base::checkQuitLimits(display::state.mainWindow);
     win::MSG msg{};
     for (;;) {
         if (runtime::abortPending()) return;
-        while (win::PeekMessageA(&msg, display::mainWindow, 0, 0, win::PM_NOREMOVE)) {
-            if (!win::GetMessageA(&msg, display::mainWindow, 0, 0)) {
+        while (win::PeekMessageA(&msg, display::state.mainWindow, 0, 0, win::PM_NOREMOVE)) {
+            if (!win::GetMessageA(&msg, display::state.mainWindow, 0, 0)) {
                 runtime::abortRun();
                 if (runtime::abortPending()) return;
                 continue;

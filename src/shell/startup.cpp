@@ -31,8 +31,8 @@ namespace {
 void playOneRun(runtime::RunOutcome* outcome) {
     platform::catchTermination();
     if (base::settings.saveDebugFile) base::debugLogOpen();
-    display::frameWidth = 0;
-    display::frameHeight = 0;
+    display::state.frameWidth = 0;
+    display::state.frameHeight = 0;
     runtime::RunOutcome result = runtime::runDemo();
     endPause();
     if (outcome) *outcome = result;
@@ -56,7 +56,7 @@ int exitCodeOf(runtime::RunOutcome outcome) {
 void startUp() {
     backends::installBackend(backends::chosenBackend());
     base::ddrawAvailable = display::fullscreenAvailable();
-    runtime::clockBase = 0;
+    runtime::clockState.base = 0;
     runtime::setHooks({pumpMessages});
     sound::setConfigEditor(editKitConfig);
     base::setErrorSink(showErrorBox);

@@ -29,7 +29,7 @@ struct DisplayFixture : testing::Test {
         backends::installBackend(backends::headlessBackend);
         ddraw::testing::reset();
         base::appActive = true;
-        display::frameWidth = display::frameHeight = 0;
+        display::state.frameWidth = display::state.frameHeight = 0;
         win::WNDCLASSA wc{};
         wc.lpfnWndProc = win::DefWindowProcA;
         wc.lpszClassName = "KORVANEL";
@@ -54,8 +54,9 @@ struct DisplayFixture : testing::Test {
     }
 
     static uint16_t* framePixels() {
-        return reinterpret_cast<uint16_t*>(guest::ptr(
-            display::currentFrameBuffer(), uint32_t(display::frameWidth * display::frameHeight * 2)));
+        return reinterpret_cast<uint16_t*>(
+            guest::ptr(display::currentFrameBuffer(),
+                       uint32_t(display::state.frameWidth * display::state.frameHeight * 2)));
     }
 
     // Lines written since the last call.

@@ -15,8 +15,8 @@ using testing_support::readPng;
 // Red top row, blue everywhere else, in the layout of the block.
 void paint(uint16_t red, uint16_t blue) {
     uint16_t* p = DisplayFixture::framePixels();
-    for (int i = 0; i < display::frameWidth * display::frameHeight; ++i)
-        p[i] = i < display::frameWidth ? red : blue;
+    for (int i = 0; i < display::state.frameWidth * display::state.frameHeight; ++i)
+        p[i] = i < display::state.frameWidth ? red : blue;
 }
 
 struct DumpCase {

@@ -24,15 +24,15 @@ TEST_P(ModeSearch, SetsTheChosenModeAndKeepsTheRequestedFrameSize) {
     EXPECT_EQ(ddraw::testing::modeWidth(), c.modeW);
     EXPECT_EQ(ddraw::testing::modeHeight(), c.modeH);
     if (c.expectResult) {
-        EXPECT_EQ(display::frameWidth, c.w);
-        EXPECT_EQ(display::frameHeight, c.h);
-        EXPECT_EQ(display::clearFrames, 2);
-        ASSERT_NE(display::backSurface, nullptr);
+        EXPECT_EQ(display::state.frameWidth, c.w);
+        EXPECT_EQ(display::state.frameHeight, c.h);
+        EXPECT_EQ(display::state.clearFrames, 2);
+        ASSERT_NE(display::state.backSurface, nullptr);
         EXPECT_EQ(ddraw::testing::back().width, c.modeW);
     } else {
-        EXPECT_EQ(display::frameWidth, 0);
-        EXPECT_EQ(display::primarySurface, nullptr);
-        EXPECT_EQ(display::backSurface, nullptr);
+        EXPECT_EQ(display::state.frameWidth, 0);
+        EXPECT_EQ(display::state.primarySurface, nullptr);
+        EXPECT_EQ(display::state.backSurface, nullptr);
     }
 }
 
@@ -55,38 +55,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModeSearch,
 
 TEST_F(DisplayFixture, EveryReportedModeIsListedAndLogged) {
     start(true, "320x200x16,640x480x32");
-    EXPECT_TRUE(display::displayReady);
-    ASSERT_EQ(display::modeCount, 2);
-    EXPECT_EQ(display::modeList[1].width, 640);
-    EXPECT_EQ(display::modeList[1].depth, 32);
+    EXPECT_TRUE(display::state.displayReady);
+    ASSERT_EQ(display::state.modeCount, 2);
+    EXPECT_EQ(display::state.modeList[1].width, 640);
+    EXPECT_EQ(display::state.modeList[1].depth, 32);
     EXPECT_EQ(newLog(), "Found mode. x: 320 y: 200 depth: 16\nFound mode. x: 640 y: 480 depth: 32\n");
     EXPECT_TRUE(win::cursorHidden());
 }
 
 TEST_F(DisplayFixture, TheClassicListHoldsEveryOldModeAtBothDepths) {
     start(true);
-    EXPECT_EQ(display::modeCount, 18);
-    EXPECT_EQ(display::modeList[0].width, 320);
-    EXPECT_EQ(display::modeList[17].width, 1280);
-    EXPECT_EQ(display::modeList[17].depth, 32);
+    EXPECT_EQ(display::state.modeCount, 18);
+    EXPECT_EQ(display::state.modeList[0].width, 320);
+    EXPECT_EQ(display::state.modeList[17].width, 1280);
+    EXPECT_EQ(display::state.modeList[17].depth, 32);
 }
 
 TEST_F(DisplayFixture, NoMoreThan256ModesAreStored) {
     std::string modes;
     for (int i = 0; i < 300; ++i) modes += std::to_string(320 + i) + "x200x16,";
     start(true, modes.c_str());
-    EXPECT_EQ(display::modeCount, 256);
-    EXPECT_EQ(display::modeList[255].width, 320 + 255);
+    EXPECT_EQ(display::state.modeCount, 256);
+    EXPECT_EQ(display::state.modeList[255].width, 320 + 255);
 }
 
 TEST_F(DisplayFixture, TheCurrentFrameSizeReturnsAtOnceWhateverTheDepth) {
     start(true, "320x200x16,640x480x16");
     ASSERT_EQ(display::setDisplayMode(320, 200, 16), 1);
     const int calls = ddraw::testing::callCount(Call::SetDisplayMode);
-    display::clearFrames = 0;
+    display::state.clearFrames = 0;
     EXPECT_EQ(display::setDisplayMode(320, 200, 32), 1);
     EXPECT_EQ(ddraw::testing::callCount(Call::SetDisplayMode), calls);
-    EXPECT_EQ(display::clearFrames, 0);
+    EXPECT_EQ(display::state.clearFrames, 0);
 }
 
 TEST_F(DisplayFixture, AFailedStepKeepsTheOldFrameSizeSoTheSameRequestTriesAgain) {
@@ -95,35 +95,35 @@ TEST_F(DisplayFixture, AFailedStepKeepsTheOldFrameSizeSoTheSameRequestTriesAgain
     for (Call step : {Call::SetDisplayMode, Call::CreateSurface, Call::GetAttachedSurface}) {
         ddraw::testing::failNext(step, ddraw::DDERR_GENERIC);
         EXPECT_EQ(display::setDisplayMode(640, 480, 16), 0);
-        EXPECT_EQ(display::frameWidth, 320);
-        EXPECT_EQ(display::frameHeight, 200);
-        EXPECT_EQ(display::backSurface, nullptr);
+        EXPECT_EQ(display::state.frameWidth, 320);
+        EXPECT_EQ(display::state.frameHeight, 200);
+        EXPECT_EQ(display::state.backSurface, nullptr);
     }
     EXPECT_EQ(display::setDisplayMode(640, 480, 16), 1);
-    EXPECT_EQ(display::frameWidth, 640);
+    EXPECT_EQ(display::state.frameWidth, 640);
 }
 
 TEST_F(DisplayFixture, WithoutDirectDrawEveryFullscreenModeFails) {
     ddraw::testing::failNext(Call::DirectDrawCreate, ddraw::DDERR_GENERIC);
     start(true, "320x200x16");
     EXPECT_EQ(newLog(), "DirectDrawCreate failed!\n");
-    EXPECT_FALSE(display::displayReady);
-    EXPECT_NE(display::mainWindow, nullptr);
+    EXPECT_FALSE(display::state.displayReady);
+    EXPECT_NE(display::state.mainWindow, nullptr);
     EXPECT_EQ(display::setDisplayMode(320, 200, 16), 0);
     display::probePixelFormat();  // without surfaces: nothing to ask, still a frame buffer
     display::presentFrame();
     display::closeDisplay();
-    EXPECT_EQ(display::mainWindow, nullptr);
+    EXPECT_EQ(display::state.mainWindow, nullptr);
 }
 
 TEST_F(DisplayFixture, TheFullscreenWindowIsAPopupAtTheOldPlace) {
     start(true, "320x200x16");
-    ASSERT_NE(display::mainWindow, nullptr);
-    EXPECT_EQ(display::mainWindow->style, win::WS_POPUP);
-    EXPECT_EQ(display::mainWindow->x, 200);
-    EXPECT_EQ(display::mainWindow->width, 326);
-    EXPECT_EQ(display::mainWindow->height, 225);
-    EXPECT_TRUE(display::mainWindow->visible);
+    ASSERT_NE(display::state.mainWindow, nullptr);
+    EXPECT_EQ(display::state.mainWindow->style, win::WS_POPUP);
+    EXPECT_EQ(display::state.mainWindow->x, 200);
+    EXPECT_EQ(display::state.mainWindow->width, 326);
+    EXPECT_EQ(display::state.mainWindow->height, 225);
+    EXPECT_TRUE(display::state.mainWindow->visible);
 }
 
 struct WindowCase {
@@ -138,32 +138,32 @@ TEST_P(WindowedMode, ResizesToTheDibAndMakesANewOneForEveryRequest) {
     base::settings.doubleSize = c.twice;
     base::settings.alwaysOnTop = c.onTop;
     start(false);
-    ASSERT_NE(display::mainWindow, nullptr);
-    EXPECT_EQ(display::mainWindow->width, c.createdW);
-    EXPECT_EQ(display::mainWindow->height, c.createdH);
-    EXPECT_EQ(display::mainWindow->style, win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX);
+    ASSERT_NE(display::state.mainWindow, nullptr);
+    EXPECT_EQ(display::state.mainWindow->width, c.createdW);
+    EXPECT_EQ(display::state.mainWindow->height, c.createdH);
+    EXPECT_EQ(display::state.mainWindow->style, win::WS_CAPTION | win::WS_SYSMENU | win::WS_MINIMIZEBOX);
     ASSERT_EQ(display::setDisplayMode(320, 200, 16), 1);
-    const uint16_t* first = display::dibBits;
+    const uint16_t* first = display::state.dibBits;
     ASSERT_EQ(display::setDisplayMode(640, 480, 16), 1);
-    EXPECT_EQ(display::frameWidth, 640);
-    EXPECT_EQ(display::frameHeight, 480);
-    EXPECT_EQ(display::mainWindow->width, c.dibW);  // no frame metrics: outer = client
-    EXPECT_EQ(display::mainWindow->height, c.dibH);
-    EXPECT_EQ(display::mainWindow->topmost, c.onTop);
-    EXPECT_EQ(display::dibHeader.biSize, 40u);
-    EXPECT_EQ(display::dibHeader.biWidth, c.dibW);
-    EXPECT_EQ(display::dibHeader.biHeight, c.dibH);
-    EXPECT_EQ(display::dibHeader.biBitCount, 16);
-    EXPECT_EQ(display::dibHeader.biCompression, win::BI_RGB);
-    EXPECT_EQ(display::dibHeader.biXPelsPerMeter, 1024 * 1000 / 271);
-    EXPECT_NE(display::dibBits, nullptr);
-    EXPECT_NE(display::dibBits, first);
+    EXPECT_EQ(display::state.frameWidth, 640);
+    EXPECT_EQ(display::state.frameHeight, 480);
+    EXPECT_EQ(display::state.mainWindow->width, c.dibW);  // no frame metrics: outer = client
+    EXPECT_EQ(display::state.mainWindow->height, c.dibH);
+    EXPECT_EQ(display::state.mainWindow->topmost, c.onTop);
+    EXPECT_EQ(display::state.dibHeader.biSize, 40u);
+    EXPECT_EQ(display::state.dibHeader.biWidth, c.dibW);
+    EXPECT_EQ(display::state.dibHeader.biHeight, c.dibH);
+    EXPECT_EQ(display::state.dibHeader.biBitCount, 16);
+    EXPECT_EQ(display::state.dibHeader.biCompression, win::BI_RGB);
+    EXPECT_EQ(display::state.dibHeader.biXPelsPerMeter, 1024 * 1000 / 271);
+    EXPECT_NE(display::state.dibBits, nullptr);
+    EXPECT_NE(display::state.dibBits, first);
     EXPECT_EQ(win::liveBitmaps(), 1);  // the earlier section is gone
     EXPECT_EQ(drawdib::liveHandles(), 1);
     display::closeDisplay();
     EXPECT_EQ(win::liveBitmaps(), 0);
     EXPECT_EQ(drawdib::liveHandles(), 0);
-    EXPECT_FALSE(display::displayReady);
+    EXPECT_FALSE(display::state.displayReady);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowedMode,
@@ -174,19 +174,19 @@ TEST_F(DisplayFixture, CloseDisplayGivesDirectDrawBackSoTheNextRunGetsIt) {
     start(true, "320x200x16");
     ASSERT_EQ(display::setDisplayMode(320, 200, 16), 1);
     display::closeDisplay();
-    EXPECT_EQ(display::directDraw, nullptr);
-    EXPECT_EQ(display::primarySurface, nullptr);
-    EXPECT_EQ(display::mainWindow, nullptr);
-    display::frameWidth = display::frameHeight = 0;
+    EXPECT_EQ(display::state.directDraw, nullptr);
+    EXPECT_EQ(display::state.primarySurface, nullptr);
+    EXPECT_EQ(display::state.mainWindow, nullptr);
+    display::state.frameWidth = display::state.frameHeight = 0;
     start(true, "320x200x16");
-    EXPECT_TRUE(display::displayReady);
+    EXPECT_TRUE(display::state.displayReady);
     EXPECT_EQ(display::setDisplayMode(320, 200, 16), 1);
 }
 
 TEST_F(DisplayFixture, AShownWindowBecomesTheActiveOne) {
     start(false);
     win::MSG msg{};
-    ASSERT_TRUE(win::PeekMessageA(&msg, display::mainWindow, 0, 0, win::PM_REMOVE));
+    ASSERT_TRUE(win::PeekMessageA(&msg, display::state.mainWindow, 0, 0, win::PM_REMOVE));
     EXPECT_EQ(msg.message, win::WM_ACTIVATEAPP);
     EXPECT_EQ(msg.wParam, 1u);
 }

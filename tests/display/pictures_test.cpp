@@ -128,13 +128,13 @@ TEST_F(PictureFixture, APictureIsConvertedPushedAndShownAtItsOwnSize) {
     EXPECT_EQ(pixels[3], 0x0401);  // green 1 of 6 bits is 0 of 5
 
     runtime::popItem();
-    EXPECT_EQ(display::frameWidth, 320);
-    EXPECT_EQ(display::frameHeight, 200);
+    EXPECT_EQ(display::state.frameWidth, 320);
+    EXPECT_EQ(display::state.frameHeight, 200);
     EXPECT_EQ(guest::rangeSize(item.block), 0u);  // freed
     const uint16_t* frame = display_test::DisplayFixture::framePixels();
     EXPECT_EQ(frame[0], 0x7C00);
     EXPECT_EQ(frame[3], 0x0401);
-    EXPECT_EQ(display::dibBits[199 * 320 + 1], 0x03E0);  // the top row, on screen
+    EXPECT_EQ(display::state.dibBits[199 * 320 + 1], 0x03E0);  // the top row, on screen
     EXPECT_NE(newLog().find("Initialising screen...\n"), std::string::npos);
 }
 
@@ -150,7 +150,7 @@ TEST_F(PictureFixture, TwoPicturesAreShownLastLoadedFirst) {
     runtime::loadPictureItem(1);
     runtime::loadPictureItem(2);
     runtime::popItem();
-    EXPECT_EQ(display::frameWidth, 640);
+    EXPECT_EQ(display::state.frameWidth, 640);
     int32_t pitch = 0;
     guest::load(display::kInfoPitch, pitch);
     EXPECT_EQ(pitch, 1280);
@@ -158,7 +158,7 @@ TEST_F(PictureFixture, TwoPicturesAreShownLastLoadedFirst) {
     EXPECT_EQ(front.width, 640);
     EXPECT_EQ(front.at(10, 3), 0x6B4D);  // grey 104 in 5-6-5
     runtime::popItem();
-    EXPECT_EQ(display::frameWidth, 320);
+    EXPECT_EQ(display::state.frameWidth, 320);
 }
 
 TEST_F(PictureFixture, AHeaderAskingForMorePixelsThanTheEntryHoldsShowsWhatIsThere) {
@@ -207,7 +207,7 @@ TEST_F(DisplayFixture, APictureLargerThanAFrameThatCouldNotBeSetIsCut) {
     std::fill(p + 32, p + 32 + 640 * 480 * 2, 0x11);
     newLog();
     display::showPicture(block);
-    EXPECT_EQ(display::frameWidth, 320);
+    EXPECT_EQ(display::state.frameWidth, 320);
     EXPECT_NE(newLog().find("Picture of 640x480 shown in part.\n"), std::string::npos);
     EXPECT_EQ(framePixels()[199 * 320 + 319], 0x1111);
 }

@@ -30,13 +30,13 @@ TEST_P(PresentFailure, LogsAndShowsOrDropsTheFrame) {
     const FailureCase& c = GetParam();
     start(true, "320x200x16");
     frame(320, 200);
-    display::clearFrames = 0;
+    display::state.clearFrames = 0;
     for (const Scripted& s : c.script) ddraw::testing::failNext(s.call, s.result, s.times);
     newLog();
     display::presentFrame();
     EXPECT_EQ(newLog(), c.log);
     EXPECT_EQ(ddraw::testing::front().at(5, 5) == pattern(5, 5), c.shown);
-    EXPECT_EQ(display::clearFrames, c.clearFramesAfter);
+    EXPECT_EQ(display::state.clearFrames, c.clearFramesAfter);
 }
 
 const ddraw::HRESULT kLost = ddraw::DDERR_SURFACELOST;
@@ -94,14 +94,14 @@ TEST_F(DisplayFixture, SurfacesLostWithTheFullScreenComeBackOnTheNextPresent) {
     frame(320, 200);
     display::presentFrame();
     display::presentFrame();
-    EXPECT_EQ(display::clearFrames, 0);
+    EXPECT_EQ(display::state.clearFrames, 0);
     headless::takeFullscreenAway();
     ASSERT_TRUE(ddraw::testing::lost());
     newLog();
     display::presentFrame();
     EXPECT_EQ(newLog(), "Surface Lost\nSurface succesfully restored!\n");
     EXPECT_FALSE(ddraw::testing::lost());
-    EXPECT_EQ(display::clearFrames, 1);
+    EXPECT_EQ(display::state.clearFrames, 1);
     EXPECT_EQ(ddraw::testing::front().at(160, 140), pattern(0, 0));
 }
 
@@ -116,7 +116,7 @@ TEST_F(DisplayFixture, APresentWithoutSurfacesTouchesNothing) {
 
 TEST_F(DisplayFixture, AFrameBufferAddressAPartOverwroteDropsTheFrame) {
     for (bool full : {true, false}) {
-        display::frameWidth = display::frameHeight = 0;
+        display::state.frameWidth = display::state.frameHeight = 0;
         start(full, "320x200x16");
         frame(320, 200);
         guest::store(display::kInfoFrameBuffer, uint32_t(0xFFFFFF00u));

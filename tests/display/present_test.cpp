@@ -69,7 +69,7 @@ TEST_P(FullscreenPresent, EverySurfacePixelShowsItsFramePixel) {
     }
     const bool copyPath = !c.resize ||
                           (ddraw::testing::modeWidth() == c.fw && ddraw::testing::modeHeight() == c.fh);
-    EXPECT_EQ(display::clearFrames, copyPath ? 0 : 2);  // only copies count it down
+    EXPECT_EQ(display::state.clearFrames, copyPath ? 0 : 2);  // only copies count it down
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,14 +137,14 @@ TEST_P(WindowedPresent, EveryDibPixelShowsItsFramePixel) {
     ASSERT_EQ(drawdib::lastDraw().count, draws + 1);
     const int w = c.twice ? 640 : 320, h = c.twice ? 400 : 200;
     ASSERT_EQ(drawdib::lastDraw().width, w);
-    ASSERT_EQ(drawdib::lastDraw().bits, display::dibBits);
+    ASSERT_EQ(drawdib::lastDraw().bits, display::state.dibBits);
     int wrong = 0;
     for (int r = 0; r < h && wrong < 5; ++r)
         for (int x = 0; x < w && wrong < 5; ++x) {
             const int want = windowed(x, r, c.fw, c.fh, c.twice);
-            if (display::dibBits[r * w + x] != want) {
-                ADD_FAILURE() << "memory row " << r << " column " << x << ": " << display::dibBits[r * w + x]
-                              << " want " << want;
+            if (display::state.dibBits[r * w + x] != want) {
+                ADD_FAILURE() << "memory row " << r << " column " << x << ": "
+                              << display::state.dibBits[r * w + x] << " want " << want;
                 ++wrong;
             }
         }
@@ -164,9 +164,9 @@ TEST_F(DisplayFixture, WindowedRowsAreStoredBottomUp) {
     start(false);
     frame(640, 480);
     display::presentFrame();
-    EXPECT_EQ(display::dibBits[0], pattern(0, 479));
-    EXPECT_EQ(display::dibBits[199 * 320], pattern(0, 1));
-    EXPECT_EQ(display::dibBits[5], pattern(10, 479));
+    EXPECT_EQ(display::state.dibBits[0], pattern(0, 479));
+    EXPECT_EQ(display::state.dibBits[199 * 320], pattern(0, 1));
+    EXPECT_EQ(display::state.dibBits[5], pattern(10, 479));
 }
 
 TEST_F(DisplayFixture, TheDoubledFramesBottomRowFillsTheBottomTwoRows) {
@@ -174,9 +174,9 @@ TEST_F(DisplayFixture, TheDoubledFramesBottomRowFillsTheBottomTwoRows) {
     start(false);
     frame(320, 200);
     display::presentFrame();
-    EXPECT_EQ(display::dibBits[0], pattern(0, 199));
-    EXPECT_EQ(display::dibBits[640 + 3], pattern(1, 199));
-    EXPECT_EQ(display::dibBits[399 * 640 + 639], pattern(319, 0));
+    EXPECT_EQ(display::state.dibBits[0], pattern(0, 199));
+    EXPECT_EQ(display::state.dibBits[640 + 3], pattern(1, 199));
+    EXPECT_EQ(display::state.dibBits[399 * 640 + 639], pattern(319, 0));
 }
 
 TEST_F(DisplayFixture, InactiveFullscreenDrawsNothingButAWindowStillDraws) {
@@ -190,7 +190,7 @@ TEST_F(DisplayFixture, InactiveFullscreenDrawsNothingButAWindowStillDraws) {
     EXPECT_EQ(ddraw::testing::front().at(0, 0), 0);
     display::closeDisplay();
 
-    display::frameWidth = display::frameHeight = 0;
+    display::state.frameWidth = display::state.frameHeight = 0;
     start(false);
     frame(320, 200);
     const int draws = drawdib::lastDraw().count;
@@ -215,9 +215,9 @@ TEST_P(EmptyFullscreenFrame, IsClearedAndFlipped) {
     frame(320, 200);
     display::presentFrame();
     ASSERT_NE(ddraw::testing::front().at(5, 5), 0);
-    display::clearFrames = 1;
-    display::frameWidth = c.width;
-    display::frameHeight = c.height;
+    display::state.clearFrames = 1;
+    display::state.frameWidth = c.width;
+    display::state.frameHeight = c.height;
     guest::store(display::kInfoFrameBuffer, uint32_t(0xFFFFFF00u));  // never read
     const int flips = ddraw::testing::callCount(ddraw::testing::Call::Flip);
     newLog();

@@ -19,8 +19,8 @@ struct SdlWindow : DisplayFixture {
         platform::options.headless = false;
         backends::installBackend(backends::desktopBackend);
         start(false);
-        ASSERT_NE(display::mainWindow, nullptr);
-        ASSERT_NE(display::mainWindow->backend, nullptr) << "no SDL window";
+        ASSERT_NE(display::state.mainWindow, nullptr);
+        ASSERT_NE(display::state.mainWindow->backend, nullptr) << "no SDL window";
         drain();
     }
     static std::vector<win::MSG> drain() {
@@ -60,7 +60,7 @@ TEST_P(Keys, BecomeKeyMessagesWithVirtualKeyCodes) {
     push(key(SDL_KEYDOWN, c.sym, c.mod));
     std::vector<win::MSG> got = drain();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].hwnd, display::mainWindow);
+    EXPECT_EQ(got[0].hwnd, display::state.mainWindow);
     EXPECT_EQ(got[0].message, c.message);
     EXPECT_EQ(got[0].wParam, c.vk);
 }
@@ -113,15 +113,15 @@ TEST_F(SdlWindow, TheCloseBoxFocusAndPointerBecomeTheirMessages) {
     EXPECT_EQ(got[2].message, win::WM_ACTIVATEAPP);
     EXPECT_EQ(got[2].wParam, 1u);
     EXPECT_EQ(got[3].message, win::WM_SETCURSOR);
-    EXPECT_EQ(got[3].wParam, win::WPARAM(display::mainWindow));
+    EXPECT_EQ(got[3].wParam, win::WPARAM(display::state.mainWindow));
 }
 
 TEST_F(SdlWindow, ThePictureGoesToTheWindowAndTheClientAreaIsTheDib) {
     display::setDisplayMode(320, 200, 16);
     display::probePixelFormat();
     display::presentFrame();
-    EXPECT_EQ(display::mainWindow->width, 320);
-    EXPECT_EQ(display::mainWindow->height, 200);
+    EXPECT_EQ(display::state.mainWindow->width, 320);
+    EXPECT_EQ(display::state.mainWindow->height, 200);
     EXPECT_EQ(drawdib::lastDraw().count, 1);
 }
 
@@ -182,7 +182,7 @@ TEST_F(SdlWindow, F12SavesThePictureShownAndAltEnterTogglesTheWholeScreen) {
     }
     EXPECT_EQ(files, 1);
 
-    const sdl::View* view = sdl::viewOf(display::mainWindow);
+    const sdl::View* view = sdl::viewOf(display::state.mainWindow);
     ASSERT_NE(view, nullptr);
     for (bool whole : {true, false, true}) {
         push(key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
@@ -192,9 +192,9 @@ TEST_F(SdlWindow, F12SavesThePictureShownAndAltEnterTogglesTheWholeScreen) {
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), whole ? SDL_DISABLE : SDL_ENABLE);
     }
     // Only the presentation changed: the frame, the DIB and the window record are as they were.
-    EXPECT_EQ(display::frameWidth, 320);
-    EXPECT_EQ(display::mainWindow->width, 320);
-    EXPECT_EQ(display::mainWindow->height, 200);
+    EXPECT_EQ(display::state.frameWidth, 320);
+    EXPECT_EQ(display::state.mainWindow->width, 320);
+    EXPECT_EQ(display::state.mainWindow->height, 200);
     std::filesystem::remove_all(pictures);
     unsetenv("XDG_PICTURES_DIR");
 }
@@ -205,7 +205,7 @@ struct SdlFullscreen : SdlWindow {
         platform::options.headless = false;
         backends::installBackend(backends::desktopBackend);
         start(true, "320x200x16");
-        ASSERT_TRUE(display::displayReady);
+        ASSERT_TRUE(display::state.displayReady);
         ASSERT_EQ(display::setDisplayMode(320, 200, 16), 1);
         display::probePixelFormat();
         drain();

@@ -203,7 +203,7 @@ TEST_F(RealWindow, WindowScaleTwoMakesTheWindowTwiceAsLarge) {
 TEST_F(RealWindow, FullscreenFillsTheScreenInFourByThree) {
     base::settings.fullscreen = 1;
     display::createDisplayWindow();
-    ASSERT_TRUE(display::displayReady);
+    ASSERT_TRUE(display::state.displayReady);
     show(false);
     std::string first;
     EXPECT_EQ(fullscreenMismatches(screenshot(), first), 0) << first;
@@ -251,7 +251,7 @@ protected:
 
     Screen shownBy(platform::Scaler scaler, int w, int h) {
         display::closeDisplay();
-        display::frameWidth = display::frameHeight = 0;
+        display::state.frameWidth = display::state.frameHeight = 0;
         platform::options.scaler = scaler;
         display::createDisplayWindow();
         if (display::setDisplayMode(w, h, 16) != 1) return {};

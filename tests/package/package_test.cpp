@@ -56,8 +56,16 @@ TEST_F(Package, ItHoldsTheProgramsTheDesktopFilesAndTheSample) {
           "share/mime/packages/korvanel.xml", "share/thumbnailers/korvanel.thumbnailer",
           "share/metainfo/" KORVANEL_APP_ID ".metainfo.xml", "share/icons/hicolor/scalable/apps/korvanel.svg",
           "share/icons/hicolor/scalable/mimetypes/application-x-korvanel-demo.svg",
-          "share/icons/hicolor/48x48/apps/korvanel.png", "share/man/man1/korvanel.1"})
+          "share/icons/hicolor/48x48/apps/korvanel.png", "share/man/man1/korvanel.1",
+          "share/man/man1/korvanel-thumbnailer.1"})
         EXPECT_TRUE(fs::is_regular_file(root / "usr" / file)) << file;
+    // A manual page for every program, which man reads without a warning.
+    for (const auto& program : fs::directory_iterator(root / "usr/bin")) {
+        const fs::path page = root / "usr/share/man/man1" / (program.path().filename().string() + ".1");
+        Result man = runCommand("MANWIDTH=80 man --warnings -l " + shellWord(page) + " >/dev/null");
+        EXPECT_EQ(man.status, 0) << page;
+        EXPECT_EQ(man.out, "") << page;
+    }
     // The caches are the target system's to make (its triggers), never shipped.
     for (const char* cache : {"share/mime/mime.cache", "share/applications/mimeinfo.cache",
                               "share/icons/hicolor/icon-theme.cache"})

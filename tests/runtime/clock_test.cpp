@@ -17,10 +17,10 @@ struct ClockTest : ::testing::Test {
         ASSERT_TRUE(guest::init());
         platform::setClock(&fakeClock);
         fakeNow = 0;
-        runtime::clockBase = 0;
-        runtime::clockRate = 70;
-        runtime::lastTicks = 0;
-        runtime::clockPaused = false;
+        runtime::clockState.base = 0;
+        runtime::clockState.rate = 70;
+        runtime::clockState.lastTicks = 0;
+        runtime::clockState.paused = false;
         runtime::setTickCounter(0);
     }
     void TearDown() override { platform::setClock(nullptr); }
@@ -37,7 +37,7 @@ TEST_F(ClockTest, TicksFollowTheRate) {
     };
     for (const Case& c : cases) {
         SetUp();
-        runtime::clockRate = c.rate;
+        runtime::clockState.rate = c.rate;
         fakeNow = c.ms;
         runtime::updateClock();
         EXPECT_EQ(runtime::tickCounter(), c.ticks) << c.rate << " ticks/s at " << c.ms << " ms";
@@ -66,11 +66,11 @@ TEST_F(ClockTest, RateChangeJumpsByTheDifferenceAndFallsBackToZero) {
     fakeNow = 1400;
     runtime::updateClock();
     EXPECT_EQ(runtime::tickCounter(), 100);
-    runtime::clockRate = 140;
+    runtime::clockState.rate = 140;
     runtime::updateClock();
     EXPECT_EQ(runtime::tickCounter(), 200);
     runtime::setTickCounter(30);
-    runtime::clockRate = 70;
+    runtime::clockState.rate = 70;
     runtime::updateClock();  // 30 - 100 is negative
     EXPECT_EQ(runtime::tickCounter(), 0);
 }
@@ -85,13 +85,13 @@ TEST_F(ClockTest, PausedTimeIsCutOut) {
     EXPECT_EQ(runtime::elapsedMs(), 10000);
     runtime::updateClock();
     EXPECT_EQ(runtime::tickCounter(), before);
-    EXPECT_FALSE(runtime::clockPaused);
+    EXPECT_FALSE(runtime::clockState.paused);
 }
 
 TEST_F(ClockTest, ResumeWithoutPauseLeavesTheBase) {
     fakeNow = 5000;
     runtime::resumeClock();
-    EXPECT_EQ(runtime::clockBase, 0u);
+    EXPECT_EQ(runtime::clockState.base, 0u);
 }
 
 TEST_F(ClockTest, ElapsedTimePastTwoToTheThirtyOneFallsToZeroOnceThenCountsOn) {
@@ -122,7 +122,7 @@ TEST_F(ClockTest, WaitForAReachedPositionReturnsWithoutPumping) {
     } cases[] = {{0, 0}, {-128, 0}, {0, -1}, {-1, 127}};
     for (const Case& c : cases) {
         runtime::waitForMusic(c.order, c.row);
-        EXPECT_TRUE(win::QueueHolds(display::mainWindow,
+        EXPECT_TRUE(win::QueueHolds(display::state.mainWindow,
                                     [](const win::MSG& m) { return m.message == win::WM_KEYDOWN; }))
             << c.order << "," << c.row;
     }

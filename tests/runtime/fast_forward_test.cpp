@@ -20,7 +20,7 @@ struct FastForward : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(guest::init());
         backends::installBackend(backends::headlessBackend);
-        runtime::clockRate = 70;
+        runtime::clockState.rate = 70;
     }
     void TearDown() override { fast_forward::end(); }
 };

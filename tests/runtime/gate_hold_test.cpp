@@ -46,7 +46,7 @@ struct Reply {
 
 // ns since the moment the clock's tick count became ticks, on the monotonic clock.
 int64_t sinceTickBegan(int32_t ticks, int64_t atNs) {
-    uint32_t beganMs = runtime::clockBase + uint32_t(ticks * (1000 / runtime::clockRate));
+    uint32_t beganMs = runtime::clockState.base + uint32_t(ticks * (1000 / runtime::clockState.rate));
     int64_t nowMs = atNs / 1000000;
     int64_t began = nowMs - int64_t(uint32_t(uint32_t(nowMs) - beganMs));
     return atNs - began * 1000000;
@@ -75,7 +75,7 @@ Delays spin(const SpinningPart& part) {
             int64_t rowDue = sound::soundNextChangeNs(sound::currentPlayHandle);
             sandbox::GateAction action = runtime::gateWork(call, reply);
             int64_t now = platform::monotonicNs();
-            replies.push_back({now, rowDue, runtime::lastTicks,
+            replies.push_back({now, rowDue, runtime::clockState.lastTicks,
                                uint16_t(runtime::musicOrder() * 256 + runtime::musicRow())});
             return now < endNs ? action : sandbox::GateAction::Abort;
         },

@@ -217,7 +217,7 @@ TEST_F(RunTest, NoPartStackMeansThePartIsNotEntered) {
     uint64_t before = blocksInUse();
     // No frame buffer handed out, so the part start's probe frees nothing: any Block frees
     // a whole 64 KiB, room enough for the part stack.
-    display::frameWidth = display::frameHeight = 0;
+    display::state.frameWidth = display::state.frameHeight = 0;
     display::probePixelFormat();
     std::vector<uint32_t> filler;  // the window holds no 64000 bytes more
     for (uint64_t size = guest::kSize; size >= guest::kPageSize; size /= 2)
@@ -280,7 +280,7 @@ TEST_F(RunTest, QuitPollTakesAQuitRequestWithoutOtherWork) {
     runtime::ItemRecord a = part();
     ASSERT_TRUE(runtime::pushItem(a));
     fake_sandbox::part = [](const sandbox::PartEntry&, const sandbox::Callbacks& cb) {
-        win::PostMessageA(display::mainWindow, win::WM_KEYDOWN, 'A', 0);
+        win::PostMessageA(display::state.mainWindow, win::WM_KEYDOWN, 'A', 0);
         EXPECT_FALSE(cb.quitRequested());
         TestWindow::pressEscape();
         EXPECT_TRUE(cb.quitRequested());
@@ -321,10 +321,10 @@ TEST_F(RunTest, MusicGateRequestCodes) {
     EXPECT_EQ(callGate(sandbox::kMusicGate, runtime::kMusicPositionRequest, 0).eax, 0u);
     EXPECT_EQ(callGate(sandbox::kMusicGate, 0, 0).eax, 0u);
     EXPECT_EQ(callGate(sandbox::kMusicGate, 0x12345678u, 0).eax, 0x12345678u);
-    runtime::clockRate = 70;
+    runtime::clockState.rate = 70;
     EXPECT_EQ(callGate(sandbox::kMusicGate, runtime::kMusicPlayRequest, 0, 0, 0).eax,
               runtime::kMusicPlayRequest);
-    EXPECT_EQ(runtime::clockRate, 140);  // even with no sound kit ready
+    EXPECT_EQ(runtime::clockState.rate, 140);  // even with no sound kit ready
 }
 
 TEST_F(RunTest, MusicPositionRequestWhilePlayingCountsFromOne) {

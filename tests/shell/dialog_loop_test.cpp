@@ -42,7 +42,7 @@ TEST_F(DialogLoop, CancelFirstRunsNothing) {
     hl::click(shell::kIdCancel);
     EXPECT_EQ(runLoop(), 0);
     EXPECT_EQ(hl::dialogsShown(), std::vector<int>{shell::kSettingsDialog});
-    EXPECT_EQ(display::mainWindow, nullptr);
+    EXPECT_EQ(display::state.mainWindow, nullptr);
     EXPECT_FALSE(std::filesystem::exists(base::debugLogPath()));
     EXPECT_EQ(errors.find("Korvanel Error"), std::string::npos) << errors;
 }
@@ -97,7 +97,7 @@ TEST_F(DialogLoop, TwoRunsInARowKeepOnlyTheSecondRunsLog) {
     hl::click(shell::kIdOk);
     hl::inspect([&](win::HWND) {
         firstLog = readFile(base::debugLogPath());
-        windowLeft = win::isWindow(display::mainWindow);
+        windowLeft = win::isWindow(display::state.mainWindow);
         setArchivePath("/nonexistent/demo.krv");
     });
     hl::click(shell::kIdOk);

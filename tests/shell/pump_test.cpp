@@ -27,8 +27,8 @@ struct PumpTest : ::testing::Test {
         fakeNow = 1000;
         runtime::aborted = false;
         runtime::partRunning = false;
-        runtime::clockPaused = false;
-        runtime::clockBase = 0;
+        runtime::clockState.paused = false;
+        runtime::clockState.base = 0;
         base::settings.fullscreen = 0;
         base::settings.runOnlyWhenActive = 0;
         platform::options = platform::Options{};
@@ -38,7 +38,8 @@ struct PumpTest : ::testing::Test {
     static bool queued(win::UINT message) {
         static win::UINT wanted;
         wanted = message;
-        return win::QueueHolds(display::mainWindow, [](const win::MSG& m) { return m.message == wanted; });
+        return win::QueueHolds(display::state.mainWindow,
+                               [](const win::MSG& m) { return m.message == wanted; });
     }
 };
 
@@ -58,7 +59,7 @@ TEST_F(PumpTest, EscapeWhileAPartRunsIsTakenWithinOnePump) {
 
 TEST_F(PumpTest, EscapeBetweenOperationsOnlySetsTheFlagAndDrains) {
     TestWindow::pressEscape();
-    win::PostMessageA(display::mainWindow, win::WM_KEYDOWN, 'A', 0);
+    win::PostMessageA(display::state.mainWindow, win::WM_KEYDOWN, 'A', 0);
     shell::pumpMessages();
     EXPECT_TRUE(runtime::aborted);
     EXPECT_FALSE(runtime::abortPending());
@@ -67,11 +68,11 @@ TEST_F(PumpTest, EscapeBetweenOperationsOnlySetsTheFlagAndDrains) {
 }
 
 TEST_F(PumpTest, CloseBoxPostsTheQuitMessageAndOtherKeysAreIgnored) {
-    win::PostMessageA(display::mainWindow, win::WM_KEYDOWN, 'Q', 0);
-    win::PostMessageA(display::mainWindow, win::WM_SYSKEYDOWN, win::VK_ESCAPE, 0);
+    win::PostMessageA(display::state.mainWindow, win::WM_KEYDOWN, 'Q', 0);
+    win::PostMessageA(display::state.mainWindow, win::WM_SYSKEYDOWN, win::VK_ESCAPE, 0);
     shell::pumpMessages();
     EXPECT_FALSE(runtime::aborted);
-    EXPECT_EQ(shell::windowProc(display::mainWindow, win::WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(shell::windowProc(display::state.mainWindow, win::WM_CLOSE, 0, 0), 0);
     shell::pumpMessages();
     EXPECT_TRUE(runtime::aborted);
 }
@@ -79,11 +80,11 @@ TEST_F(PumpTest, CloseBoxPostsTheQuitMessageAndOtherKeysAreIgnored) {
 TEST_F(PumpTest, CursorHiddenOnlyInFullScreen) {
     base::settings.fullscreen = 1;
     win::SetCursor(reinterpret_cast<win::HCURSOR>(1));
-    shell::windowProc(display::mainWindow, win::WM_SETCURSOR, 0, 0);
+    shell::windowProc(display::state.mainWindow, win::WM_SETCURSOR, 0, 0);
     EXPECT_TRUE(win::cursorHidden());
     base::settings.fullscreen = 0;
     win::SetCursor(reinterpret_cast<win::HCURSOR>(1));
-    shell::windowProc(display::mainWindow, win::WM_SETCURSOR, 0, 0);
+    shell::windowProc(display::state.mainWindow, win::WM_SETCURSOR, 0, 0);
     EXPECT_FALSE(win::cursorHidden());
 }
 
@@ -104,24 +105,24 @@ TEST_F(PumpTest, ActivationStepsFollowTheOptions) {
         base::settings.runOnlyWhenActive = c.onlyActive;
         base::settings.fullscreen = c.fullscreen;
         base::appActive = c.activeBefore;
-        runtime::clockPaused = !c.activeBefore && c.wParam;  // a pause to end
-        shell::windowProc(display::mainWindow, win::WM_ACTIVATEAPP, c.wParam, 0);
+        runtime::clockState.paused = !c.activeBefore && c.wParam;  // a pause to end
+        shell::windowProc(display::state.mainWindow, win::WM_ACTIVATEAPP, c.wParam, 0);
         EXPECT_EQ(base::appActive, c.activeAfter)
             << c.onlyActive << c.fullscreen << c.activeBefore << c.wParam;
-        EXPECT_EQ(runtime::clockPaused, c.paused)
+        EXPECT_EQ(runtime::clockState.paused, c.paused)
             << c.onlyActive << c.fullscreen << c.activeBefore << c.wParam;
     }
 }
 
 TEST_F(PumpTest, InactivePumpWaitsForActivationAndCutsThePause) {
     base::settings.runOnlyWhenActive = 1;
-    shell::windowProc(display::mainWindow, win::WM_ACTIVATEAPP, 0, 0);
+    shell::windowProc(display::state.mainWindow, win::WM_ACTIVATEAPP, 0, 0);
     fakeNow += 5000;
     testing_support::scriptedEvents() = {{win::WM_KEYDOWN, 'X'}, {win::WM_ACTIVATEAPP, 1}};
     shell::pumpMessages();
     EXPECT_TRUE(base::appActive);
     EXPECT_EQ(testing_support::waits(), 2);
-    EXPECT_EQ(runtime::clockBase, 5000u);
+    EXPECT_EQ(runtime::clockState.base, 5000u);
 }
 
 TEST_F(PumpTest, QuitWhileInactiveIsStillTaken) {
@@ -137,10 +138,10 @@ TEST_F(PumpTest, QuitWhileInactiveIsStillTaken) {
 
 TEST_F(PumpTest, FrameLimitPostsEscapeOnce) {
     platform::options.maxFrames = 2;
-    base::noteFramePresented(display::mainWindow);
+    base::noteFramePresented(display::state.mainWindow);
     EXPECT_FALSE(queued(win::WM_KEYDOWN));
-    base::noteFramePresented(display::mainWindow);
-    base::noteFramePresented(display::mainWindow);
+    base::noteFramePresented(display::state.mainWindow);
+    base::noteFramePresented(display::state.mainWindow);
     shell::pumpMessages();
     EXPECT_TRUE(runtime::aborted);
     EXPECT_EQ(log.text(), "Part aborted.\n");  // one Esc, one abort
@@ -163,10 +164,10 @@ TEST_F(PumpTest, PauseStandsTheDemoStillWhateverTheOptions) {
         base::settings.runOnlyWhenActive = onlyActive;
         base::settings.fullscreen = fullscreen;
         base::appActive = true;
-        runtime::clockBase = 0;
+        runtime::clockState.base = 0;
         testing_support::waits() = 0;
-        shell::windowProc(display::mainWindow, win::WM_APP_PAUSE, 0, 0);
-        EXPECT_TRUE(runtime::clockPaused);
+        shell::windowProc(display::state.mainWindow, win::WM_APP_PAUSE, 0, 0);
+        EXPECT_TRUE(runtime::clockState.paused);
         EXPECT_FALSE(shell::runGoesOn());
         fakeNow += 5000;
         // A key is handled while paused; the second Pause resumes.
@@ -174,45 +175,45 @@ TEST_F(PumpTest, PauseStandsTheDemoStillWhateverTheOptions) {
         shell::pumpMessages();
         EXPECT_EQ(testing_support::waits(), 2);
         EXPECT_TRUE(shell::runGoesOn());
-        EXPECT_FALSE(runtime::clockPaused);
-        EXPECT_EQ(runtime::clockBase, 5000u);
+        EXPECT_FALSE(runtime::clockState.paused);
+        EXPECT_EQ(runtime::clockState.base, 5000u);
     }
 }
 
 TEST_F(PumpTest, APauseOutlastsALostForegroundAndTheClockStopsOnce) {
     base::settings.runOnlyWhenActive = 1;
-    shell::windowProc(display::mainWindow, win::WM_APP_PAUSE, 0, 0);  // at 1000
+    shell::windowProc(display::state.mainWindow, win::WM_APP_PAUSE, 0, 0);  // at 1000
     fakeNow += 1000;
-    shell::windowProc(display::mainWindow, win::WM_ACTIVATEAPP, 0, 0);
-    EXPECT_EQ(runtime::pauseStart, 1000u);  // not paused again
+    shell::windowProc(display::state.mainWindow, win::WM_ACTIVATEAPP, 0, 0);
+    EXPECT_EQ(runtime::clockState.pauseStart, 1000u);  // not paused again
     fakeNow += 1000;
-    shell::windowProc(display::mainWindow, win::WM_ACTIVATEAPP, 1, 0);
-    EXPECT_TRUE(runtime::clockPaused);  // active again, still paused by the user
+    shell::windowProc(display::state.mainWindow, win::WM_ACTIVATEAPP, 1, 0);
+    EXPECT_TRUE(runtime::clockState.paused);  // active again, still paused by the user
     EXPECT_FALSE(shell::runGoesOn());
     fakeNow += 1000;
-    shell::windowProc(display::mainWindow, win::WM_APP_PAUSE, 0, 0);
-    EXPECT_FALSE(runtime::clockPaused);
-    EXPECT_EQ(runtime::clockBase, 3000u);
+    shell::windowProc(display::state.mainWindow, win::WM_APP_PAUSE, 0, 0);
+    EXPECT_FALSE(runtime::clockState.paused);
+    EXPECT_EQ(runtime::clockState.base, 3000u);
     EXPECT_TRUE(shell::runGoesOn());
 }
 
 TEST_F(PumpTest, ARunThatEndsPausedLeavesTheClockRunning) {
-    shell::windowProc(display::mainWindow, win::WM_APP_PAUSE, 0, 0);
+    shell::windowProc(display::state.mainWindow, win::WM_APP_PAUSE, 0, 0);
     fakeNow += 2000;
     shell::endPause();
     EXPECT_TRUE(shell::runGoesOn());
-    EXPECT_FALSE(runtime::clockPaused);
-    EXPECT_EQ(runtime::clockBase, 2000u);
+    EXPECT_FALSE(runtime::clockState.paused);
+    EXPECT_EQ(runtime::clockState.base, 2000u);
     shell::endPause();  // not paused: nothing
     EXPECT_TRUE(shell::runGoesOn());
-    EXPECT_EQ(runtime::clockBase, 2000u);
+    EXPECT_EQ(runtime::clockState.base, 2000u);
 }
 
 TEST_F(PumpTest, PAndPauseAsKeyMessagesAreOrdinaryKeys) {
     for (win::WPARAM key : {win::WPARAM('P'), win::WPARAM(0x13)}) {
-        shell::windowProc(display::mainWindow, win::WM_KEYDOWN, key, 0);
+        shell::windowProc(display::state.mainWindow, win::WM_KEYDOWN, key, 0);
         EXPECT_TRUE(shell::runGoesOn()) << key;
-        EXPECT_FALSE(runtime::clockPaused) << key;
+        EXPECT_FALSE(runtime::clockState.paused) << key;
     }
 }
 

@@ -38,7 +38,7 @@ inline void scriptedPump(int timeoutMs) {
     if (e.message == win::WM_QUIT)
         win::PostQuitMessage(0);
     else
-        win::PostMessageA(display::mainWindow, e.message, e.wParam, 0);
+        win::PostMessageA(display::state.mainWindow, e.message, e.wParam, 0);
 }
 
 struct TestWindow {
@@ -52,19 +52,21 @@ struct TestWindow {
         wc.lpfnWndProc = shell::windowProc;
         wc.lpszClassName = "KORVANEL";
         win::RegisterClassA(&wc);
-        display::mainWindow = win::CreateWindowExA(0, "KORVANEL", "test", 0, 0, 0, 320, 200, nullptr, nullptr,
-                                                   nullptr, nullptr);
+        display::state.mainWindow = win::CreateWindowExA(0, "KORVANEL", "test", 0, 0, 0, 320, 200, nullptr,
+                                                         nullptr, nullptr, nullptr);
         base::appActive = true;
         runtime::setHooks({shell::pumpMessages});
     }
     ~TestWindow() {
         runtime::setHooks({});
-        win::DestroyWindow(display::mainWindow);
-        display::mainWindow = nullptr;
+        win::DestroyWindow(display::state.mainWindow);
+        display::state.mainWindow = nullptr;
         win::setEventSource(nullptr);
         win::resetQueue();
     }
-    static void pressEscape() { win::PostMessageA(display::mainWindow, win::WM_KEYDOWN, win::VK_ESCAPE, 0); }
+    static void pressEscape() {
+        win::PostMessageA(display::state.mainWindow, win::WM_KEYDOWN, win::VK_ESCAPE, 0);
+    }
 };
 
 }  // namespace testing_support

@@ -96,13 +96,13 @@ TEST(DisplayTeardown, DiscardsWhatTheRunLeftInTheQueue) {
     wc.lpszClassName = "KORVANEL";
     win::RegisterClassA(&wc);
     display::createDisplayWindow();
-    ASSERT_NE(display::mainWindow, nullptr);
-    win::PostMessageA(display::mainWindow, win::WM_KEYDOWN, win::VK_ESCAPE, 0);
+    ASSERT_NE(display::state.mainWindow, nullptr);
+    win::PostMessageA(display::state.mainWindow, win::WM_KEYDOWN, win::VK_ESCAPE, 0);
     win::PostQuitMessage(0);
     display::closeDisplay();
     display::createDisplayWindow();
     win::MSG m{};
-    while (win::PeekMessageA(&m, display::mainWindow, 0, 0, win::PM_REMOVE))
+    while (win::PeekMessageA(&m, display::state.mainWindow, 0, 0, win::PM_REMOVE))
         EXPECT_NE(m.message, win::WM_KEYDOWN) << "a key of the last run";
     EXPECT_NE(m.message, win::WM_QUIT);
     display::closeDisplay();
