@@ -52,6 +52,7 @@ void recordFault(HelperTrace& trace, int signal) {
         f.systemCall = info.si_syscall;
         f.address = uint32_t(uintptr_t(info.si_call_addr));
     }
+    if (trace.onFault) trace.onFault();
 }
 
 // Handles one wait status; true when it says the helper has ended.

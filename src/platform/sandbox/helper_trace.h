@@ -28,12 +28,14 @@ struct HelperTrace {
     bool checked = false;
     bool ended = false;  // reaped; status holds its wait status
     int status = 0;
-    FaultView fault;  // the first fault the part took
+    FaultView fault;              // the first fault the part took
+    void (*onFault)() = nullptr;  // told when a fault is seen, before the helper's handler runs
 };
 
 // Takes every stop of the helper that waits now: a fault is recorded in trace.fault and passed
-// on to the helper's handler, any other signal is passed on as well. True once the helper has
-// ended and been reaped (its status in trace.status).
+// on to the helper's handler (trace.onFault runs first, while the helper is still stopped), any
+// other signal is passed on as well. True once the helper has ended and been reaped (its status
+// in trace.status).
 bool takeStops(HelperTrace& trace);
 
 // Stops the running helper for a moment and reads its registers, then lets it go on; false

@@ -289,14 +289,11 @@ bool validEntry(const PartEntry& entry) {
 
 HelperTrace* runningHelper = nullptr;  // for sampleRunningPart, while the callbacks run
 
-// What the helper's state and its stops say once a wait ended with the state unchanged:
-// a fault the trace saw marks the block so that only the handler's true error code counts.
-bool helperGone(HelperTrace& trace) {
-    const bool faultBefore = trace.fault.seen;
-    const bool ended = takeStops(trace);
-    if (trace.fault.seen && !faultBefore) writeWord(SANDBOX_CB_FAULT_ERROR, kErrorUnknown);
-    return ended;
-}
+// A fault the trace saw marks the block before the helper goes on to its handler, so that
+// only the handler's true error code counts.
+void markFaultSeen() { writeWord(SANDBOX_CB_FAULT_ERROR, kErrorUnknown); }
+
+bool helperGone(HelperTrace& trace) { return takeStops(trace); }
 
 // Serves the helper's gate calls until it ends; it is always reaped on return.
 PartResult superviseHelper(HelperTrace& trace, int report, const PartEntry& entry,
@@ -385,6 +382,7 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
     if (pid < 0) return unavailable(error);
     HelperTrace trace;
     trace.pid = pid;
+    trace.onFault = markFaultSeen;
     runningHelper = &trace;
     PartResult result = superviseHelper(trace, report, entry, callbacks);
     runningHelper = nullptr;
