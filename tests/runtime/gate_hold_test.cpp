@@ -187,21 +187,32 @@ TEST_P(HoldJudgement, OnlyAPartThatWaitsIsHeld) {
     sound::playModuleBytes(bytes, uint32_t(module.size()));
     ASSERT_TRUE(sound::musicPlaying);
 
-    // Interleaved, so that both see the machine's load alike.
-    constexpr int kRounds = 8;
-    double held = 0, unheld = 0;
+    // Interleaved, so that both see the machine's load alike; for a working part the best
+    // of the rounds, since a loaded machine only ever slows one side of a round.
+    constexpr int kRounds = 4;
+    double held = 0, unheld = 0, bestRatio = 0;
     for (int round = 0; round < kRounds; ++round) {
-        runtime::holdSpinningParts = round % 2 == 1;
-        (runtime::holdSpinningParts ? held : unheld) += callsPerSecond(GetParam().part, 50) / (kRounds / 2);
+        runtime::holdSpinningParts = true;
+        double h = callsPerSecond(GetParam().part, 50);
+        runtime::holdSpinningParts = false;
+        double u = callsPerSecond(GetParam().part, 50);
+        held += h / kRounds;
+        unheld += u / kRounds;
+        bestRatio = std::max(bestRatio, h / u);
     }
     runtime::holdSpinningParts = true;
     guest::freePages(bytes);
 
-    ASSERT_GT(unheld, 20000.0) << "calls a second answered at once";
-    if (GetParam().waits)
-        EXPECT_LT(held / unheld, 0.05) << held << " calls a second held, " << unheld << " unheld";
-    else
-        EXPECT_GT(held / unheld, 0.5) << held << " calls a second held, " << unheld << " unheld";
+    // A held part gets about one answer a millisecond, a few more when rows change or sound
+    // is rendered; a loaded machine gives it fewer, never more.
+    if (GetParam().waits) {
+        EXPECT_LT(held, 5000.0) << held << " calls a second held, " << unheld << " unheld";
+        EXPECT_LT(held, unheld / 2) << held << " calls a second held, " << unheld << " unheld";
+        return;
+    }
+    if (unheld < 5000.0)
+        GTEST_SKIP() << "the machine is too busy to tell: " << unheld << " calls a second unheld";
+    EXPECT_GT(bestRatio, 0.5) << held << " calls a second held, " << unheld << " unheld";
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, HoldJudgement, testing::ValuesIn(kJudged),

@@ -149,9 +149,9 @@ int partCommand(int argc, char** argv) {
     if (!readWholeFile(elf, linked) || !writeWholeFile(kept, linked))
         return fail("can't write '%s'", kept.c_str());
     // The SDK's own files shape the image as much as the sources do.
-    const std::string kitFiles = " \\\n " + depfileWord(sdk.linkerScript) + " " +
+    const std::string sdkFiles = " \\\n " + depfileWord(sdk.linkerScript) + " " +
                                  depfileWord(sdk.runtimeLibrary);
-    if (!a.depfile.empty() && !writeDepfile(a.depfile, a.out, prerequisites(depfiles) + kitFiles))
+    if (!a.depfile.empty() && !writeDepfile(a.depfile, a.out, prerequisites(depfiles) + sdkFiles))
         return fail("can't write '%s'", a.depfile.c_str());
     return 0;
 }
