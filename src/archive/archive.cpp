@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/little_endian.h"
 #include "base/part_memory.h"
+#include "base/terminal_text.h"
 #include "platform/read_file.h"
 
 namespace archive {
@@ -35,7 +36,8 @@ bool seekTo(int32_t offset) { return offset >= 0 && std::fseek(archiveStream, of
 // keeps the line alone.
 bool openFailed(const char* path, const std::string& why) {
     std::string text = kOpenFailed;
-    if (*path) text += std::string(path) + "\n";
+    // The path may come from the settings file or a drop: shown, never obeyed, by a terminal.
+    if (*path) text += base::terminalText(path) + "\n";
     text += why + "\n";
     base::showError(text.c_str());
     base::debugLog("%s", kOpenFailed);
@@ -160,7 +162,9 @@ std::string readArchive(const char* path, bool whole) {
     if (!*path)
         return "No archive is chosen. Choose one with \"Load .KRV file\", drop one on the "
                "settings dialog, or name it on the command line: korvanel DEMO.KRV";
-    archiveStream = platform::openForReading(path);
+    std::string kind;
+    archiveStream = platform::openForReading(path, &kind);
+    if (!archiveStream && !kind.empty()) return "It is " + kind + ", not an archive file.";
     if (!archiveStream) return unreadable(path, errno);
     size_t got = std::fread(header.bytes, 1, kHeaderSize, archiveStream);
     if (got < size_t(kHeaderSize)) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/terminal_text.h"
+
 namespace base {
 
 const char* programName = "korvanel";
@@ -13,7 +15,7 @@ void toStderr(const char* text) {
     for (const char* line = text; *line;) {
         const char* end = std::strchr(line, '\n');
         int length = end ? int(end - line) : int(std::strlen(line));
-        std::fprintf(stderr, "%s: %.*s\n", programName, length, line);
+        std::fprintf(stderr, "%s: %s\n", programName, base::terminalText({line, size_t(length)}).c_str());
         line += length + (end ? 1 : 0);
     }
 }

@@ -9,8 +9,11 @@
 #include <fstream>
 #include <vector>
 
+#include "base/terminal_text.h"
+#include "platform/new_file.h"
 #include "platform/options.h"
 #include "platform/program_files.h"
+#include "platform/read_file.h"
 #include "platform/user_dirs.h"
 
 namespace shell {
@@ -18,6 +21,10 @@ namespace shell {
 namespace {
 
 const char kFileName[] = "settings";
+// The file holds a dozen short lines; anything far larger is no file of ours, and is not
+// read into memory to find that out.
+constexpr size_t kMaxFileBytes = 64 << 10;
+constexpr size_t kMaxLineBytes = 4096;
 
 bool remembering = false;
 Remembered remembered;
@@ -91,7 +98,7 @@ std::string takeLine(Remembered& r, const std::string& line) {
         }
         return "";
     }
-    return "unknown setting '" + key + "'";
+    return "unknown setting '" + base::terminalText(key) + "'";
 }
 
 void orFlags(base::Settings& into, const base::Settings& from) {
@@ -123,32 +130,53 @@ std::string rememberedPath() {
     return dir.empty() ? "" : dir + "/" + kFileName;
 }
 
+namespace {
+
+// The whole file, at most kMaxFileBytes; "" in `why` when it was read, else what to say.
+std::string readSmallFile(const std::string& path, std::string& why) {
+    std::string kind;
+    FILE* in = platform::openForReading(path, &kind);
+    if (!in) {
+        why = errno == ENOENT ? "no remembered settings in " + path + " yet"
+              : !kind.empty() ? "can't read " + path + " (it is " + kind + ", not a file)"
+                              : "can't read " + path + " (" + std::strerror(errno) + ")";
+        return "";
+    }
+    std::string text(kMaxFileBytes + 1, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), in));
+    if (std::ferror(in)) why = "can't read " + path;
+    std::fclose(in);
+    if (why.empty() && text.size() > kMaxFileBytes)
+        why = path + " is larger than " + std::to_string(kMaxFileBytes >> 10) + " KiB";
+    return why.empty() ? text : "";
+}
+
+}  // namespace
+
 Remembered readRemembered(const std::string& path) {
     const char* fresh = "the settings dialog starts from the defaults";
-    std::ifstream in(path);
-    if (!in) {
-        if (errno == ENOENT)
-            std::fprintf(stderr, "korvanel: no remembered settings in %s yet; %s\n", path.c_str(), fresh);
-        else
-            std::fprintf(stderr, "korvanel: can't read %s (%s); %s\n", path.c_str(), std::strerror(errno),
-                         fresh);
+    std::string why;
+    const std::string text = readSmallFile(path, why);
+    if (!why.empty()) {
+        std::fprintf(stderr, "korvanel: %s; %s\n", why.c_str(), fresh);
         return {};
     }
     Remembered r;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    int number = 1;
+    for (size_t start = 0; start < text.size(); ++number) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string bare = trimmed(line);
         if (bare.empty() || bare[0] == '#') continue;
-        std::string problem = takeLine(r, line);
+        std::string problem = line.size() > kMaxLineBytes
+                                  ? "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes"
+                                  : takeLine(r, line);
         if (!problem.empty()) {
             std::fprintf(stderr, "korvanel: %s:%d: %s; %s\n", path.c_str(), number, problem.c_str(), fresh);
             return {};
         }
-    }
-    if (in.bad()) {
-        std::fprintf(stderr, "korvanel: can't read %s; %s\n", path.c_str(), fresh);
-        return {};
     }
     return r;
 }
@@ -160,20 +188,23 @@ void writeRemembered(const std::string& path, const Remembered& choices) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     // Written beside and renamed, so a crash never leaves half a file.
     std::string temporary = path + ".new";
+    std::string text = "# Korvanel's settings dialog opens with these, the choices of the last run.\n";
+    for (const Field& f : fieldsOf(copy)) {
+        // A path with a line break can't be kept in a file of lines.
+        std::string value = f.text ? *f.text : std::to_string(*f.number);
+        if (value.find('\n') != std::string::npos) value.clear();
+        text += std::string(f.key) + " = " + value + "\n";
+    }
     {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << "# Korvanel's settings dialog opens with these, the choices of the last run.\n";
-        for (const Field& f : fieldsOf(copy)) {
-            // A path with a line break can't be kept in a file of lines.
-            std::string text = f.text ? *f.text : std::to_string(*f.number);
-            if (text.find('\n') != std::string::npos) text.clear();
-            out << f.key << " = " << text << "\n";
-        }
-        out.flush();
-        if (!out) {
+        std::string why;
+        FILE* out = platform::createStream(temporary, platform::IfThere::Replace, why);
+        if (out && (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0))
+            why = std::strerror(errno);
+        if (out && std::fclose(out) != 0 && why.empty()) why = std::strerror(errno);
+        if (!why.empty()) {
             std::fprintf(stderr, "korvanel: can't remember the settings in %s: %s\n", path.c_str(),
-                         std::strerror(errno));
-            std::filesystem::remove(temporary, ec);
+                         why.c_str());
+            if (out) std::filesystem::remove(temporary, ec);
             return;
         }
     }

@@ -77,6 +77,32 @@ TEST(KrvtoolPart, DepfileIsOneRuleForTheImageWhatEverItsName) {
     }
 }
 
+// A source named like a response file (@FILE) or with a colon: gcc must read the file, and the
+// rule must name it, not end at its colon.
+TEST(KrvtoolPart, OddSourceNamesAreFilesToGccAndWordsOfTheRule) {
+    TempDir dir;
+    const std::string source = "@odd: name.c";
+    writeText(dir.path / source, kPart);
+    writeText(dir.path / "level.S", kLevel);
+    writeText(dir.path / "odd: name.c", "not the file given");  // what "@" would make gcc read as options
+    const Result part = runCommand("cd " + shellWord(dir.path) + " && " + shellWord(kKrvtool) + " part " +
+                                   shellWord(source) +
+                                   " level.S -o odd.img --depfile odd.img.d -- -DGREEN=0");
+    ASSERT_EQ(part.status, 0) << part.out;
+    const std::string rule = readFile(dir.path / "odd.img.d");
+    EXPECT_EQ(rule.rfind("odd.img: ", 0), 0u) << rule;
+    EXPECT_NE(rule.find("@odd\\:\\ name.c"), std::string::npos) << rule;
+    EXPECT_EQ(rule.find(": ", 8), std::string::npos) << "a second rule: " << rule;
+
+    writeText(dir.path / "line\nbreak.c", kPart);
+    const Result broken = runCommand("cd " + shellWord(dir.path) + " && " + shellWord(kKrvtool) +
+                                     " part 'line\nbreak.c' -o lb.img --depfile lb.img.d");
+    EXPECT_EQ(broken.status, 1) << broken.out;
+    EXPECT_NE(broken.out.find("has a line break in its name, which no depfile can hold"), std::string::npos)
+        << broken.out;
+    EXPECT_FALSE(fs::exists(dir.path / "lb.img.d"));
+}
+
 TEST(KrvtoolPart, SaysWhatFailedAndWhichPackageIsMissing) {
     TempDir dir;
     writeText(dir.path / "broken.c", "this is not C\n");

@@ -1,4 +1,6 @@
 // The choices of the last run, remembered between launches in $XDG_CONFIG_HOME/korvanel/.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -246,6 +248,10 @@ TEST_F(Remembered, AMissingOrDamagedFileGivesTheDefaultsAndALine) {
          "'window-scale' takes a whole number from 0 to 8"},
         {"an archive path too long", nullptr, false, "the archive's path is too long"},
         {"a folder in its place", "", true, "can't read"},
+        {"a FIFO in its place", nullptr, false, "(it is a named pipe (FIFO), not a file)"},
+        {"a line of 8 KiB", nullptr, false, ":2: the line is longer than 4096 bytes"},
+        {"a file of a MiB", nullptr, false, "is larger than 64 KiB"},
+        {"a key of control bytes", "\x1b]0;owned\x07 = 1\n", false, "unknown setting '\\x1b]0;owned\\x07'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,8 +260,14 @@ TEST_F(Remembered, AMissingOrDamagedFileGivesTheDefaultsAndALine) {
         std::filesystem::create_directories(file().parent_path());
         if (c.folder) std::filesystem::create_directory(file());
         if (c.content) std::ofstream(file()) << c.content;
-        if (std::string(c.says).find("too long") != std::string::npos)
+        const std::string name = c.name;
+        if (name.find("too long") != std::string::npos)
             std::ofstream(file()) << "archive = /" << std::string(300, 'a') << "\n";
+        if (name.find("FIFO") != std::string::npos) mkfifo(file().c_str(), 0600);  // must not block
+        if (name.find("8 KiB") != std::string::npos)
+            std::ofstream(file()) << "double-size = 1\narchive = /" << std::string(8 << 10, 'a') << "\n";
+        if (name.find("MiB") != std::string::npos)
+            std::ofstream(file()) << "double-size = 1\n" << std::string(1 << 20, '#') << "\n";
         shell::Remembered back;
         back.settings.doubleSize = 1;
         capture([&] { back = shell::readRemembered(file()); });

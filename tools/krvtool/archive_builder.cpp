@@ -13,6 +13,7 @@
 #include "base/part_memory.h"
 #include "messages.h"
 #include "pack_stages.h"
+#include "platform/read_file.h"
 
 namespace {
 
@@ -88,10 +89,14 @@ void warnAboutScriptSize(const Manifest& m) {
 }  // namespace
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
+    FILE* in = platform::openForReading(path);  // a FIFO must not hold krvtool
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    bytes.clear();
+    uint8_t chunk[1 << 16];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, in)) bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool ok = !std::ferror(in);
+    std::fclose(in);
+    return ok;
 }
 
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -2,13 +2,14 @@
 #include <cstdio>
 
 #include "archive_check.h"
+#include "base/terminal_text.h"
 #include "commands.h"
 
 int checkCommand(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') return usageError("check");
     bool problems = false;
     for (const CheckLine& line : checkArchive(argv[1])) {
-        std::printf("%s\n", line.text.c_str());
+        std::printf("%s\n", base::terminalText(line.text).c_str());
         problems = problems || line.problem;
     }
     std::fflush(stdout);

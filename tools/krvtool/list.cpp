@@ -4,6 +4,7 @@
 
 #include "archive/archive.h"
 #include "base/part_memory.h"
+#include "base/terminal_text.h"
 #include "commands.h"
 #include "script_listing.h"
 
@@ -12,7 +13,7 @@ int listCommand(int argc, char** argv) {
         return usageError("list");
     }
     if (!archive::openArchive(argv[1])) return 1;
-    std::printf("title: \"%s\"\n", archive::windowTitle);
+    std::printf("title: \"%s\"\n", base::terminalText(archive::windowTitle).c_str());
     std::printf("arena: %d bytes\n", base::arenaLimit);
     std::printf("entries: %d\n", archive::entryCount);
     std::printf("%5s  %10s  %10s  %10s\n", "entry", "offset", "stored", "unpacked");
@@ -23,7 +24,7 @@ int listCommand(int argc, char** argv) {
     }
     std::printf("script: %d bytes\n", archive::scriptLength);
     for (const std::string& line : listScript(archive::script, archive::scriptLength, archive::entryCount))
-        std::printf("%s\n", line.c_str());
+        std::printf("%s\n", base::terminalText(line).c_str());
     archive::closeArchive();
     return 0;
 }

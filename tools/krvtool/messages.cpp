@@ -1,13 +1,22 @@
 #include "messages.h"
 
 #include <cstdarg>
+#include <string>
+
+#include "base/terminal_text.h"
 
 namespace {
 
+// Messages quote manifest words, paths and what archives hold: escaped as a whole.
 void say(const char* lead, const char* format, va_list args) {
-    std::fprintf(stderr, "krvtool: %s", lead);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    std::string text(size_t(length > 0 ? length : 0) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    text.pop_back();
+    std::fprintf(stderr, "krvtool: %s%s\n", lead, base::terminalText(text).c_str());
 }
 
 }  // namespace

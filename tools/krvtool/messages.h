@@ -1,6 +1,6 @@
 #pragma once
 // krvtool's messages on stderr: every line starts with "krvtool:", so that a build log shows
-// which program spoke.
+// which program spoke; what they quote is escaped for the terminal (base/terminal_text.h).
 #include <cstdio>
 
 // "krvtool: TEXT"; gives 1, the exit status of a failed command.

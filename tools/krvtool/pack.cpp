@@ -75,8 +75,15 @@ int packCommand(int argc, char** argv) {
     if (!buildArchive(manifest, file, error)) return fail("%s:%s", manifestPath, error.c_str());
     if (!writeWholeFile(outPath, file)) return fail("can't write '%s'", outPath);
     if (!writeDebugIndex(outPath, manifest)) return fail("can't write '%s.symbols'", outPath);
-    if (depfile && !writeDepfile(depfile, outPath, prerequisites(manifestPath, manifest)))
-        return fail("can't write '%s'", depfile);
+    if (depfile) {
+        std::vector<std::string> names = {outPath, manifestPath};
+        for (const ManifestEntry& e : manifest.entries)
+            if (fileKind(e.kind)) names.push_back(e.path);
+        if (const std::string* name = unnameableInDepfile(names))
+            return fail("'%s' has a line break in its name, which no depfile can hold", name->c_str());
+        if (!writeDepfile(depfile, outPath, prerequisites(manifestPath, manifest)))
+            return fail("can't write '%s'", depfile);
+    }
     // What the player would skip is worth a warning, not a refusal: test archives are
     // broken on purpose. Under -q it is not looked for at all, since the player's own
     // reader would say what it skips on stderr too.

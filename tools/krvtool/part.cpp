@@ -88,6 +88,9 @@ std::string prerequisites(const std::vector<fs::path>& depfiles) {
         const size_t colon = rule.find(": ");
         if (colon == std::string::npos) continue;
         rule.erase(0, colon + 2);
+        // gcc escapes blanks but not colons, which make and ninja read as a rule's own.
+        for (size_t at = 0; (at = rule.find(':', at)) != std::string::npos; ++at)
+            if (at == 0 || rule[at - 1] != '\\') rule.insert(at++, 1, '\\');
         // Each rule's own line end would leave the next continuation on a line of its own.
         while (!rule.empty() && (rule.back() == '\n' || rule.back() == ' ')) rule.pop_back();
         words += (words.empty() ? "" : " \\\n ") + rule;
@@ -105,6 +108,12 @@ std::string debugFilePath(const std::string& imagePath) {
 int partCommand(int argc, char** argv) {
     PartArgs a;
     if (!parseArgs(argc, argv, a)) return usageError("part");
+    if (!a.depfile.empty()) {
+        std::vector<std::string> names = a.sources;
+        names.push_back(a.out);
+        if (const std::string* name = unnameableInDepfile(names))
+            return fail("'%s' has a line break in its name, which no depfile can hold", name->c_str());
+    }
     SdkPaths sdk;
     if (!findSdk(sdk)) return 1;
     WorkDir work;
@@ -122,7 +131,10 @@ int partCommand(int argc, char** argv) {
             depfiles.push_back(work.path / (std::to_string(i) + ".d"));
             cc.insert(cc.end(), {"-MD", "-MF", depfiles.back().string()});
         }
-        cc.insert(cc.end(), {"-c", a.sources[i], "-o", object});
+        // A name gcc would take for an option or a response file (@FILE) stays a file's.
+        const std::string& source = a.sources[i];
+        cc.insert(cc.end(),
+                  {"-c", source[0] == '@' || source[0] == '-' ? "./" + source : source, "-o", object});
         bool missing = false;
         if (runProgram(cc, &missing) != 0) {
             adviseOnCompiler(missing);
