@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/error.h"
 #include "shell/thumbnail.h"
 
 namespace {
@@ -23,6 +24,7 @@ int usage(const char* problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    base::programName = "korvanel-thumbnailer";  // the player's messages name this program
     static const option longOptions[] = {{"size", required_argument, nullptr, 's'},
                                          {"help", no_argument, nullptr, 'h'},
                                          {nullptr, 0, nullptr, 0}};

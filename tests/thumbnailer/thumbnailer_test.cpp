@@ -116,13 +116,14 @@ TEST_F(Thumbnailer, AnArchiveThatShowsNothingLeavesTheOutputAlone) {
         std::string archive;
         const char* said;
     } cases[] = {
-        {"a part that spins without calling the player", fixture("spin"), "shows no picture"},
-        {"a part that crashes", fixture("crash"), "shows no picture"},
-        {"no archive at all", noArchive.string(), "korvanel"},
-        {"an empty file", empty.string(), "korvanel"},
-        {"a third of the sample", truncated.string(), "korvanel"},
-        {"no such file", (root / "missing.krv").string(), "korvanel"},
-        {"a folder", root.string(), "korvanel"},
+        {"a part that spins without calling the player", fixture("spin"),
+         "spin.krv shows no picture in its first 3 seconds"},
+        {"a part that crashes", fixture("crash"), "crash.krv shows no picture"},
+        {"no archive at all", noArchive.string(), "It is not a .KRV archive: its directory at offset"},
+        {"an empty file", empty.string(), "It is not a .KRV archive: its header is cut short: 0 of"},
+        {"a third of the sample", truncated.string(), "lies past the end of the file"},
+        {"no such file", (root / "missing.krv").string(), "There is no such file."},
+        {"a folder", root.string(), "It is a folder, not an archive file."},
     };
     for (const Case& c : cases) {
         for (bool outExists : {false, true}) {
