@@ -1,5 +1,7 @@
 #include "archive/unpack.h"
 
+#include <algorithm>
+
 #include "archive/archive.h"
 #include "base/debug_log.h"
 #include "base/error.h"
@@ -113,6 +115,10 @@ Block unpackEntry(int32_t index, UnpackOrder order) {
     }
     base::arenaReset();
     return block;
+}
+
+uint32_t unpackedLength(int32_t index, base::Block block) {
+    return std::min(uint32_t(std::max(directory[index].unpackedSize, 0)), guest::rangeSize(block));
 }
 
 }  // namespace archive

@@ -23,6 +23,10 @@ enum class UnpackOrder {
 // (with a log line) when the entry can't be had; the caller then skips its item.
 base::Block unpackEntry(int32_t index, UnpackOrder order);
 
+// The length of what unpackEntry gave for the entry: its unpacked size, never more than its
+// Block holds. The length check every item loader makes before it reads the bytes.
+uint32_t unpackedLength(int32_t index, base::Block block);
+
 // Shared by every stream of the process; only the write position restarts, at 1.
 extern uint8_t lzRing[kRingSize];
 

@@ -44,7 +44,7 @@ base::Block loadPicture(int32_t entry) {
     base::debugLogFlush();
     base::Block block = archive::unpackEntry(entry, archive::UnpackOrder::Data);
     if (!block) return 0;
-    const uint32_t size = uint32_t(std::max(archive::directory[entry].unpackedSize, 0));
+    const uint32_t size = archive::unpackedLength(entry, block);
     const PicturePixels px = picturePixels(readSize(block), size);
     if (px.count > 0) {
         const uint32_t n = px.held;

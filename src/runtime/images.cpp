@@ -47,8 +47,7 @@ void loadImageItem(int32_t entry) {
     base::debugLogFlush();
     base::Block unpacked = archive::unpackEntry(entry, archive::UnpackOrder::Image);
     if (!unpacked) return;
-    // unpackEntry gave a base::Block, so the entry exists and its size is not negative.
-    uint32_t length = std::min(uint32_t(archive::directory[entry].unpackedSize), guest::rangeSize(unpacked));
+    uint32_t length = archive::unpackedLength(entry, unpacked);
     const uint8_t* bytes = guest::ptr(unpacked, length);
     ImageLayout layout{};
     const char* bad = bytes ? readImageLayout(bytes, length, layout) : "unpacked bytes unreadable";

@@ -43,8 +43,7 @@ void loadMusicItem(int32_t entry) {
     base::debugLogFlush();
     base::Block block = archive::unpackEntry(entry, archive::UnpackOrder::Data);
     if (!block) return;
-    uint32_t size = uint32_t(std::max(0, archive::directory[entry].unpackedSize));
-    size = std::min(size, guest::rangeSize(block));
+    const uint32_t size = archive::unpackedLength(entry, block);
     const uint8_t* bytes = guest::ptr(block, size);
     TempModule file = bytes ? writeTempModule(bytes, size) : TempModule{};
     base::freeBlock(block);
