@@ -56,12 +56,13 @@ TEST_F(Package, ItHoldsTheProgramsTheDesktopFilesAndTheSample) {
           "share/mime/packages/korvanel.xml", "share/thumbnailers/korvanel.thumbnailer",
           "share/metainfo/" KORVANEL_APP_ID ".metainfo.xml", "share/icons/hicolor/scalable/apps/korvanel.svg",
           "share/icons/hicolor/scalable/mimetypes/application-x-korvanel-demo.svg",
-          "share/icons/hicolor/48x48/apps/korvanel.png", "share/man/man1/korvanel.1",
-          "share/man/man1/korvanel-thumbnailer.1"})
+          "share/icons/hicolor/48x48/apps/korvanel.png", "share/man/man1/korvanel.1.gz",
+          "share/man/man1/korvanel-thumbnailer.1.gz"})
         EXPECT_TRUE(fs::is_regular_file(root / "usr" / file)) << file;
-    // A manual page for every program, which man reads without a warning.
+    // A manual page for every program, compressed as Debian keeps them, which man reads
+    // without a warning.
     for (const auto& program : fs::directory_iterator(root / "usr/bin")) {
-        const fs::path page = root / "usr/share/man/man1" / (program.path().filename().string() + ".1");
+        const fs::path page = root / "usr/share/man/man1" / (program.path().filename().string() + ".1.gz");
         Result man = runCommand("MANWIDTH=80 man --warnings -l " + shellWord(page) + " >/dev/null");
         EXPECT_EQ(man.status, 0) << page;
         EXPECT_EQ(man.out, "") << page;
@@ -72,6 +73,19 @@ TEST_F(Package, ItHoldsTheProgramsTheDesktopFilesAndTheSample) {
         EXPECT_FALSE(fs::exists(root / "usr" / cache)) << cache;
     EXPECT_EQ(readFile(root / "usr/share/korvanel/sample.krv"),
               readFile(KORVANEL_BINARY_DIR "/demo/sample.krv"));
+}
+
+// dpkg checks installed files against the package's sums: they must be those of the files
+// as packed (the manual pages compressed).
+TEST_F(Package, ItsChecksumsAreThoseOfItsFiles) {
+    const fs::path control = dir->path / "control";
+    ASSERT_EQ(runCommand("dpkg-deb -e " + shellWord(deb) + " " + shellWord(control)).status, 0);
+    const std::string sums = readFile(control / "md5sums");
+    EXPECT_NE(sums.find("usr/share/man/man1/korvanel.1.gz"), std::string::npos) << sums;
+    Result check = runCommand("cd " + shellWord(root) + " && md5sum --quiet -c " +
+                              shellWord(control / "md5sums"));
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_EQ(check.out, "");
 }
 
 // The unpacked player finds its sandbox helper under its own prefix and plays the sample,
