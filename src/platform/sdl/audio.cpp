@@ -31,6 +31,8 @@ int64_t driverPeriods(const char* driver) {
 
 bool open(const AudioRequest& request, AudioOpened* opened) {
     if (!subsystemHeld) {
+        // SIGTERM, SIGHUP and SIGINT are the player's (platform/termination.h), not SDL's.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             opened->error = SDL_GetError();
             opened->outputStarted = false;
@@ -86,6 +88,7 @@ void release() {
 std::vector<std::string> devices() {
     std::vector<std::string> names;
     // The output may hold the subsystem already; SDL counts the inits.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return names;
     int count = SDL_GetNumAudioDevices(0);
     for (int i = 0; i < count; ++i)
