@@ -163,6 +163,8 @@ int setWindowedMode(int32_t width, int32_t height, int32_t depth) {
 bool fullscreenAvailable() { return win::startVideo(); }
 
 void createDisplayWindow() {
+    // A run played again (--watch) keeps the window of the one before.
+    if (state.mainWindow && win::isWindow(state.mainWindow)) return;
     win::startVideo();
     if (base::settings.fullscreen)
         createFullscreen();

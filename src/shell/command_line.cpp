@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "platform/record_settings.h"
 #include "shell/command_line_options.h"
+#include "shell/watch.h"
 
 namespace shell {
 
@@ -91,6 +92,7 @@ CommandLine checkRecording(CommandLine result, bool recordOnly, int archives) {
         return result;
     }
     if (archives == 0) return refused("--record needs an archive to play");
+    if (watchArchive) return refused("--watch plays again and again; --record records once");
     if (archives > 1) return refused("--record records one archive into one file");
     std::string why = platform::checkRecordSettings(result.recording);
     if (!why.empty()) return refused(why);

@@ -9,6 +9,7 @@
 #include "platform/drive_c.h"
 #include "platform/options.h"
 #include "runtime/start_at.h"
+#include "shell/watch.h"
 #include "sound/kit_config.h"
 
 namespace shell {
@@ -186,6 +187,10 @@ const CommandLineOption kOptions[] = {
              "before goes by at once, unseen and unheard",
      .refusal = "bad start position (ORDER or ORDER:ROW, each 0 to 255)",
      .take = [](ParsedLine&, const char* value) { return parseStartAt(value, runtime::startAt); }},
+    {.name = "watch",
+     .help = "when the archive is rebuilt, play it again (from --start-at) in the\n"
+             "same window; a demo that ends waits for the next rebuild",
+     .take = [](ParsedLine&, const char*) { return watchArchive = true; }},
     {.name = "record",
      .valueLabel = "FILE",
      .valueNeeded = "a file name ending in .mkv or .mp4",

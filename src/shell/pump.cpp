@@ -5,12 +5,14 @@
 #include "display/display.h"
 #include "platform/win/messages.h"
 #include "runtime/part_start.h"
+#include "shell/watch.h"
 #include "shell/window_proc.h"
 
 namespace shell {
 
 void pumpMessages() {
     base::checkQuitLimits(display::state.mainWindow);
+    noticeRebuild();
     win::MSG msg{};
     for (;;) {
         if (runtime::abortPending()) return;

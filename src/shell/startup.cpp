@@ -19,6 +19,7 @@
 #include "shell/remembered.h"
 #include "shell/settings_dialog.h"
 #include "shell/sound_config_dialog.h"
+#include "shell/watch.h"
 #include "shell/window_class.h"
 #include "shell/window_proc.h"
 #include "sound/kit_config.h"
@@ -28,15 +29,20 @@
 namespace shell {
 
 namespace {
+// With --watch, again in the same window each time the archive is rebuilt.
 void playOneRun(runtime::RunOutcome* outcome) {
     platform::catchTermination();
-    if (base::settings.saveDebugFile) base::debugLogOpen();
-    display::state.frameWidth = 0;
-    display::state.frameHeight = 0;
-    runtime::RunOutcome result = runtime::runDemo();
-    endPause();
-    if (outcome) *outcome = result;
-    if (base::settings.saveDebugFile) base::debugLogClose();
+    for (;;) {
+        if (base::settings.saveDebugFile) base::debugLogOpen();
+        display::state.frameWidth = 0;
+        display::state.frameHeight = 0;
+        watchBeforeRun();
+        runtime::RunOutcome result = runtime::runDemo();
+        endPause();
+        if (outcome) *outcome = result;
+        if (base::settings.saveDebugFile) base::debugLogClose();
+        if (result != runtime::RunOutcome::Ended || !playAgain(runtime::aborted)) return;
+    }
 }
 
 int exitCodeOf(runtime::RunOutcome outcome) {

@@ -115,17 +115,29 @@ TEST(CommandLineOptions, SetTheSettingsFlagsAndStandIns) {
 
 TEST(CommandLineOptions, BadUsageEndsWithStatusTwo) {
     for (std::vector<std::string> words :
-         std::vector<std::vector<std::string>>{{"--no-such-option"},        {"--max-frames", "many"},
-                                               {"--max-seconds", "-1"},     {"--aspect", "16:9"},
-                                               {"--window-scale", "0"},     {"--window-scale", "2.5"},
-                                               {"--pixel-format", "888"},   {"--dump-frames"},
-                                               {"--audio-output", "oss"},   {"--audio-output", "silent"},
-                                               {"--sound-buffer", "32"},    {"--sound-buffer", "1024"},
-                                               {"--sound-buffer", "100.5"}, {"--start-at", "256"},
-                                               {"--start-at", "1:256"},     {"--start-at", "-1"},
-                                               {"--start-at", "1:"},        {"--start-at", ":5"},
-                                               {"--start-at", "1:2:3"},     {"--start-at", "1.5"},
-                                               {"--start-at", "x"},         {"--start-at"}}) {
+         std::vector<std::vector<std::string>>{{"--no-such-option"},
+                                               {"--max-frames", "many"},
+                                               {"--max-seconds", "-1"},
+                                               {"--aspect", "16:9"},
+                                               {"--window-scale", "0"},
+                                               {"--window-scale", "2.5"},
+                                               {"--pixel-format", "888"},
+                                               {"--dump-frames"},
+                                               {"--audio-output", "oss"},
+                                               {"--audio-output", "silent"},
+                                               {"--sound-buffer", "32"},
+                                               {"--sound-buffer", "1024"},
+                                               {"--sound-buffer", "100.5"},
+                                               {"--start-at", "256"},
+                                               {"--start-at", "1:256"},
+                                               {"--start-at", "-1"},
+                                               {"--start-at", "1:"},
+                                               {"--start-at", ":5"},
+                                               {"--start-at", "1:2:3"},
+                                               {"--start-at", "1.5"},
+                                               {"--start-at", "x"},
+                                               {"--start-at"},
+                                               {"--watch", "--record", "x.mkv", "a.krv"}}) {
         auto cl = parse(words);
         EXPECT_TRUE(cl.exitNow) << words[0] << " " << (words.size() > 1 ? words[1] : "");
         EXPECT_EQ(cl.exitCode, 2) << words[0];
