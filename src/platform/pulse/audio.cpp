@@ -3,6 +3,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/clock.h"
@@ -42,12 +43,32 @@ void await(pa_operation* op) {
 
 int64_t nominalAhead = 0;  // before the server's first timing report
 
-// Frames that a frame written now has in front of it before it is played.
+// PipeWire's PulseAudio service hands what it read on to the graph a cycle later than its
+// reports count: the cycle is added, its length learnt from the steps the read index takes
+// (it moves a whole cycle at a time).
+bool onPipeWire = false;
+int64_t lastReadIndex = -1, cycleBytes = 0;
+
+// Frames that a frame written now has in front of it before it is played: what was written
+// and not yet played by the server's last report, less what has played since, plus the
+// sink's own latency. Worked out from the report itself rather than libpulse's
+// interpolation, whose smoothing PipeWire's PulseAudio service (it reports in whole graph
+// cycles) leads off by many milliseconds for seconds at a time.
 int64_t framesAhead(pa_stream* s) {
-    pa_usec_t latency = 0;
-    int negative = 0;
-    if (pa_stream_get_latency(s, &latency, &negative) != 0) return nominalAhead;
-    return negative ? 0 : int64_t(latency) * rate / 1000000;
+    const pa_timing_info* info = pa_stream_get_timing_info(s);
+    if (!info || info->write_index_corrupt || info->read_index_corrupt) return nominalAhead;
+    if (onPipeWire && info->read_index != lastReadIndex) {
+        const int64_t step = info->read_index - lastReadIndex;
+        if (lastReadIndex >= 0 && step > 0 && (cycleBytes == 0 || step < cycleBytes)) cycleBytes = step;
+        lastReadIndex = info->read_index;
+    }
+    const double frameBytes = 2 * sizeof(float);
+    double ahead = double(info->write_index - info->read_index + cycleBytes) / frameBytes +
+                   double(info->sink_usec) * rate / 1e6;
+    // The report left the server a transport's time before it was received.
+    if (info->playing)
+        ahead -= (double(pa_timeval_age(&info->timestamp)) + double(info->transport_usec)) * rate / 1e6;
+    return std::max<int64_t>(0, int64_t(ahead));
 }
 
 void onWrite(pa_stream* s, size_t bytes, void*) {
@@ -61,6 +82,11 @@ void onWrite(pa_stream* s, size_t bytes, void*) {
         pa_stream_write(s, chunk.data(), size_t(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
         left -= size_t(frames);
     }
+}
+
+void onServerInfo(pa_context*, const pa_server_info* info, void*) {
+    onPipeWire = info && info->server_name && std::strstr(info->server_name, "PipeWire");
+    signalLoop(nullptr);
 }
 
 bool startServer(std::string& error) {
@@ -91,6 +117,7 @@ bool startServer(std::string& error) {
         error = pa_strerror(pa_context_errno(context));
         return false;
     }
+    await(pa_context_get_server_info(context, onServerInfo, nullptr));
     return true;
 }
 
@@ -146,6 +173,8 @@ bool open(const AudioRequest& request, AudioOpened* opened) {
     opened->rate = rate;
     opened->bufferFrames = chunkFrames;
     opened->latencyFrames = nominalAhead = attr.tlength / (2 * sizeof(float));
+    lastReadIndex = -1;
+    cycleBytes = 0;
     return true;
 }
 

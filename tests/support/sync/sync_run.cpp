@@ -171,18 +171,19 @@ RunResult measure(const std::string& program, const Path& path, int bufferFrames
             if (i == 0) return r.why = "row's sound not found", r;
             continue;
         }
-        // A dropout shifts what follows it against the render: the same match later lies
-        // elsewhere.
-        if (i == 0) firstLag = found;
-        r.dropout |= found != firstLag;
-        lag = found;
         const double heard = heardAt(rowFrame + found);
         // The change of the same colour nearest the row's sound, if it is this row's.
         double nearest = 1e300;
         for (auto& [ns, changeLit] : changes)
             if (changeLit == lit && std::fabs(double(ns) - heard) < std::fabs(nearest))
                 nearest = double(ns) - heard;
+        // Past the end of the run the sound left is no row's, and no picture comes near it.
         if (std::fabs(nearest) > 150e6) continue;
+        // A dropout shifts what follows it against the render: the same match later lies
+        // elsewhere.
+        if (firstLag == -1) firstLag = found;
+        r.dropout |= found != firstLag;
+        lag = found;
         r.offsets.push_back({double(rowFrame) / kRate, nearest / 1e6});
         if (std::getenv("SYNC_DEBUG"))
             std::fprintf(stderr, "  row at %.2f s lag %lld offset %+.2f ms\n", double(rowFrame) / kRate,
