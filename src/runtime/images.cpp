@@ -58,7 +58,7 @@ void loadImageItem(int32_t entry) {
     }
     const ImageHeader& h = layout.header;
     ImageIdentity identity{entry, h.programSize};
-    if (debuginfo::anyDebugFiles()) {
+    if (symbols::anyDebugFiles()) {
         identity.hashed = true;
         identity.imageHash = platform::imageHash(bytes + layout.programStart, h.programSize);
     }

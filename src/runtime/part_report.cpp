@@ -19,21 +19,21 @@ bool inImage(const RunningPart& part, uint32_t address) {
     return address >= part.loadAddress && address - part.loadAddress < part.image.programSize;
 }
 
-const debuginfo::Symbols* symbolsOf(const RunningPart& part, std::string* why) {
+const symbols::Symbols* symbolsOf(const RunningPart& part, std::string* why) {
     if (!part.image.hashed) return nullptr;
-    return debuginfo::symbolsFor(part.image.imageHash, why);
+    return symbols::symbolsFor(part.image.imageHash, why);
 }
 
 // "image offset 0x261: draw_frame (effect.c:42)", or the address outside the image. A return
 // address is named by the line of its call, the instruction before it.
-std::string place(const RunningPart& part, const debuginfo::Symbols* symbols, uint32_t address,
+std::string place(const RunningPart& part, const symbols::Symbols* debugFile, uint32_t address,
                   bool returnAddress = false) {
     const uint32_t call = address - (returnAddress ? 1 : 0);
     if (!inImage(part, call)) return "EIP " + hex(address) + ", outside the part's image";
     std::string text = "image offset " + hex(address - part.loadAddress, "0x%x");
-    debuginfo::SourceLine where;
-    if (symbols && debuginfo::lookup(*symbols, call - part.loadAddress, where))
-        text += ": " + debuginfo::describe(where);
+    symbols::SourceLine where;
+    if (debugFile && symbols::lookup(*debugFile, call - part.loadAddress, where))
+        text += ": " + symbols::describe(where);
     return text;
 }
 
@@ -71,27 +71,27 @@ void reportCrash(const RunningPart& part, const sandbox::PartResult& result) {
     const sandbox::FaultReport& f = result.fault;
     say("the part: " + partName(part) + "; the fault: " + faultLine(f));
     std::string why;
-    const debuginfo::Symbols* symbols = symbolsOf(part, &why);
+    const symbols::Symbols* debugFile = symbolsOf(part, &why);
     sandbox::PartRegisters registers = f.registers;
     // A trap is taken after its instruction (int3, int $0x80, sysenter: 1 or 2 bytes): name
     // the instruction itself.
     if (f.kind == "breakpoint") registers.eip -= 1;
     if (f.kind == "forbidden system call") registers.eip -= 2;
-    say("at " + place(part, symbols, registers.eip));
+    say("at " + place(part, debugFile, registers.eip));
     // A jump or call to where no code is: the call's return address is at the top of the
     // stack, above any frame the callee could have made.
     uint32_t returnAddress = 0;
     if (f.kind == "execute" && !inImage(part, registers.eip) && guest::load(registers.esp, returnAddress) &&
         inImage(part, returnAddress - 1)) {
-        say("called from " + place(part, symbols, returnAddress, true));
+        say("called from " + place(part, debugFile, returnAddress, true));
         registers.eip = returnAddress - 1;
         registers.esp += 4;
     }
-    const std::vector<uint32_t> frames = debuginfo::backtrace(symbols, part.loadAddress, registers);
+    const std::vector<uint32_t> frames = symbols::backtrace(debugFile, part.loadAddress, registers);
     // The part's first frame was called by the sandbox's runner, which is none of the part's.
     for (size_t i = 1; i < frames.size() && inImage(part, frames[i] - 1); ++i)
-        say("called from " + place(part, symbols, frames[i], true));
-    if (!symbols)
+        say("called from " + place(part, debugFile, frames[i], true));
+    if (!debugFile)
         say(why.empty()
                 ? "no debug information: build the part with krvtool part, or name its ELF with --symbols"
                 : "debug file not used: " + why);
@@ -100,11 +100,11 @@ void reportCrash(const RunningPart& part, const sandbox::PartResult& result) {
 
 std::string whereItRuns(const RunningPart& part, const sandbox::PartRegisters& registers) {
     if (!inImage(part, registers.eip)) return "outside its image (EIP " + hex(registers.eip) + ")";
-    const debuginfo::Symbols* symbols = symbolsOf(part, nullptr);
+    const symbols::Symbols* debugFile = symbolsOf(part, nullptr);
     const uint32_t offset = registers.eip - part.loadAddress;
-    debuginfo::SourceLine where;
-    if (symbols && debuginfo::lookup(*symbols, offset, where))
-        return "in " + debuginfo::describe(where) + " at image offset " + hex(offset, "0x%x");
+    symbols::SourceLine where;
+    if (debugFile && symbols::lookup(*debugFile, offset, where))
+        return "in " + symbols::describe(where) + " at image offset " + hex(offset, "0x%x");
     return "at image offset " + hex(offset, "0x%x");
 }
 

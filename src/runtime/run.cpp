@@ -112,7 +112,7 @@ RunOutcome runDemo() {
     base::startQuitLimits();
     guest::init();
     if (!archive::openArchive(base::archivePath)) return RunOutcome::ArchiveFailed;
-    debuginfo::setArchive(base::archivePath);
+    symbols::setArchive(base::archivePath);
     partFailed = false;
     scriptPos = 0;
     base::arenaBase = base::allocBlock(uint32_t(base::arenaLimit));

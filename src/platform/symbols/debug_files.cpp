@@ -11,7 +11,10 @@
 #include "platform/module_loader.h"
 #include "platform/options.h"
 
-namespace debuginfo {
+namespace symbols {
+
+using debuginfo::DebugFile;
+using debuginfo::DebugInfoDriver;
 
 struct Symbols {
     std::string path;
@@ -186,4 +189,4 @@ std::string describe(const SourceLine& where) {
     return text;
 }
 
-}  // namespace debuginfo
+}  // namespace symbols

@@ -11,7 +11,9 @@
 #include "platform/debuginfo/driver.h"
 #include "platform/sandbox/part_registers.h"
 
-namespace debuginfo {
+namespace symbols {
+
+using debuginfo::SourceLine;
 
 struct Symbols;  // one part's debug file, open
 
@@ -43,4 +45,4 @@ std::vector<uint32_t> backtrace(const Symbols* symbols, uint32_t loadAddress,
 // its last component.
 std::string describe(const SourceLine& where);
 
-}  // namespace debuginfo
+}  // namespace symbols
