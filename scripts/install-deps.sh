@@ -18,7 +18,7 @@ clang llvm libclang-rt-14-dev clang-format
 xvfb xdotool x11-apps x11-utils imagemagick weston
 libdecor-0-plugin-1-cairo
 man-db
-dpkg-dev desktop-file-utils appstream shared-mime-info gtk-update-icon-cache libglib2.0-bin
+dpkg-dev desktop-file-utils appstream shared-mime-info gtk-update-icon-cache libglib2.0-bin librsvg2-common
 "
 
 missing=""

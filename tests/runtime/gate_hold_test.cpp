@@ -15,6 +15,7 @@
 #include "runtime/gates.h"
 #include "sound/music.h"
 #include "sound_fixture.h"
+#include "support/part_delays.h"
 
 extern "C" const uint8_t spin_on_idle_gate[], spin_on_idle_gate_end[];
 extern "C" const uint8_t spin_on_music_query[], spin_on_music_query_end[];
@@ -36,66 +37,13 @@ const SpinningPart kParts[] = {
     {"MusicQuery", spin_on_music_query, spin_on_music_query_end},
 };
 
-// One gate call as the part saw it.
-struct Reply {
-    int64_t atNs;        // when the reply was given
-    int64_t rowDueNs;    // when the kit said, at the call, that the row heard would change
-    int32_t clockTicks;  // the clock's count behind the counter (lastTicks)
-    uint16_t position;   // order * 256 + row shown
-};
+using testing_support::Delays;
+using testing_support::percentile;
 
-// ns since the moment the clock's tick count became ticks, on the monotonic clock.
-int64_t sinceTickBegan(int32_t ticks, int64_t atNs) {
-    uint32_t beganMs = runtime::clockState.base + uint32_t(ticks * (1000 / runtime::clockState.rate));
-    int64_t nowMs = atNs / 1000000;
-    int64_t began = nowMs - int64_t(uint32_t(uint32_t(nowMs) - beganMs));
-    return atNs - began * 1000000;
-}
-
-int64_t percentile(std::vector<int64_t> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[size_t(p * double(v.size() - 1))];
-}
-
-// How late a spinning part saw each new tick and each new row, in ns.
-struct Delays {
-    std::vector<int64_t> ticks, rows;
-};
-
-// Runs part for 1.5 s against the real gates and measures what it saw.
 Delays spin(const SpinningPart& part) {
-    uint32_t block = guest::allocPages(guest::kPageSize);
-    uint32_t stack = guest::allocPages(64000);
-    std::memcpy(guest::ptr(block, uint32_t(part.end - part.begin)), part.begin,
-                size_t(part.end - part.begin));
-    std::vector<Reply> replies;
-    const int64_t endNs = platform::monotonicNs() + 1500 * 1000000LL;
-    sandbox::Callbacks callbacks{
-        [&](const sandbox::GateCall& call, sandbox::GateReply& reply) {
-            int64_t rowDue = sound::soundNextChangeNs(sound::currentPlayHandle);
-            sandbox::GateAction action = runtime::gateWork(call, reply);
-            int64_t now = platform::monotonicNs();
-            replies.push_back({now, rowDue, runtime::clockState.lastTicks,
-                               uint16_t(runtime::musicOrder() * 256 + runtime::musicRow())});
-            return now < endNs ? action : sandbox::GateAction::Abort;
-        },
-        [] { return false; }};
-    sandbox::PartResult result = sandbox::runPart({block, stack + 63900}, callbacks);
-    EXPECT_EQ(result.end, sandbox::PartEnd::Aborted) << result.what;
-    guest::freePages(block);
-    guest::freePages(stack);
-
-    Delays delays;
-    for (size_t i = 2; i < replies.size(); ++i) {
-        const Reply &before = replies[i - 1], &now = replies[i];
-        if (now.clockTicks == before.clockTicks + 1)
-            delays.ticks.push_back(sinceTickBegan(now.clockTicks, now.atNs));
-        if (now.position == before.position) continue;
-        // The change came during this call's wait, or was due before the call came.
-        int64_t due = now.rowDueNs <= now.atNs ? now.rowDueNs : before.rowDueNs;
-        if (due > before.atNs && due <= now.atNs) delays.rows.push_back(now.atNs - due);
-    }
-    return delays;
+    Delays d = testing_support::spinningPartDelays(part.begin, part.end, 1500);
+    EXPECT_TRUE(d.ended);
+    return d;
 }
 
 class GateHold : public sound_test::KitFixture, public testing::WithParamInterface<SpinningPart> {};
