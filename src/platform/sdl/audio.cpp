@@ -85,14 +85,14 @@ void release() {
     subsystemHeld = false;
 }
 
-std::vector<std::string> devices() {
-    std::vector<std::string> names;
+std::vector<AudioDevice> devices() {
+    std::vector<AudioDevice> names;
     // The output may hold the subsystem already; SDL counts the inits.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return names;
     int count = SDL_GetNumAudioDevices(0);
     for (int i = 0; i < count; ++i)
-        if (const char* name = SDL_GetAudioDeviceName(i, 0)) names.emplace_back(name);
+        if (const char* name = SDL_GetAudioDeviceName(i, 0)) names.push_back({name, name});
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return names;
 }

@@ -139,7 +139,14 @@ bool startVideo() {
 
 // SDL 2.26 on Wayland crashes making a window after another was destroyed; a fresh start
 // of its video for every run avoids that, and takes a full-screen surface down for sure.
-void stopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+// Elsewhere SDL stays up: nothing needs it, and every start is one more chance to fail.
+// False: the video goes on.
+bool stopVideo() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "wayland") != 0) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
 
 const VideoBackend video{startVideo, &windows, &screen, &events, stopVideo};
 

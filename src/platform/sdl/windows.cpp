@@ -80,6 +80,7 @@ void changed(HWND hwnd) {
     View* v = viewOf(hwnd);
     if (!v) return;
     applyGeometry(hwnd, v);
+    if (hwnd->caption != SDL_GetWindowTitle(v->window)) SDL_SetWindowTitle(v->window, hwnd->caption.c_str());
     SDL_SetWindowAlwaysOnTop(v->window, hwnd->topmost ? SDL_TRUE : SDL_FALSE);
     if (hwnd->visible && !v->shown) {
         SDL_ShowWindow(v->window);

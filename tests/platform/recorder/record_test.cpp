@@ -132,6 +132,8 @@ TEST(RecordingOptions, BadOnesAreRefusedBeforeAnythingRuns) {
         {{"--record", mkv, "--size", "0x0", demo}, "bad picture size"},
         {{"--record", "/proc/version/out.mkv", demo}, "no directory"},
         {{"--record", "/nonexistent-korvanel-dir/out.mkv", demo}, "no directory"},
+        // A folder whose permissions would let root in, where no file can be made all the same.
+        {{"--record", "/proc/korvanel-out.mkv", demo}, "can't write '/proc/korvanel-out.mkv'"},
         {{"--record", fs::path(mkv).parent_path().string() + "/.mkv/", demo}, ""},
         {{"--record", mkv}, "needs an archive"},
         {{"--record", mkv, demo, demo}, "records one archive"},
