@@ -12,6 +12,7 @@
 #include "platform/win/messages.h"
 #include "runtime/gates.h"
 #include "runtime/hooks.h"
+#include "runtime/overlay_figures.h"
 #include "runtime/part_report.h"
 #include "runtime/run.h"
 
@@ -127,7 +128,9 @@ void runPart(const ItemRecord& record) {
     hangReported = endedAsHung = false;
     leavePart = false;
     partRunning = true;
+    notePartStarted(entry);
     sandbox::PartResult result = sandbox::runPart({entry, stack + kPartStackTop, stack}, callbacks);
+    notePartEnded();
     partRunning = false;
     leavePart = false;
     if (result.end == sandbox::PartEnd::Crashed) {

@@ -8,6 +8,7 @@
 #include "platform/backends/backends.h"
 #include "platform/drive_c.h"
 #include "platform/options.h"
+#include "platform/overlay.h"
 #include "runtime/start_at.h"
 #include "shell/watch.h"
 #include "sound/kit_config.h"
@@ -180,6 +181,9 @@ const CommandLineOption kOptions[] = {
      .valueLabel = "FILE",
      .help = "write when each frame was presented (for sync measurements)",
      .take = setPath<&platform::Options::presentLogPath>},
+    {.name = "overlay",
+     .help = "show the overlay of timings from the start (F3 shows and hides it)",
+     .take = [](ParsedLine&, const char*) { return platform::overlayShown = true; }},
     {.name = "start-at",
      .valueLabel = "ORDER[:ROW]",
      .valueNeeded = "ORDER or ORDER:ROW",

@@ -287,7 +287,7 @@ bool validEntry(const PartEntry& entry) {
            uint64_t(entry.stackTop) <= uint64_t(guest::kBase) + guest::kSize;
 }
 
-HelperTrace* runningHelper = nullptr;  // for sampleRunningPart, while the callbacks run
+HelperTrace* runningHelper = nullptr;  // the helper of the part that runs now
 
 // A fault the trace saw marks the block before the helper goes on to its handler, so that
 // only the handler's true error code counts.
@@ -398,6 +398,15 @@ PartResult runInHelper(const PartEntry& entry, const Callbacks& callbacks) {
 
 PartRunner runner = runInHelper;
 }  // namespace
+
+int64_t partCpuNs() {
+    clockid_t clock{};
+    timespec ts{};
+    if (!runningHelper || clock_getcpuclockid(runningHelper->pid, &clock) != 0 ||
+        clock_gettime(clock, &ts) != 0)
+        return -1;
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 void setPartRunner(PartRunner r) { runner = r ? r : runInHelper; }
 

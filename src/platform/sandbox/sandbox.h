@@ -108,6 +108,8 @@ struct PartResult {
 // has ended and been reaped. Afterwards every page of the window outside a Block reads as
 // zero again.
 PartResult runPart(const PartEntry& entry, const Callbacks& callbacks);
+// The processor time the running part's helper has used, in ns; -1 when no helper runs.
+int64_t partCpuNs();
 
 // What runs parts; a backend or a test installs another (nullptr: the helper process).
 using PartRunner = PartResult (*)(const PartEntry& entry, const Callbacks& callbacks);

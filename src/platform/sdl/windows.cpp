@@ -68,6 +68,7 @@ void destroyed(HWND hwnd) {
     if (!v) return;
     windowsById().erase(SDL_GetWindowID(v->window));
     if (v->sharp) SDL_DestroyTexture(v->sharp);
+    if (v->overlay) SDL_DestroyTexture(v->overlay);
     if (v->picture) SDL_DestroyTexture(v->picture);
     if (v->renderer) SDL_DestroyRenderer(v->renderer);
     SDL_DestroyWindow(v->window);

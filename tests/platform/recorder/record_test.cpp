@@ -266,4 +266,19 @@ TEST(AvSync, TheRunLogsAsAHeadlessRunDoes) {
     EXPECT_EQ(recorded, played);
 }
 
+// The overlay is the screen's: a recording made with it on is the one made without.
+TEST(RecordedFile, HoldsNoOverlay) {
+    MediaFile files[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = record_test::scratchPath("overlay" + std::to_string(i) + ".mkv");
+        std::vector<std::string> args = {"--record", path, "--size", "native", record_test::syncArchive()};
+        if (i == 1) args.insert(args.begin(), "--overlay");
+        const auto run = runKorvanel(args);
+        ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+        files[i] = readMedia(path);
+    }
+    ASSERT_FALSE(files[0].frameSums.empty());
+    EXPECT_EQ(files[0].frameSums, files[1].frameSums);
+}
+
 }  // namespace
