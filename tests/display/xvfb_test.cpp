@@ -119,7 +119,7 @@ protected:
     // Screen pixels of the window at (200, 200) that don't show frame pixel (x / k, y / k);
     // the first one is described in `first`.
     static int windowMismatches(const Screen& s, int k, std::string& first) {
-        if (s.width != 1024) return -1;
+        if (s.width < 200 + 320 * k || s.height < 200 + 200 * k) return -1;
         int wrong = 0;
         for (int y = 0; y < 200 * k; ++y)
             for (int x = 0; x < 320 * k; ++x) {
@@ -200,6 +200,26 @@ TEST_F(RealWindow, WindowScaleTwoMakesTheWindowTwiceAsLarge) {
     display::createDisplayWindow();
     show(true);
     expectWindow(2);
+}
+
+// A 320 x 200 window is a stamp on a 1280 x 1024 desktop: unless a scale was chosen it is
+// the largest whole multiple that stays within half the desktop's height.
+class LargeDesktop : public RealWindow {
+protected:
+    LargeDesktop() { screenWidth_ = 1280, screenHeight_ = 1024; }
+};
+
+TEST_F(LargeDesktop, AWindowWithNoScaleChosenTakesTheLargestWithinHalfTheHeight) {
+    for (int chosen : {0, 1}) {
+        SCOPED_TRACE(chosen);
+        base::settings.fullscreen = 0;
+        platform::options.windowScale = chosen;
+        display::state.frameWidth = display::state.frameHeight = 0;
+        display::createDisplayWindow();
+        show(true);
+        expectWindow(chosen ? chosen : 2);
+        display::closeDisplay();
+    }
 }
 
 TEST_F(RealWindow, FullscreenFillsTheScreenInFourByThree) {
