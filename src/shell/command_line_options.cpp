@@ -56,15 +56,14 @@ bool parseStartAt(const char* text, runtime::StartAt& out) {
     return true;
 }
 
-bool printText(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
-    return true;
-}
-
 const CommandLineOption kOptions[] = {
     {.name = "run",
      .help = "play the archive once without the settings dialog, then exit",
-     .take = [](ParsedLine& p, const char*) { return p.result.runOnce = true; }},
+     .take =
+         [](ParsedLine& p, const char*) {
+             p.result.runOnce = true;
+             return true;
+         }},
     {.name = "fullscreen",
      .help = "start with \"Fullscreen DirectDraw\" chosen",
      .take = setFlag<&base::Settings::fullscreen>},
@@ -87,10 +86,18 @@ const CommandLineOption kOptions[] = {
      .valueLabel = "DIR",
      .valueNeeded = "a directory",
      .help = "the directory that stands for drive C:",
-     .take = [](ParsedLine&, const char* value) { return platform::setDriveC(value), true; }},
+     .take =
+         [](ParsedLine&, const char* value) {
+             platform::setDriveC(value);
+             return true;
+         }},
     {.name = "headless",
      .help = "no window and no sound device (for tests and scripts)",
-     .take = [](ParsedLine&, const char*) { return platform::options.headless = true; }},
+     .take =
+         [](ParsedLine&, const char*) {
+             platform::options.headless = true;
+             return true;
+         }},
     {.name = "dump-frames",
      .valueLabel = "DIR",
      .valueNeeded = "a directory",
@@ -127,7 +134,10 @@ const CommandLineOption kOptions[] = {
              for (auto [name, aspect] :
                   {std::pair{"4:3", Aspect::FourThree}, std::pair{"square", Aspect::Square},
                    std::pair{"stretch", Aspect::Stretch}})
-                 if (!std::strcmp(value, name)) return platform::options.aspect = aspect, true;
+                 if (!std::strcmp(value, name)) {
+                     platform::options.aspect = aspect;
+                     return true;
+                 }
              return false;
          }},
     {.name = "window-scale",
@@ -213,7 +223,8 @@ const CommandLineOption kOptions[] = {
      .refusal = "bad frame rate (1 to 1000 frames a second)",
      .take =
          [](ParsedLine& p, const char* value) {
-             return p.recordOnly = true, platform::parseFps(value, p.result.recording.fps);
+             p.recordOnly = true;
+             return platform::parseFps(value, p.result.recording.fps);
          }},
     {.name = "size",
      .valueLabel = "WxH|native",
@@ -222,8 +233,8 @@ const CommandLineOption kOptions[] = {
      .refusal = "bad picture size (WxH with even sides, or native)",
      .take =
          [](ParsedLine& p, const char* value) {
-             return p.recordOnly = true,
-                    platform::parseSize(value, p.result.recording.width, p.result.recording.height);
+             p.recordOnly = true;
+             return platform::parseSize(value, p.result.recording.width, p.result.recording.height);
          }},
     {.name = "symbols",
      .valueLabel = "PATH",
@@ -239,12 +250,19 @@ const CommandLineOption kOptions[] = {
     {.name = "help",
      .shortName = 'h',
      .help = "this text",
-     .take = [](ParsedLine& p, const char*) { return p.result.exitNow = printText(usageText()); }},
+     .take =
+         [](ParsedLine& p, const char*) {
+             std::fputs(usageText().c_str(), stdout);
+             p.result.exitNow = true;
+             return true;
+         }},
     {.name = "version",
      .help = "the version",
      .take =
          [](ParsedLine& p, const char*) {
-             return p.result.exitNow = printText(std::string("korvanel ") + KORVANEL_VERSION + "\n");
+             std::printf("korvanel %s\n", KORVANEL_VERSION);
+             p.result.exitNow = true;
+             return true;
          }},
 };
 
