@@ -12,12 +12,13 @@ libsdl2-dev libopenmpt-dev libgtk-3-dev libpng-dev libpulse-dev libasound2-dev
 pulseaudio libasound2-plugins
 pipewire pipewire-pulse wireplumber dbus-daemon libpipewire-0.3-dev
 libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+libdw-dev libelf-dev gdb
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 clang llvm libclang-rt-14-dev clang-format
 xvfb xdotool x11-apps x11-utils imagemagick weston
 libdecor-0-plugin-1-cairo
 man-db
-dpkg-dev desktop-file-utils appstream shared-mime-info gtk-update-icon-cache libglib2.0-bin
+dpkg-dev desktop-file-utils appstream shared-mime-info gtk-update-icon-cache libglib2.0-bin librsvg2-common
 "
 
 missing=""

@@ -4,10 +4,17 @@
 // in this program; all three in each iteration, so they share the machine's state. Then a part
 // that only waits, held: what it costs the player.
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "base/settings.h"
 #include "common/task_stats.h"
@@ -20,10 +27,14 @@
 #include "runtime/gates.h"
 #include "runtime/hooks.h"
 #include "shell/pump.h"
+#include "sound/music.h"
+#include "sound/sound_kit.h"
+#include "support/part_delays.h"
 
 extern "C" const uint8_t hold_part_idle[], hold_part_idle_end[];
 extern "C" const uint8_t hold_part_music[], hold_part_music_end[];
 extern "C" const uint8_t hold_part_wait[], hold_part_wait_end[];
+extern "C" const uint8_t hold_part_wait_music[], hold_part_wait_music_end[];
 extern "C" uint32_t hold_native_work(uint64_t units, uint32_t turns);
 
 namespace {
@@ -131,6 +142,9 @@ void ShortWorkBetweenCalls(benchmark::State& state) {
     state.counters["unheld/native"] = unheld / native;
     state.counters["player_cpu_%_held"] = 100 * heldCpu / n;
     state.counters["player_cpu_%_unheld"] = 100 * unheldCpu / n;
+    // What a call costs the part beyond its work: the round trip with work between calls.
+    state.counters["round_trip_us_held"] = 1e6 * n / held - 1e6 * n / native;
+    state.counters["round_trip_us_unheld"] = 1e6 * n / unheld - 1e6 * n / native;
 }
 BENCHMARK(ShortWorkBetweenCalls)
     ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4, 5, 6}})
@@ -159,6 +173,85 @@ void OnlyWaiting(benchmark::State& state) {
     state.counters["player_cpu_%_unheld"] = 100 * unheldCpu / n;
 }
 BENCHMARK(OnlyWaiting)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A busy process on every processor this program may use, as `stress-ng --cpu 0` runs them;
+// ended with the object.
+struct BusyMachine {
+    std::vector<pid_t> spinners;
+    explicit BusyMachine(bool busy) {
+        cpu_set_t cpus;
+        int count = busy && sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+        for (int i = 0; i < count; ++i) {
+            pid_t pid = fork();
+            if (pid == 0)
+                for (uint64_t n = 0;; ++n) benchmark::DoNotOptimize(n);
+            if (pid > 0) spinners.push_back(pid);
+        }
+    }
+    ~BusyMachine() {
+        for (pid_t pid : spinners) kill(pid, SIGKILL);
+        for (pid_t pid : spinners) waitpid(pid, nullptr, 0);
+    }
+};
+
+// Music playing, silently in real time, as a part that waits on it hears it.
+bool playMusic() {
+    static bool playing = [] {
+        sound::soundStartup();
+        sound::soundSetOption(sound::kOptionForceNoSound, 1);
+        if (!sound::soundInit()) return false;
+        sound::soundReady = true;
+        std::ifstream in(KORVANEL_TEST_MODULES_DIR "/high-score.mod", std::ios::binary);
+        std::vector<uint8_t> module((std::istreambuf_iterator<char>(in)), {});
+        uint32_t bytes = module.empty() ? 0 : guest::allocPages(uint32_t(module.size()));
+        if (!bytes) return false;
+        std::memcpy(guest::ptr(bytes, uint32_t(module.size())), module.data(), module.size());
+        sound::playModuleBytes(bytes, uint32_t(module.size()));
+        return sound::musicPlaying;
+    }();
+    return playing;
+}
+
+// How late a part that waits on the idle gate or the music query sees each new tick and each
+// new row, held and unheld in turn, on an idle machine or one with every processor busy: the
+// median, the 99th percentile and the worst, in ms. A held call must never wait past the next
+// change of what it asks about, so the held tail is to be no worse than the unheld one.
+void WaitersTailUnderLoad(benchmark::State& state) {
+    setUp();
+    const bool music = state.range(0) == 1, busy = state.range(1) == 1;
+    state.SetLabel(std::string(music ? "music query" : "idle gate") +
+                   (busy ? ", every processor busy" : ", idle machine"));
+    if (!playMusic()) {
+        state.SkipWithError("no music");
+        return;
+    }
+    const uint8_t* begin = music ? hold_part_wait_music : hold_part_wait;
+    const uint8_t* end = music ? hold_part_wait_music_end : hold_part_wait_end;
+    testing_support::Delays held, unheld;
+    BusyMachine machine(busy);
+    for (auto _ : state) {
+        for (bool hold : {true, false}) {
+            runtime::holdSpinningParts = hold;
+            testing_support::Delays d = testing_support::spinningPartDelays(begin, end, 1500);
+            testing_support::Delays& into = hold ? held : unheld;
+            into.ticks.insert(into.ticks.end(), d.ticks.begin(), d.ticks.end());
+            into.rows.insert(into.rows.end(), d.rows.begin(), d.rows.end());
+        }
+        runtime::holdSpinningParts = true;
+    }
+    auto report = [&](const char* what, const std::vector<int64_t>& h, const std::vector<int64_t>& u) {
+        for (auto [p, name] : {std::pair{0.5, "p50"}, {0.99, "p99"}, {1.0, "max"}}) {
+            state.counters[std::string(what) + "_held_" + name + "_ms"] = testing_support::percentile(h, p) *
+                                                                          1e-6;
+            state.counters[std::string(what) + "_unheld_" + name + "_ms"] = testing_support::percentile(u,
+                                                                                                        p) *
+                                                                            1e-6;
+        }
+    };
+    report("tick", held.ticks, unheld.ticks);
+    report("row", held.rows, unheld.rows);
+}
+BENCHMARK(WaitersTailUnderLoad)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 	.globl hold_part_idle, hold_part_idle_end
 	.globl hold_part_music, hold_part_music_end
 	.globl hold_part_wait, hold_part_wait_end
+	.globl hold_part_wait_music, hold_part_wait_music_end
 
 /* A unit of work, then the first IdleGate, for ever. The turns a unit takes lie at T, just
    above the StartFrame (58 bytes at entry). */
@@ -43,6 +44,14 @@ hold_part_wait:
 1:	lcall *(%esp)
 	jmp 1b
 hold_part_wait_end:
+
+/* Waits on the music position: "QMX3" again and again. */
+hold_part_wait_music:
+	push_far_gate 14, 16
+1:	movl $0x514D5833, %eax
+	lcall *(%esp)
+	jmp 1b
+hold_part_wait_music_end:
 
 /* The same units natively: hold_native_work(units, turns). */
 	.text

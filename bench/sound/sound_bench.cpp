@@ -239,6 +239,7 @@ void RenderCost(benchmark::State& st) {
 // the player, and so every module already playing.
 void LoadModule(benchmark::State& st) {
     const char* file = kModules[st.range(0)];
+    backends::installBackend(backends::headlessBackend);  // the silent output the kit opens
     sound::soundStartup();
     sound::soundSetOption(sound::kOptionForceNoSound, 1);
     sound::soundInit();

@@ -214,7 +214,7 @@ void closeDisplay() {
     // which may even get the same handle.
     win::resetQueue();
     releaseDib();
-    // Every run starts the window system afresh (see stopVideo).
+    // Where the window system needs it, the next run starts it afresh (see stopVideo).
     win::stopVideo();
 }
 

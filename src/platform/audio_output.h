@@ -33,6 +33,12 @@ struct AudioOpened {
     bool offline = false;
 };
 
+// A device open() takes by its name, and what a user knows it by.
+struct AudioDevice {
+    std::string name;
+    std::string description;
+};
+
 struct AudioOutput {
     const char* name;
     bool (*open)(const AudioRequest& request, AudioOpened* opened);  // paused; false: none
@@ -41,7 +47,7 @@ struct AudioOutput {
     void (*pause)();                        // waits for a render under way, so none runs on return
     void (*close)();                        // pauses first; the sound system stays up for the next open
     void (*release)();                      // lets go of the sound system after the last close
-    std::vector<std::string> (*devices)();  // names open() takes; the default is not listed
+    std::vector<AudioDevice> (*devices)();  // what open() takes; the default is not listed
     bool (*available)() = nullptr;          // the sound system is there to open; null: always
     // An output that stands for a choice among others: audioOutput() gives what it chose.
     const AudioOutput& (*choose)() = nullptr;

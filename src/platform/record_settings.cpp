@@ -1,11 +1,14 @@
 #include "platform/record_settings.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/new_file.h"
 
 namespace platform {
 
@@ -26,20 +29,28 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 
-// Writable without creating it yet: a run that never starts leaves no empty file behind.
+// Writable, found by opening it as the recording will, since permission bits don't say
+// (root passes every access() check, and no one creates a file in /proc): a file that is
+// there is opened without emptying it, a new one is made and taken away again, so a run
+// that never starts leaves nothing behind.
 std::string checkWritable(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::is_directory(path, ec)) return "'" + path + "' is a directory";
-    if (fs::exists(path, ec)) {
-        if (access(path.c_str(), W_OK) != 0) return "can't write '" + path + "': " + std::strerror(errno);
+    const std::string cant = "can't write '" + path + "': ";
+    if (fs::exists(fs::symlink_status(path, ec))) {
+        int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return cant + std::strerror(errno);
+        close(fd);
         return "";
     }
     fs::path dir = fs::path(path).parent_path();
     if (dir.empty()) dir = ".";
     if (!fs::is_directory(dir, ec)) return "no directory '" + dir.string() + "' for '" + path + "'";
-    if (access(dir.c_str(), W_OK | X_OK) != 0)
-        return "can't write in '" + dir.string() + "': " + std::strerror(errno);
+    Created made = createFile(path, IfThere::Refuse);
+    if (made.fd < 0) return cant + made.error;
+    close(made.fd);
+    unlink(path.c_str());
     return "";
 }
 

@@ -26,7 +26,7 @@ void close() {
     render = nullptr;
 }
 void release() {}
-std::vector<std::string> devices() { return {}; }
+std::vector<AudioDevice> devices() { return {}; }
 
 constexpr int64_t kChunk = 8192;
 

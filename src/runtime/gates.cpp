@@ -5,6 +5,7 @@
 #include "runtime/clock.h"
 #include "runtime/gate_hold.h"
 #include "runtime/hooks.h"
+#include "runtime/overlay_figures.h"
 #include "runtime/part_start.h"
 #include "sound/music.h"
 
@@ -45,6 +46,7 @@ sandbox::GateAction gateWork(const sandbox::GateCall& call, sandbox::GateReply& 
             reply.eax = musicRequest(call);
             break;
         case sandbox::kPresentGate:
+            noteFrameShown();
             display::presentFrame();
             updateClock();
             reply.eax = 0;

@@ -2,6 +2,7 @@
 
 #include "base/debug_log.h"
 #include "display/pictures.h"
+#include "runtime/overlay_figures.h"
 #include "runtime/part_start.h"
 
 namespace runtime {
@@ -28,10 +29,12 @@ void popItem() {
     }
     --itemCount;
     const ItemRecord& record = itemStack[itemCount];
-    if (record.kind == kItemExecutable)
+    if (record.kind == kItemExecutable) {
         runPart(record);
-    else if (record.kind == kItemPicture)
+    } else if (record.kind == kItemPicture) {
+        noteFrameShown();
         display::showPicture(record.block);
+    }
 }
 
 void loadPictureItem(int32_t entry) {

@@ -8,6 +8,7 @@
 #include "platform/backends/backends.h"
 #include "platform/drive_c.h"
 #include "platform/options.h"
+#include "platform/overlay.h"
 #include "runtime/start_at.h"
 #include "shell/watch.h"
 #include "sound/kit_config.h"
@@ -55,15 +56,14 @@ bool parseStartAt(const char* text, runtime::StartAt& out) {
     return true;
 }
 
-bool printText(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
-    return true;
-}
-
 const CommandLineOption kOptions[] = {
     {.name = "run",
      .help = "play the archive once without the settings dialog, then exit",
-     .take = [](ParsedLine& p, const char*) { return p.result.runOnce = true; }},
+     .take =
+         [](ParsedLine& p, const char*) {
+             p.result.runOnce = true;
+             return true;
+         }},
     {.name = "fullscreen",
      .help = "start with \"Fullscreen DirectDraw\" chosen",
      .take = setFlag<&base::Settings::fullscreen>},
@@ -86,10 +86,18 @@ const CommandLineOption kOptions[] = {
      .valueLabel = "DIR",
      .valueNeeded = "a directory",
      .help = "the directory that stands for drive C:",
-     .take = [](ParsedLine&, const char* value) { return platform::setDriveC(value), true; }},
+     .take =
+         [](ParsedLine&, const char* value) {
+             platform::setDriveC(value);
+             return true;
+         }},
     {.name = "headless",
      .help = "no window and no sound device (for tests and scripts)",
-     .take = [](ParsedLine&, const char*) { return platform::options.headless = true; }},
+     .take =
+         [](ParsedLine&, const char*) {
+             platform::options.headless = true;
+             return true;
+         }},
     {.name = "dump-frames",
      .valueLabel = "DIR",
      .valueNeeded = "a directory",
@@ -126,7 +134,10 @@ const CommandLineOption kOptions[] = {
              for (auto [name, aspect] :
                   {std::pair{"4:3", Aspect::FourThree}, std::pair{"square", Aspect::Square},
                    std::pair{"stretch", Aspect::Stretch}})
-                 if (!std::strcmp(value, name)) return platform::options.aspect = aspect, true;
+                 if (!std::strcmp(value, name)) {
+                     platform::options.aspect = aspect;
+                     return true;
+                 }
              return false;
          }},
     {.name = "window-scale",
@@ -180,6 +191,9 @@ const CommandLineOption kOptions[] = {
      .valueLabel = "FILE",
      .help = "write when each frame was presented (for sync measurements)",
      .take = setPath<&platform::Options::presentLogPath>},
+    {.name = "overlay",
+     .help = "show the overlay of timings from the start (F3 shows and hides it)",
+     .take = [](ParsedLine&, const char*) { return platform::overlayShown = true; }},
     {.name = "start-at",
      .valueLabel = "ORDER[:ROW]",
      .valueNeeded = "ORDER or ORDER:ROW",
@@ -209,7 +223,8 @@ const CommandLineOption kOptions[] = {
      .refusal = "bad frame rate (1 to 1000 frames a second)",
      .take =
          [](ParsedLine& p, const char* value) {
-             return p.recordOnly = true, platform::parseFps(value, p.result.recording.fps);
+             p.recordOnly = true;
+             return platform::parseFps(value, p.result.recording.fps);
          }},
     {.name = "size",
      .valueLabel = "WxH|native",
@@ -218,18 +233,36 @@ const CommandLineOption kOptions[] = {
      .refusal = "bad picture size (WxH with even sides, or native)",
      .take =
          [](ParsedLine& p, const char* value) {
-             return p.recordOnly = true,
-                    platform::parseSize(value, p.result.recording.width, p.result.recording.height);
+             p.recordOnly = true;
+             return platform::parseSize(value, p.result.recording.width, p.result.recording.height);
+         }},
+    {.name = "symbols",
+     .valueLabel = "PATH",
+     .valueNeeded = "a debug file or a directory",
+     .help = "where parts' debug files are (a part's ELF, an index written by krvtool pack,\n"
+             "or a directory of them); may be given again. Without it the index beside\n"
+             "the archive (ARCHIVE.symbols) is used",
+     .take =
+         [](ParsedLine&, const char* value) {
+             platform::options.symbolPaths.push_back(value);
+             return true;
          }},
     {.name = "help",
      .shortName = 'h',
      .help = "this text",
-     .take = [](ParsedLine& p, const char*) { return p.result.exitNow = printText(usageText()); }},
+     .take =
+         [](ParsedLine& p, const char*) {
+             std::fputs(usageText().c_str(), stdout);
+             p.result.exitNow = true;
+             return true;
+         }},
     {.name = "version",
      .help = "the version",
      .take =
          [](ParsedLine& p, const char*) {
-             return p.result.exitNow = printText(std::string("korvanel ") + KORVANEL_VERSION + "\n");
+             std::printf("korvanel %s\n", KORVANEL_VERSION);
+             p.result.exitNow = true;
+             return true;
          }},
 };
 

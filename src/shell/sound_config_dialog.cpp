@@ -6,8 +6,9 @@
 namespace shell {
 
 int editKitConfig(sound::KitConfig& config) {
-    win::SoundSetupChoices choices{
-        sound::listOutputDevices(), sound::kSampleRateChoices, sound::kBufferFrameChoices, {}};
+    win::SoundSetupChoices choices{{}, sound::kSampleRateChoices, sound::kBufferFrameChoices, {}};
+    for (const platform::AudioDevice& d : sound::listOutputDevices())
+        choices.devices.emplace_back(d.name, d.description);
     for (size_t i = 0; i < sound::kInterpolationChoices.size(); ++i)
         choices.interpolationFilters.emplace_back(sound::kInterpolationChoices[i],
                                                   sound::kInterpolationNames[i]);

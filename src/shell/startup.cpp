@@ -8,6 +8,7 @@
 #include "base/settings.h"
 #include "display/display.h"
 #include "platform/backends/backends.h"
+#include "platform/library_log.h"
 #include "platform/options.h"
 #include "platform/termination.h"
 #include "platform/win/resources.h"
@@ -50,7 +51,8 @@ int exitCodeOf(runtime::RunOutcome outcome) {
         case runtime::RunOutcome::Ended: return 0;
         case runtime::RunOutcome::ArchiveFailed: return 1;
         case runtime::RunOutcome::StartFailed: return 3;
-        case runtime::RunOutcome::StartMissed: return 4;
+        case runtime::RunOutcome::PartFailed: return 4;
+        case runtime::RunOutcome::StartMissed: return 5;
     }
     return 0;
 }
@@ -65,6 +67,8 @@ void startUp() {
     runtime::setHooks({pumpMessages});
     sound::setConfigEditor(editKitConfig);
     base::setErrorSink(showErrorBox);
+    // Cut to the log's line, keeping its end.
+    platform::setLibraryLog([](const char* line) { base::debugLog("%.98s\n", line); });
     sound::soundStartup();
     if (int swept = sound::sweepTempModules())
         std::fprintf(stderr,

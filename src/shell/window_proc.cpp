@@ -1,6 +1,9 @@
 #include "shell/window_proc.h"
 
+#include <string>
 #include "base/settings.h"
+
+#include "platform/win/dialogs.h"
 #include "platform/win/messages.h"
 #include "platform/win/windows.h"
 #include "runtime/clock.h"
@@ -41,10 +44,21 @@ void activate(bool active) {
     followStillness(wasStill);
 }
 
-void togglePause() {
+std::string captionBeforePause;
+
+// The caption says so while the user has paused the run, so a still picture is not taken
+// for a hung one.
+void togglePause(win::HWND hwnd) {
     bool wasStill = standsStill();
     pausedByUser = !pausedByUser;
     followStillness(wasStill);
+    if (!win::isWindow(hwnd)) return;
+    if (pausedByUser) {
+        captionBeforePause = hwnd->caption;
+        win::SetWindowTextA(hwnd, (captionBeforePause + " (paused)").c_str());
+    } else {
+        win::SetWindowTextA(hwnd, captionBeforePause.c_str());
+    }
 }
 
 }  // namespace
@@ -52,7 +66,7 @@ void togglePause() {
 bool runGoesOn() { return base::appActive && !pausedByUser; }
 
 void endPause() {
-    if (pausedByUser) togglePause();
+    if (pausedByUser) togglePause(nullptr);
 }
 
 win::LRESULT windowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
@@ -67,7 +81,7 @@ win::LRESULT windowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, w
             if (wParam != win::VK_ESCAPE) break;
             win::PostMessageA(hwnd, win::WM_CLOSE, 0, 0);
             return 0;
-        case win::WM_APP_PAUSE: togglePause(); return 0;
+        case win::WM_APP_PAUSE: togglePause(hwnd); return 0;
         default: break;
     }
     return win::DefWindowProcA(hwnd, message, wParam, lParam);

@@ -15,6 +15,6 @@ void setConfigEditor(ConfigEditor editor) { configEditor = editor; }
 
 int soundConfigDialog() { return configEditor ? configEditor(kitConfig) : 0; }
 
-std::vector<std::string> listOutputDevices() { return platform::audioOutput().devices(); }
+std::vector<platform::AudioDevice> listOutputDevices() { return platform::audioOutput().devices(); }
 
 }  // namespace sound

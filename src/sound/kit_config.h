@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_output.h"
+
 namespace sound {
 
 struct KitConfig {
@@ -27,8 +29,8 @@ inline const std::vector<int32_t> kInterpolationChoices = {0, 1, 2, 4, 8};
 inline const std::vector<const char*> kInterpolationNames = {"Default", "None", "Linear", "Cubic",
                                                              "Windowed sinc"};
 
-// Names of the output devices the audio output can open now; the default device ("") is not listed.
-std::vector<std::string> listOutputDevices();
+// The output devices the audio output can open now; the default device ("") is not listed.
+std::vector<platform::AudioDevice> listOutputDevices();
 
 // The dialog that edits kitConfig belongs to the shell, which registers it here;
 // soundConfigDialog runs it. The editor gives 1 when the user confirmed.

@@ -14,11 +14,14 @@ uint64_t packPosition(openmpt_module* mod) {
            field(openmpt_module_get_current_pattern(mod)) << 21 | field(openmpt_module_get_current_row(mod));
 }
 
-void record(PlaySlot& slot, uint64_t frame, uint64_t position) {
+void record(PlaySlot& slot, uint64_t frame, uint64_t position, openmpt_module* mod) {
     uint32_t n = slot.written.load(std::memory_order_relaxed);
     HistoryEntry& e = slot.history[n % kHistorySize];
     e.frame.store(~0ull);
     e.position.store(position);
+    const auto field = [](int32_t v) { return uint32_t(std::clamp(v, 0, 0xFFFF)); };
+    e.timing.store(field(openmpt_module_get_current_speed(mod)) << 16 |
+                   field(openmpt_module_get_current_tempo(mod)));
     e.frame.store(frame);
     slot.written.store(n + 1);
     slot.lastPosition = position;
@@ -36,7 +39,7 @@ void renderPlay(PlaySlot& slot, float* out, int32_t frames) {
             // A new row began somewhere in this step; a play's first row at its start.
             uint64_t at = state.renderedFrames + uint64_t(done);
             if (slot.lastPosition != ~0ull) at += uint64_t(step) / 2;
-            record(slot, at, position);
+            record(slot, at, position, mod);
         }
         if (got < size_t(step)) break;  // the module broke; silence from here on
         done += step;

@@ -51,28 +51,55 @@ PlaySlot* findPlay(PlayHandle handle) {
 
 namespace sound {
 
+namespace {
+
+struct HeardRow {
+    uint64_t position = 0, frame = 0, heard = 0;
+    uint32_t timing = 0;
+};
+
+// The newest record of the play that is not after the frame being heard: the row heard.
+HeardRow heardRow(const kit::PlaySlot& slot) {
+    HeardRow row;
+    uint32_t written = slot.written.load();
+    if (written == 0) return row;  // not rendered yet: it starts at the top
+    row.heard = kit::heardFrame();
+    uint32_t oldest = written > uint32_t(kit::kHistorySize) ? written - kit::kHistorySize : 0;
+    for (uint32_t n = written; n-- > oldest;) {
+        const kit::HistoryEntry& e = slot.history[n % kit::kHistorySize];
+        uint64_t f1 = e.frame.load();
+        uint64_t p = e.position.load();
+        uint32_t t = e.timing.load();
+        if (e.frame.load() != f1 || f1 == ~0ull) continue;  // being rewritten: older than needed
+        row = {p, f1, row.heard, t};
+        if (f1 <= row.heard) break;
+    }
+    return row;
+}
+
+}  // namespace
+
 int soundGetStatus(PlayHandle handle, PlayStatus* status) {
     *status = PlayStatus{};
     kit::PlaySlot* slot = kit::findPlay(handle);
     if (!slot) return 0;
-    uint32_t written = slot->written.load();
-    if (written == 0) return 1;  // not rendered yet: it starts at the top
-    uint64_t heard = kit::heardFrame();
-    uint32_t oldest = written > uint32_t(kit::kHistorySize) ? written - kit::kHistorySize : 0;
-    uint64_t position = 0;
-    for (uint32_t n = written; n-- > oldest;) {
-        const kit::HistoryEntry& e = slot->history[n % kit::kHistorySize];
-        uint64_t f1 = e.frame.load();
-        uint64_t p = e.position.load();
-        if (e.frame.load() != f1 || f1 == ~0ull) continue;  // being rewritten: older than needed
-        position = p;
-        if (f1 <= heard) break;
-    }
+    const uint64_t position = heardRow(*slot).position;
     constexpr uint64_t kField = (1u << 21) - 1;
     status->position = uint32_t(position >> 42 & kField);
     status->pattern = uint32_t(position >> 21 & kField);
     status->row = uint32_t(position & kField);
     return 1;
+}
+
+int soundGetTick(PlayHandle handle) {
+    kit::PlaySlot* slot = kit::findPlay(handle);
+    if (!slot) return 0;
+    const HeardRow row = heardRow(*slot);
+    const int64_t speed = row.timing >> 16, tempo = row.timing & 0xFFFF;
+    if (speed <= 0 || tempo <= 0 || row.heard <= row.frame) return 0;
+    // A tick lasts 2.5 / tempo seconds.
+    const int64_t tick = int64_t(row.heard - row.frame) * tempo * 2 / (int64_t(kit::state.rate) * 5);
+    return int(std::min(tick, speed - 1));
 }
 
 int64_t soundNextChangeNs(PlayHandle handle) {

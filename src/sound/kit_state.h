@@ -33,6 +33,7 @@ constexpr int32_t kSubChunkFrames = 32;  // position granularity of the history 
 struct HistoryEntry {
     std::atomic<uint64_t> frame{0};
     std::atomic<uint64_t> position{0};  // order << 42 | pattern << 21 | row
+    std::atomic<uint32_t> timing{0};    // speed (ticks a row) << 16 | tempo, as the row began
 };
 
 struct PlaySlot {

@@ -33,6 +33,9 @@ void soundStopModule(PlayHandle handle);
 void soundFreeModule(ModuleHandle module);
 // The position whose sound leaves the speakers now; 0 and zeros for an unknown handle.
 int soundGetStatus(PlayHandle handle, PlayStatus* status);
+// The tick within the row being heard (0 to the speed less one), from the row's start and
+// its tempo; 0 for an unknown handle.
+int soundGetTick(PlayHandle handle);
 // For a wait on the position: when, on the monotonic clock in ns, the position of handle will
 // next change as far as the sound rendered so far tells (INT64_MAX when it does not tell), and
 // a word that changes whenever new sound has been rendered.

@@ -24,6 +24,8 @@
 #include "platform/backends/backends.h"
 #include "platform/guest/guest_memory.h"
 #include "platform/options.h"
+#include "platform/overlay.h"
+#include "platform/screenshot.h"
 #include "platform/win/messages.h"
 #include "platform/win/windows.h"
 #include "support/desktop_on_x.h"
@@ -117,7 +119,7 @@ protected:
     // Screen pixels of the window at (200, 200) that don't show frame pixel (x / k, y / k);
     // the first one is described in `first`.
     static int windowMismatches(const Screen& s, int k, std::string& first) {
-        if (s.width != 1024) return -1;
+        if (s.width < 200 + 320 * k || s.height < 200 + 200 * k) return -1;
         int wrong = 0;
         for (int y = 0; y < 200 * k; ++y)
             for (int x = 0; x < 320 * k; ++x) {
@@ -198,6 +200,26 @@ TEST_F(RealWindow, WindowScaleTwoMakesTheWindowTwiceAsLarge) {
     display::createDisplayWindow();
     show(true);
     expectWindow(2);
+}
+
+// A 320 x 200 window is a stamp on a 1280 x 1024 desktop: unless a scale was chosen it is
+// the largest whole multiple that stays within half the desktop's height.
+class LargeDesktop : public RealWindow {
+protected:
+    LargeDesktop() { screenWidth_ = 1280, screenHeight_ = 1024; }
+};
+
+TEST_F(LargeDesktop, AWindowWithNoScaleChosenTakesTheLargestWithinHalfTheHeight) {
+    for (int chosen : {0, 1}) {
+        SCOPED_TRACE(chosen);
+        base::settings.fullscreen = 0;
+        platform::options.windowScale = chosen;
+        display::state.frameWidth = display::state.frameHeight = 0;
+        display::createDisplayWindow();
+        show(true);
+        expectWindow(chosen ? chosen : 2);
+        display::closeDisplay();
+    }
 }
 
 TEST_F(RealWindow, FullscreenFillsTheScreenInFourByThree) {
@@ -459,6 +481,81 @@ TEST_F(RealWindow, TheKeysOfThePlayer) {
     ASSERT_TRUE(waitFor([&] { return waitpid(program, &status, WNOHANG) == program; }))
         << "Esc did not end the run";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The overlay over the picture on the screen, drawn by the renderer and by the CPU and at two
+// window scales: it covers the top left corner of the window and nothing else, and neither
+// the frame dump nor an F12 screenshot holds it.
+TEST_F(RealWindow, TheOverlayIsOnTheScreenOnly) {
+    char pattern[] = "/tmp/korvanel-overlay-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    setenv("XDG_PICTURES_DIR", dir.c_str(), 1);
+    // The dumps of one process go on numbering in the first directory.
+    platform::options.dumpFramesDir = dir + "/frames";
+    std::filesystem::create_directories(platform::options.dumpFramesDir);
+    struct Case {
+        platform::Scaler scaler;
+        int scale;
+    } cases[] = {{platform::Scaler::Renderer, 1},
+                 {platform::Scaler::Cpu, 1},
+                 {platform::Scaler::Renderer, 2},
+                 {platform::Scaler::Cpu, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.scaler)) + " x" + std::to_string(c.scale));
+        display::closeDisplay();
+        display::state.frameWidth = display::state.frameHeight = 0;
+        base::settings.fullscreen = 0;
+        platform::options.scaler = c.scaler;
+        platform::options.windowScale = c.scale;
+        platform::overlayShown = true;
+        platform::setOverlayLines({"ORDER 1  ROW 2", "TICKS 70"});
+        const platform::OverlayPanel panel = platform::overlayPanel();
+        display::createDisplayWindow();
+        show(false);
+
+        // On the screen: the panel's corner, at the window's own pixels, and the frame around it.
+        const Screen s = screenshot();
+        ASSERT_EQ(s.width, 1024);
+        const int k = c.scale, pw = panel.width * platform::overlayScale(200 * k),
+                  ph = panel.height * platform::overlayScale(200 * k);
+        int covered = 0, elsewhere = 0;
+        for (int y = 0; y < 200 * k; ++y)
+            for (int x = 0; x < 320 * k; ++x) {
+                const bool differs = !near(s.at(200 + x, 200 + y), expected(x / k, y / k));
+                (x < pw && y < ph ? covered : elsewhere) += differs;
+            }
+        EXPECT_GT(covered, pw * ph / 2) << "no overlay on the screen";
+        EXPECT_EQ(elsewhere, 0);
+
+        // In the dump and the screenshot: the frame alone, the corner too.
+        const std::string shot = platform::saveScreenshot();
+        ASSERT_FALSE(shot.empty());
+        std::string lastDump;
+        for (const auto& f : std::filesystem::directory_iterator(platform::options.dumpFramesDir))
+            lastDump = std::max(lastDump, f.path().string());
+        const std::vector<std::string> dumps = {shot, lastDump};
+        for (const std::string& file : dumps) {
+            SCOPED_TRACE(file);
+            const testing_support::Png png = testing_support::readPng(file);
+            ASSERT_GT(png.width, 0);
+            int wrong = 0;
+            for (int by = 0; by < 25; ++by)
+                for (int bx = 0; bx < 40; ++bx) {
+                    const int fx = bx * 8 + 4, fy = by * 8 + 4;
+                    const size_t at = (size_t(fy * png.height / 200) * size_t(png.width) +
+                                       size_t(fx * png.width / 320)) *
+                                      3;
+                    wrong += !near({png.rgb[at], png.rgb[at + 1], png.rgb[at + 2]}, expected(fx, fy));
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+        std::remove(shot.c_str());
+    }
+    platform::overlayShown = false;
+    platform::setOverlayLines({});
+    unsetenv("XDG_PICTURES_DIR");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

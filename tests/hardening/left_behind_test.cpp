@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -172,6 +173,28 @@ TEST(MusicLoad, AKilledOrTerminatedPlayerLeavesNoTemporaryModule) {
                 << log.substr(log.size() > 400 ? log.size() - 400 : 0);
         }
     }
+}
+
+// What a player killed by an older version left in TMP goes at the next start; what a live
+// one is writing (a fresh file) stays.
+TEST(MusicLoad, StaleTemporaryModulesAreSweptAtStart) {
+    Scratch s;
+    const fs::path tmp = s.dir / "tmp";
+    fs::create_directories(tmp);
+    std::ofstream(tmp / "KRV7") << std::string(4096, 'm');
+    std::ofstream(tmp / "KRV8") << "fresh";
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (tmp / "KRV7").c_str(), times, 0), 0);
+    const auto run = runCommand("TMP=" + shellWord(tmp) + " " + shellWord(kPlayer) +
+                                " --run --headless --max-frames 1 --drive-c " + shellWord(s.dir / "c") + " " +
+                                shellWord(std::string(KORVANEL_BINARY_DIR) + "/demo/sample.krv"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(
+        run.out.find("korvanel: removed 1 temporary module file that a player killed while loading left"),
+        std::string::npos)
+        << run.out;
+    EXPECT_FALSE(fs::exists(tmp / "KRV7"));
+    EXPECT_TRUE(fs::exists(tmp / "KRV8"));
 }
 
 // The output under test on a tmpfs of its own, in a mount namespace of its own: `command`

@@ -8,6 +8,8 @@
 #    is allowed for it: the C++ standard library, its own and lower folders' headers, and
 #    the few libraries named for it below; never a driver's header. The calls of the C
 #    library that are the platform's fail to compile there (src/base/forbidden_calls.h).
+# 3. A folder's code is in the namespace of the folder's own name (src/platform/sdl/ in sdl):
+#    the first namespace a file opens is that one, or one inside it (sound::kit).
 # KNOWN names the files that still break rule 2; a listed file that no longer does fails
 # too, so the list only shrinks.
 
@@ -147,6 +149,15 @@ foreach(file ${files})
     continue()
   endif()
   is_portable("${from}" portable)
+  get_filename_component(own_namespace "${from}" NAME)
+  file(STRINGS "${SRC}/${file}" opened REGEX "^namespace [A-Za-z_][A-Za-z0-9_:]* {")
+  if(opened)
+    list(GET opened 0 first)
+    string(REGEX REPLACE "^namespace ([A-Za-z0-9_:]+) {.*" "\\1" first "${first}")
+    if(NOT first STREQUAL own_namespace AND NOT first MATCHES "^${own_namespace}::")
+      fail("${file} opens namespace ${first}: the code of ${from} is in namespace ${own_namespace}")
+    endif()
+  endif()
   file(STRINGS "${SRC}/${file}" lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line ${lines})
     if(line MATCHES "<([^>]+)>")

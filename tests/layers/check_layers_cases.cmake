@@ -133,6 +133,20 @@ layer_case(drivers_include_their_toolkits PASS
   platform/recorder/encoder.cpp "#include <libavcodec/avcodec.h>"
   platform/screenshot.cpp "#include <png.h>")
 
+# Namespaces follow folders: a file's first namespace is its folder's name, or inside it.
+layer_case(namespaces_follow_folders PASS
+  ${sound_tree} sound/kit_state.h "namespace sound {\nnamespace kit {\n}\n}"
+  platform/sdl/video.h "namespace sdl {\n}"
+  platform/recorded_time.h "namespace platform::recorded {\n}"
+  platform/gtk/backend.h "namespace gtk {\n}\nextern \"C\" int entry();")
+layer_case(driver_in_the_namespace_of_its_stand_in
+  "platform/sdl/video.h opens namespace win::sdl: the code of platform/sdl is in namespace sdl"
+  ${sound_tree} platform/sdl/video.h "namespace win::sdl {\n}")
+layer_case(another_layers_namespace "display/modes.cpp opens namespace runtime: the code of display is in namespace display"
+  ${sound_tree} display/modes.cpp "#include <vector>\nnamespace runtime {\n}")
+layer_case(a_prefix_is_not_the_name "platform/win/x.cpp opens namespace window: the code of platform/win is in namespace win"
+  ${sound_tree} platform/win/x.cpp "namespace window {\n}")
+
 # The known offenders: they pass while they offend, and fail once they do not.
 set(offender_known "set(KNOWN_PLATFORM_INCLUDES sound/kit.cpp)")
 layer_case(known_offender PASS

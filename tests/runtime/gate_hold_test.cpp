@@ -15,6 +15,7 @@
 #include "runtime/gates.h"
 #include "sound/music.h"
 #include "sound_fixture.h"
+#include "support/part_delays.h"
 
 extern "C" const uint8_t spin_on_idle_gate[], spin_on_idle_gate_end[];
 extern "C" const uint8_t spin_on_music_query[], spin_on_music_query_end[];
@@ -36,66 +37,21 @@ const SpinningPart kParts[] = {
     {"MusicQuery", spin_on_music_query, spin_on_music_query_end},
 };
 
-// One gate call as the part saw it.
-struct Reply {
-    int64_t atNs;        // when the reply was given
-    int64_t rowDueNs;    // when the kit said, at the call, that the row heard would change
-    int32_t clockTicks;  // the clock's count behind the counter (lastTicks)
-    uint16_t position;   // order * 256 + row shown
-};
+using testing_support::Delays;
+using testing_support::percentile;
 
-// ns since the moment the clock's tick count became ticks, on the monotonic clock.
-int64_t sinceTickBegan(int32_t ticks, int64_t atNs) {
-    uint32_t beganMs = runtime::clockState.base + uint32_t(ticks * (1000 / runtime::clockState.rate));
-    int64_t nowMs = atNs / 1000000;
-    int64_t began = nowMs - int64_t(uint32_t(uint32_t(nowMs) - beganMs));
-    return atNs - began * 1000000;
-}
-
-int64_t percentile(std::vector<int64_t> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[size_t(p * double(v.size() - 1))];
-}
-
-// How late a spinning part saw each new tick and each new row, in ns.
-struct Delays {
-    std::vector<int64_t> ticks, rows;
-};
-
-// Runs part for 1.5 s against the real gates and measures what it saw.
-Delays spin(const SpinningPart& part) {
-    uint32_t block = guest::allocPages(guest::kPageSize);
-    uint32_t stack = guest::allocPages(64000);
-    std::memcpy(guest::ptr(block, uint32_t(part.end - part.begin)), part.begin,
-                size_t(part.end - part.begin));
-    std::vector<Reply> replies;
-    const int64_t endNs = platform::monotonicNs() + 1500 * 1000000LL;
-    sandbox::Callbacks callbacks{
-        [&](const sandbox::GateCall& call, sandbox::GateReply& reply) {
-            int64_t rowDue = sound::soundNextChangeNs(sound::currentPlayHandle);
-            sandbox::GateAction action = runtime::gateWork(call, reply);
-            int64_t now = platform::monotonicNs();
-            replies.push_back({now, rowDue, runtime::clockState.lastTicks,
-                               uint16_t(runtime::musicOrder() * 256 + runtime::musicRow())});
-            return now < endNs ? action : sandbox::GateAction::Abort;
-        },
-        [] { return false; }};
-    sandbox::PartResult result = sandbox::runPart({block, stack + 63900}, callbacks);
-    EXPECT_EQ(result.end, sandbox::PartEnd::Aborted) << result.what;
-    guest::freePages(block);
-    guest::freePages(stack);
-
-    Delays delays;
-    for (size_t i = 2; i < replies.size(); ++i) {
-        const Reply &before = replies[i - 1], &now = replies[i];
-        if (now.clockTicks == before.clockTicks + 1)
-            delays.ticks.push_back(sinceTickBegan(now.clockTicks, now.atNs));
-        if (now.position == before.position) continue;
-        // The change came during this call's wait, or was due before the call came.
-        int64_t due = now.rowDueNs <= now.atNs ? now.rowDueNs : before.rowDueNs;
-        if (due > before.atNs && due <= now.atNs) delays.rows.push_back(now.atNs - due);
+// Held and unheld in turns of half a second, 1.5 s each in all, so that both see the
+// machine's load alike.
+void spin(const SpinningPart& part, Delays& held, Delays& unheld) {
+    for (int turn = 0; turn < 6; ++turn) {
+        runtime::holdSpinningParts = turn % 2 == 0;
+        Delays d = testing_support::spinningPartDelays(part.begin, part.end, 500);
+        EXPECT_TRUE(d.ended);
+        Delays& into = runtime::holdSpinningParts ? held : unheld;
+        into.ticks.insert(into.ticks.end(), d.ticks.begin(), d.ticks.end());
+        into.rows.insert(into.rows.end(), d.rows.begin(), d.rows.end());
     }
-    return delays;
+    runtime::holdSpinningParts = true;
 }
 
 class GateHold : public sound_test::KitFixture, public testing::WithParamInterface<SpinningPart> {};
@@ -112,10 +68,8 @@ TEST_P(GateHold, TicksAndRowsReachASpinningPartWithinAMillisecondOfAnUnheldOne) 
     sound::playModuleBytes(bytes, uint32_t(module.size()));
     ASSERT_TRUE(sound::musicPlaying);
 
-    Delays held = spin(GetParam());
-    runtime::holdSpinningParts = false;
-    Delays unheld = spin(GetParam());
-    runtime::holdSpinningParts = true;
+    Delays held, unheld;
+    spin(GetParam(), held, unheld);
     guest::freePages(bytes);
 
     for (const Delays* d : {&held, &unheld}) {
@@ -123,8 +77,8 @@ TEST_P(GateHold, TicksAndRowsReachASpinningPartWithinAMillisecondOfAnUnheldOne) 
         ASSERT_GE(d->rows.size(), 5u);
     }
     // A held call ends on the change itself, not at the next millisecond after it: typically
-    // within 0.4 ms of the unheld part. The tail is left out: the two runs follow each other,
-    // and on two cores shared with other tests their tails measure the scheduler.
+    // within 0.4 ms of the unheld part. The tail is left out: on two cores shared with other
+    // tests the tails measure the scheduler (hold_bench gives them, beside an idle machine's).
     EXPECT_LT(percentile(held.ticks, 0.5), percentile(unheld.ticks, 0.5) + 400000)
         << "ns after the tick began";
     EXPECT_LT(percentile(held.rows, 0.5), percentile(unheld.rows, 0.5) + 400000)

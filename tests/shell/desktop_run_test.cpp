@@ -32,6 +32,23 @@ TEST_F(XvfbSession, RunNeverWaitsOnABox) {
         << r.output;
 }
 
+// With no sound device ALSA says a dozen lines of its own for one failed open; they belong
+// in the debug log, not over the one line on stderr that says what happened.
+TEST_F(XvfbSession, AlsasOwnMessagesGoToTheDebugLog) {
+    const std::string config = (driveC / "asound.conf").string();
+    std::ofstream(config) << "pcm.!default { @func refer name \"pcm.no_such_device\" }\n";
+    auto r = runPlayer({"--run", "--debug-log", "--audio-output", "alsa", "--max-seconds", "0.3", "--drive-c",
+                        driveC.string(), kArchive},
+                       {{"SDL_VIDEODRIVER", "x11"}, {"ALSA_CONFIG_PATH", config}});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+    std::ifstream log(driveC / "debug.txt");
+    std::string line, alsa;
+    while (std::getline(log, line))
+        if (line.rfind("ALSA lib ", 0) == 0) alsa += line + "\n";
+    EXPECT_NE(alsa.find("Unable to find definition 'pcm.no_such_device'"), std::string::npos) << alsa;
+}
+
 TEST_F(XvfbSession, AWaylandThatFailsGivesWayToX11OrSaysWhy) {
     if (!onPath("weston")) FAIL() << "weston is not installed (scripts/install-deps.sh)";
     // SDL 2.26's Wayland start crashes on a headless weston; other SDLs may take it.

@@ -1,5 +1,6 @@
 // The GTK dialogs in this process on the test's X server: clicks on the real widgets go
 // through the same state as the headless ones, and the widgets show that state.
+#include <cmath>
 #include <cstring>
 
 #include "base/settings.h"
@@ -62,6 +63,86 @@ TEST_F(XvfbSession, GtkWidgetsFollowTheClicks) {
     EXPECT_EQ(base::settings.alwaysOnTop, 1);
     EXPECT_EQ(base::settings.runOnlyWhenActive, 0);
     EXPECT_EQ(base::settings.saveDebugFile, 0);
+}
+
+// Every text of a group box stands centred in it, as the template places it, however much
+// wider the stand-in font draws it.
+std::vector<std::string> offCentre;
+gboolean measureAbout(gpointer) {
+    win::Dialog* dialog = win::dialogFromHandle(win::GetActiveWindow());
+    if (!dialog || !gtk_widget_get_mapped(GTK_WIDGET(dialog->widget))) return G_SOURCE_CONTINUE;
+    while (gtk_events_pending()) gtk_main_iteration();
+    GtkAllocation frame{};
+    for (win::DialogControl& c : dialog->controls)
+        if (GTK_IS_FRAME(c.widget)) gtk_widget_get_allocation(GTK_WIDGET(c.widget), &frame);
+    for (win::DialogControl& c : dialog->controls) {
+        if (!GTK_IS_LABEL(c.widget)) continue;
+        GtkAllocation a{};
+        gtk_widget_get_allocation(GTK_WIDGET(c.widget), &a);
+        if (a.y < frame.y || a.y + a.height > frame.y + frame.height) continue;  // below the box
+        int x = 0, y = 0;
+        gtk_label_get_layout_offsets(GTK_LABEL(c.widget), &x, &y);
+        PangoRectangle ink{}, logical{};
+        pango_layout_get_pixel_extents(gtk_label_get_layout(GTK_LABEL(c.widget)), &ink, &logical);
+        const double text = x + logical.x + logical.width / 2.0, box = frame.x + frame.width / 2.0;
+        if (std::abs(text - box) > 1.0)
+            offCentre.push_back(std::string(c.item->text) + ": " + std::to_string(text - box) + " px");
+    }
+    if (win::DialogControl* ok = win::findControl(*dialog, 1)) gtk_button_clicked(GTK_BUTTON(ok->widget));
+    return G_SOURCE_REMOVE;
+}
+
+TEST_F(XvfbSession, AboutsTextsAreCentredInTheirBox) {
+    platform::options.headless = false;
+    backends::installBackend(backends::desktopBackend);
+    ASSERT_NE(&win::dialogBackend(), backends::headlessBackend.dialogs);
+    g_timeout_add(50, measureAbout, nullptr);
+    win::DialogBoxParamA(nullptr, win::MAKEINTRESOURCEA(shell::kAboutDialog), nullptr, shell::aboutDialogProc,
+                         0);
+    EXPECT_TRUE(offCentre.empty()) << offCentre.front();
+}
+
+// A tooltip shows for the widget under the pointer; a group box stacked above the controls
+// it frames would be that widget for all of them.
+TEST_F(XvfbSession, NoGroupBoxLiesOverTheControlsItFrames) {
+    platform::options.headless = false;
+    backends::installBackend(backends::desktopBackend);
+    ASSERT_NE(&win::dialogBackend(), backends::headlessBackend.dialogs);
+    static std::vector<std::string> covered;
+    g_timeout_add(
+        50,
+        [](gpointer) -> gboolean {
+            win::Dialog* dialog = win::dialogFromHandle(win::GetActiveWindow());
+            if (!dialog || !gtk_widget_get_mapped(GTK_WIDGET(dialog->widget))) return G_SOURCE_CONTINUE;
+            while (gtk_events_pending()) gtk_main_iteration();
+            GtkWidget* fixed = gtk_bin_get_child(GTK_BIN(dialog->widget));
+            GList* children = gtk_container_get_children(GTK_CONTAINER(fixed));  // bottom first
+            for (GList* below = children; below; below = below->next) {
+                if (GTK_IS_FRAME(below->data)) continue;
+                GtkAllocation control{}, frame{}, both{};
+                gtk_widget_get_allocation(GTK_WIDGET(below->data), &control);
+                for (GList* above = below->next; above; above = above->next) {
+                    if (!GTK_IS_FRAME(above->data)) continue;
+                    gtk_widget_get_allocation(GTK_WIDGET(above->data), &frame);
+                    if (gdk_rectangle_intersect(&control, &frame, &both))
+                        covered.push_back(std::string(gtk_widget_get_name(GTK_WIDGET(below->data))) +
+                                          " lies under a group box");
+                }
+            }
+            g_list_free(children);
+            // What a user sees: the radio buttons' tooltips, on widgets nothing lies over.
+            for (int id : {shell::kIdFullscreen, shell::kIdWindowed}) {
+                win::DialogControl* radio = win::findControl(*dialog, id);
+                if (!radio || !gtk_widget_get_has_tooltip(GTK_WIDGET(radio->widget)))
+                    covered.push_back("no tooltip on control " + std::to_string(id));
+            }
+            if (win::DialogControl* cancel = win::findControl(*dialog, shell::kIdCancel))
+                gtk_button_clicked(GTK_BUTTON(cancel->widget));
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    shell::runSettingsDialog(nullptr);
+    EXPECT_TRUE(covered.empty()) << covered.front();
 }
 
 }  // namespace

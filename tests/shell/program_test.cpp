@@ -88,6 +88,7 @@ TEST_F(ProgramCommandLine, ArgumentsGiveTheExitStatusAndTheMessage) {
         {{"--max-frames"}, 2, {"korvanel: --max-frames needs a frame count\n"}},
         {{"--aspect"}, 2, {"korvanel: --aspect needs 4:3, square or stretch\n"}},
         {{"--aspect", "16:9"}, 2, {"korvanel: unknown aspect: '16:9'\n"}},
+        {{"--window-scale", "9"}, 2, {"korvanel: bad window scale (a whole number from 1 to 8): '9'\n"}},
         {{"{good}", "-xh"}, 2, {"korvanel: unknown option: '-x'\n"}},
         {{"-q", "{good}"}, 2, {"korvanel: unknown option: '-q'\n"}},
         {{"--no-such-option"}, 2, {"korvanel: unknown option: '--no-such-option'\n"}},

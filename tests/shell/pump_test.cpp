@@ -166,9 +166,11 @@ TEST_F(PumpTest, PauseStandsTheDemoStillWhateverTheOptions) {
         base::appActive = true;
         runtime::clockState.base = 0;
         testing_support::waits() = 0;
+        const std::string caption = display::state.mainWindow->caption;
         shell::windowProc(display::state.mainWindow, win::WM_APP_PAUSE, 0, 0);
         EXPECT_TRUE(runtime::clockState.paused);
         EXPECT_FALSE(shell::runGoesOn());
+        EXPECT_EQ(display::state.mainWindow->caption, caption + " (paused)");
         fakeNow += 5000;
         // A key is handled while paused; the second Pause resumes.
         testing_support::scriptedEvents() = {{win::WM_KEYDOWN, 'X'}, {win::WM_APP_PAUSE, 0}};
@@ -177,6 +179,7 @@ TEST_F(PumpTest, PauseStandsTheDemoStillWhateverTheOptions) {
         EXPECT_TRUE(shell::runGoesOn());
         EXPECT_FALSE(runtime::clockState.paused);
         EXPECT_EQ(runtime::clockState.base, 5000u);
+        EXPECT_EQ(display::state.mainWindow->caption, caption);
     }
 }
 

@@ -1,5 +1,6 @@
 // Sound Setup through its headless twin: what the kit's settings offer, and what OK and
 // Cancel leave in them.
+#include "platform/audio_output.h"
 #include "shell/settings_dialog.h"
 #include "shell/sound_config_dialog.h"
 #include "shell_fixture.h"
@@ -46,6 +47,26 @@ TEST_F(SoundSetup, OffersTheKitsChoicesAndStartsFromItsSettings) {
     ASSERT_EQ(choices.interpolationFilters.size(), sound::kInterpolationChoices.size());
     EXPECT_EQ(choices.interpolationFilters[3], (std::pair<int32_t, std::string>{4, "Cubic"}));
     expectConfig(sound::kitConfig, start);
+}
+
+// A sound server names its sinks for programs ("alsa_output.pci-0000_00_1f.3.analog-stereo")
+// and describes them for people: the list shows the description and keeps the name.
+TEST_F(SoundSetup, DevicesAreShownByTheirDescriptionAndChosenByTheirName) {
+    static platform::AudioOutput listing = platform::silentAudioOutput();
+    listing.devices = [] {
+        return std::vector<platform::AudioDevice>{
+            {"alsa_output.pci-0000_00_1f.3.analog-stereo", "Built-in Audio Analog Stereo"},
+            {"bluez_output.00_11_22", "Headphones"}};
+    };
+    platform::setAudioOutputs(&listing, &listing);
+    sound::soundConfigDialog();
+    auto shown = hl::soundSetupsShown();
+    ASSERT_EQ(shown.size(), 1u);
+    using Device = std::pair<std::string, std::string>;
+    EXPECT_EQ(
+        shown[0].first.devices,
+        (std::vector<Device>{{"alsa_output.pci-0000_00_1f.3.analog-stereo", "Built-in Audio Analog Stereo"},
+                             {"bluez_output.00_11_22", "Headphones"}}));
 }
 
 TEST_F(SoundSetup, OkKeepsTheChosenValuesAndCancelKeepsTheOldOnes) {

@@ -40,6 +40,13 @@ std::string settingsDialogWindow() {
     return id.substr(0, id.find('\n'));
 }
 
+// X11's WM_CLASS of a window: instance and class, as a desktop matches StartupWMClass.
+std::string windowClass(const std::string& id) {
+    std::string line = run("xprop -id " + id + " WM_CLASS");
+    size_t equals = line.find("= ");
+    return equals == std::string::npos ? line : line.substr(equals + 2, line.find('\n') - equals - 2);
+}
+
 // Clicks the middle of a control of the settings dialog shown as window `id`.
 void clickControl(const std::string& id, int controlId, int baseX, int baseY) {
     const win::DialogTemplate* t = win::findDialogTemplate(shell::kSettingsDialog);
@@ -70,17 +77,32 @@ TEST_F(XvfbSession, RunTheDemoEscBackToTheDialogCancel) {
     std::string dialog;
     ASSERT_TRUE(waitUntil([&] { return !(dialog = settingsDialogWindow()).empty(); }))
         << "the settings dialog did not come up";
+    // One class for the dialog and the run's window, so a desktop takes them for one program.
+    const std::string kClass = "\"korvanel\", \"korvanel\"";
+    EXPECT_EQ(windowClass(dialog), kClass);
     clickControl(dialog, shell::kIdOk, baseX, baseY);
 
     Magenta frame;
     ASSERT_TRUE(waitUntil([&] { return (frame = findMagenta()).count >= 320 * 200 * 9 / 10; }))
         << "no demo frame on screen; magenta pixels: " << frame.count;
     EXPECT_TRUE(settingsDialogWindow().empty()) << "the dialog stayed up during the run";
+    std::string runWindow = run("xdotool search --onlyvisible --name '^Shell e2e$' 2>/dev/null");
+    runWindow = runWindow.substr(0, runWindow.find('\n'));
+    ASSERT_FALSE(runWindow.empty()) << "no run window captioned with the archive's title";
+    EXPECT_EQ(windowClass(runWindow), kClass);
+
+    // Pause says so in the caption, and a second Pause takes it back.
+    int mx = (frame.left + frame.right) / 2, my = (frame.top + frame.bottom) / 2;
+    run("xdotool mousemove " + std::to_string(mx) + " " + std::to_string(my) + " key Pause");
+    EXPECT_TRUE(waitUntil([] { return !run("xdotool search --name '^Shell e2e \\(paused\\)$'").empty(); }))
+        << "the caption does not say the run is paused";
+    run("xdotool key Pause");
+    EXPECT_TRUE(waitUntil([] { return !run("xdotool search --name '^Shell e2e$'").empty(); }))
+        << "the caption still says paused";
     EXPECT_GE(frame.right - frame.left + 1, 320);
     EXPECT_GE(frame.bottom - frame.top + 1, 200);
 
-    int mx = (frame.left + frame.right) / 2, my = (frame.top + frame.bottom) / 2;
-    run("xdotool mousemove " + std::to_string(mx) + " " + std::to_string(my) + " key Escape");
+    run("xdotool key Escape");
     ASSERT_TRUE(waitUntil([&] { return !(dialog = settingsDialogWindow()).empty(); }))
         << "the dialog did not come back after Esc";
     EXPECT_TRUE(waitUntil([] { return findMagenta().count == 0; })) << "the run's window stayed";

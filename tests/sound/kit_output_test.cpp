@@ -21,20 +21,23 @@ int64_t nowValue = 0;
 int64_t fakeNow() { return nowValue; }
 const platform::Clock fakeClock{fakeNow};
 
-const platform::AudioOutput recordingOutput{"recording",
-                                            [](const platform::AudioRequest& r, platform::AudioOpened* o) {
-                                                out.request = r;
-                                                *o = out.answer;
-                                                return out.opens;
-                                            },
-                                            [](int32_t wakeMs) {
-                                                ++out.resumes;
-                                                out.wakeMs = wakeMs;
-                                            },
-                                            [] { ++out.pauses; },
-                                            [] { ++out.closes; },
-                                            [] { ++out.releases; },
-                                            [] { return std::vector<std::string>{"Speakers"}; }};
+const platform::AudioOutput recordingOutput{
+    "recording",
+    [](const platform::AudioRequest& r, platform::AudioOpened* o) {
+        out.request = r;
+        *o = out.answer;
+        return out.opens;
+    },
+    [](int32_t wakeMs) {
+        ++out.resumes;
+        out.wakeMs = wakeMs;
+    },
+    [] { ++out.pauses; },
+    [] { ++out.closes; },
+    [] { ++out.releases; },
+    [] {
+        return std::vector<platform::AudioDevice>{{"Speakers", "Built-in Speakers"}};
+    }};
 
 struct KitOutput : KitFixture {
     void SetUp() override {
@@ -65,7 +68,8 @@ TEST_F(KitOutput, OpensWithTheSettingsAndDrivesTheOutputThroughItsLife) {
     EXPECT_EQ(out.request.bufferFrames, sound::kMaxBufferFrames);
     EXPECT_EQ(state.rate, 48000);  // what the device gave wins
     EXPECT_EQ(state.deviceFrames, 480);
-    EXPECT_EQ(sound::listOutputDevices(), std::vector<std::string>{"Speakers"});
+    ASSERT_EQ(sound::listOutputDevices().size(), 1u);
+    EXPECT_EQ(sound::listOutputDevices()[0].name, "Speakers");
 
     sound::soundStartBackground(70);
     EXPECT_EQ(out.resumes, 1);

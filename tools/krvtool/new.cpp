@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "messages.h"
 #include "platform/new_file.h"
+#include "sdk_paths.h"
 #include "starter_files.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +78,17 @@ int writeStarter(const fs::path& dir) {
     return 0;
 }
 
+// A word the shell takes as it is: quoted when it holds anything but the safe characters.
+std::string shellQuoted(const std::string& word) {
+    const bool plain = !word.empty() && word.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                            "0123456789_./-+=:,@%") == std::string::npos;
+    if (plain) return word;
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 }  // namespace
 
 int newCommand(int argc, char** argv) {
@@ -86,9 +98,16 @@ int newCommand(int argc, char** argv) {
     fs::create_directories(dir, ec);
     if (ec) return fail("can't make '%s': %s", dir.c_str(), ec.message().c_str());
     if (int failed = writeStarter(dir)) return failed;
-    std::printf(
-        "A starter demo is in %s. Build and play it with\n"
-        "  cmake -S %s -B %s/build && cmake --build %s/build && korvanel %s/build/demo.krv\n",
-        dir.c_str(), dir.c_str(), dir.c_str(), dir.c_str(), dir.c_str());
+    const std::string d = shellQuoted(dir.string()), prefix = installPrefix();
+    // The kit's prefix, so that find_package finds it wherever it was installed.
+    const std::string configure = "cmake -S " + d + " -B " + shellQuoted((dir / "build").string()) +
+                                  (prefix.empty() ? "" : " -DCMAKE_PREFIX_PATH=" + shellQuoted(prefix));
+    std::printf("A starter demo is in %s. Build and play it with\n  %s\n  cmake --build %s\n  korvanel %s\n",
+                dir.c_str(), configure.c_str(), shellQuoted((dir / "build").string()).c_str(),
+                shellQuoted((dir / "build" / "demo.krv").string()).c_str());
+    if (prefix.empty())
+        std::printf(
+            "(this krvtool runs from its build tree: install the kit with make install, and give its\n"
+            "prefix to the configure step as -DCMAKE_PREFIX_PATH=PREFIX)\n");
     return 0;
 }

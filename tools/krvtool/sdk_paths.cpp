@@ -16,11 +16,22 @@ bool complete(const SdkPaths& sdk) {
            fs::exists(sdk.runtimeLibrary, ec);
 }
 
+fs::path ownPrefix(std::error_code& ec) {
+    return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+}
+
 }  // namespace
+
+std::string installPrefix() {
+    std::error_code ec;
+    const fs::path prefix = ownPrefix(ec);
+    if (ec || !fs::exists(prefix / "lib/cmake/Korvanel/KorvanelConfig.cmake", ec)) return "";
+    return prefix.string();
+}
 
 bool findSdk(SdkPaths& sdk) {
     std::error_code ec;
-    const fs::path prefix = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+    const fs::path prefix = ownPrefix(ec);
     const fs::path lib = prefix / kPartSdkLibDir;
     sdk = {(prefix / "include").string(), (lib / "part.ld").string(), (lib / "libkorvanel_part.a").string()};
     if (!ec && complete(sdk)) return true;

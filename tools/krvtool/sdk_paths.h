@@ -10,3 +10,7 @@ struct SdkPaths {
 };
 
 bool findSdk(SdkPaths& sdk);  // false with a message when neither is there
+
+// The prefix this krvtool is installed in, with the kit's CMake package under it; empty when
+// it runs from its build tree.
+std::string installPrefix();

@@ -30,7 +30,7 @@ exe 1        # load the part ...
 pop          # ... and run it until it returns
 )";
 
-const char kStarterPart[] = R"(/* A code part: draws a frame, shows it, and returns after ten seconds. */
+const char kStarterPart[] = R"(/* A code part: a frame for each tick of the clock, for ten seconds. */
 #include <korvanel_part.h>
 
 #define TICKS_PER_SECOND 70 /* the tick counter's rate while no part has loaded music */
@@ -40,7 +40,8 @@ void part_main(const StartFrame *frame, uint32_t *infoBlockCell) {
     kp_idle(frame); /* brings the tick counter up to date */
     int32_t start = kp_ticks(frame);
     for (;;) {
-        int32_t t = kp_ticks(frame) - start;
+        int32_t now = kp_ticks(frame);
+        int32_t t = now - start;
         if (t >= 10 * TICKS_PER_SECOND) return;
         /* The row of the music: 0 to 63, or 0 while none plays. */
         uint32_t row = frame->musicPosition[1];
@@ -54,6 +55,9 @@ void part_main(const StartFrame *frame, uint32_t *infoBlockCell) {
             line += info->pitch; /* bytes from one row to the next */
         }
         kp_present(frame);
+        /* Like a real demo loop: the next frame waits for the next tick, instead of drawing
+           the same moment again as fast as the machine can. */
+        kp_wait_ticks(frame, now + 1);
     }
 }
 

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/library_log.h"
 
 namespace alsa {
 
@@ -117,18 +120,24 @@ void close() {
 
 void release() {}
 
-std::vector<std::string> devices() {
-    std::vector<std::string> names;
+std::vector<AudioDevice> devices() {
+    std::vector<AudioDevice> names;
     void** hints = nullptr;
     if (snd_device_name_hint(-1, "pcm", &hints) < 0) return names;
     for (void** h = hints; *h; ++h) {
         char* name = snd_device_name_get_hint(*h, "NAME");
         char* io = snd_device_name_get_hint(*h, "IOID");
+        char* desc = snd_device_name_get_hint(*h, "DESC");
         // Output devices only: no IOID means both ways.
-        if (name && (!io || std::string(io) == "Output") && std::string(name) != "default")
-            names.emplace_back(name);
+        if (name && (!io || std::string(io) == "Output") && std::string(name) != "default") {
+            // The card on the first line, what the device is for on the next.
+            std::string shown = desc ? desc : name;
+            for (size_t at; (at = shown.find('\n')) != std::string::npos;) shown.replace(at, 1, ", ");
+            names.push_back({name, shown});
+        }
         free(name);
         free(io);
+        free(desc);
     }
     snd_device_name_free_hint(hints);
     return names;
@@ -143,6 +152,23 @@ bool available() {
 }
 
 }  // namespace
+
+namespace {
+void toLibraryLog(const char* file, int line, const char* function, int error, const char* format, ...) {
+    char text[200];
+    int n = std::snprintf(text, sizeof text, "ALSA lib %s:%d:(%s) ", file, line, function);
+    va_list args;
+    va_start(args, format);
+    if (n >= 0 && size_t(n) < sizeof text)
+        n += std::vsnprintf(text + n, sizeof text - size_t(n), format, args);
+    va_end(args);
+    if (error && n >= 0 && size_t(n) < sizeof text)
+        std::snprintf(text + n, sizeof text - size_t(n), ": %s", snd_strerror(error));
+    platform::libraryLog(text);
+}
+}  // namespace
+
+void routeLibraryMessages() { snd_lib_error_set_handler(toLibraryLog); }
 
 const AudioOutput audio{"alsa", open, resume, pause, close, release, devices, available};
 

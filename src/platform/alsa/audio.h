@@ -7,4 +7,8 @@ namespace alsa {
 
 extern const platform::AudioOutput audio;
 
+// ALSA's own messages (with no card, a dozen lines of "ALSA lib ..." for one failed open,
+// ours or SDL's) go to platform::libraryLog instead of stderr. Before the first ALSA call.
+void routeLibraryMessages();
+
 }  // namespace alsa

@@ -50,9 +50,9 @@ void pipewireClose() {
 void pipewireRelease() {
     if (const AudioOutput* module = pipewireAudio()) module->release();
 }
-std::vector<std::string> pipewireDevices() {
+std::vector<AudioDevice> pipewireDevices() {
     const AudioOutput* module = pipewireSocket() ? pipewireAudio() : nullptr;
-    return module ? module->devices() : std::vector<std::string>{};
+    return module ? module->devices() : std::vector<AudioDevice>{};
 }
 bool pipewireAvailable() {
     const AudioOutput* module = pipewireSocket() ? pipewireAudio() : nullptr;
@@ -66,6 +66,7 @@ const AudioOutput* chosen = nullptr;
 
 const AudioOutput& choose() {
     if (chosen) return *chosen;
+    alsa::routeLibraryMessages();  // SDL's ALSA driver shares the library, and so its handler
     if (const AudioOutput* named = findAudioOutput(options.audioOutput)) return *(chosen = named);
     if (std::getenv("SDL_AUDIODRIVER")) return *(chosen = &sdl::audio);
     for (const AudioOutput* o : desktopOutputs())

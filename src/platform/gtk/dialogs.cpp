@@ -159,6 +159,32 @@ const DialogItem* frameAround(const DialogTemplate& t, const DialogItem& text) {
     return nullptr;
 }
 
+bool isGroupBox(const DialogItem& item) { return isButtonClass(item) && buttonType(item) == BS_GROUPBOX; }
+
+// A control at its template position. A one-line text is measured shown and in the dialog,
+// with the font it is drawn in: a hidden widget measures 0.
+void place(GtkFixed* fixed, const DialogTemplate& t, BaseUnits units, DialogControl& c) {
+    const DialogItem& item = *c.item;
+    GtkWidget* widget = GTK_WIDGET(c.widget);
+    int x = item.x * units.x / 4;
+    int width = item.cx * units.x / 4;
+    gtk_fixed_put(fixed, widget, x, item.y * units.y / 8);
+    if (item.style & WS_VISIBLE) gtk_widget_show(widget);
+    if (GTK_IS_LABEL(widget) && !gtk_label_get_line_wrap(GTK_LABEL(widget))) {
+        int minimum = 0, natural = 0;
+        gtk_widget_get_preferred_width(widget, &minimum, &natural);
+        width = std::max(width, natural);  // a one-line text is not cut off
+        // The stand-in font is wider than the template's, so a text placed to look
+        // centred in its frame is centred there.
+        if (const DialogItem* frame = frameAround(t, item)) {
+            x = frame->x * units.x / 4 + (frame->cx * units.x / 4 - width) / 2;
+            gtk_label_set_xalign(GTK_LABEL(widget), 0.5);
+            gtk_fixed_move(fixed, widget, x, item.y * units.y / 8);
+        }
+    }
+    gtk_widget_set_size_request(widget, width, item.cy * units.y / 8);
+}
+
 bool create(Dialog& dialog) {
     const DialogTemplate& t = *dialog.tmpl;
     installCompactStyle();
@@ -189,21 +215,6 @@ bool create(Dialog& dialog) {
         GtkWidget* widget = makeWidget(item, c);
         c.widget = widget;
         g_object_set_data(G_OBJECT(widget), kDialogData, &dialog);
-        int x = item.x * units.x / 4;
-        int width = item.cx * units.x / 4;
-        if (GTK_IS_LABEL(widget) && !gtk_label_get_line_wrap(GTK_LABEL(widget))) {
-            int minimum = 0, natural = 0;
-            gtk_widget_get_preferred_width(widget, &minimum, &natural);
-            width = std::max(width, natural);  // a one-line text is not cut off
-            // The stand-in font is wider than the template's, so a text placed to look
-            // centred in its frame is centred there.
-            if (const DialogItem* frame = frameAround(t, item)) {
-                x = frame->x * units.x / 4 + (frame->cx * units.x / 4 - width) / 2;
-                gtk_label_set_xalign(GTK_LABEL(widget), 0.5);
-            }
-        }
-        gtk_fixed_put(GTK_FIXED(fixed), widget, x, item.y * units.y / 8);
-        gtk_widget_set_size_request(widget, width, item.cy * units.y / 8);
         if (isButtonClass(item) && buttonType(item) != BS_GROUPBOX)
             g_signal_connect(widget, "clicked", G_CALLBACK(onClicked), gpointer(intptr_t(item.id)));
         if (isButtonClass(item) && buttonType(item) == BS_DEFPUSHBUTTON) {
@@ -211,8 +222,12 @@ bool create(Dialog& dialog) {
             gtk_window_set_default(GTK_WINDOW(window), widget);
         }
         if (item.style & WS_TABSTOP) focusChain = g_list_append(focusChain, widget);
-        if (item.style & WS_VISIBLE) gtk_widget_show(widget);
     }
+    // Group boxes first, underneath: one put later lies over the controls it frames and
+    // takes the pointer from them, so their tooltips never show.
+    for (bool groupBoxes : {true, false})
+        for (DialogControl& c : dialog.controls)
+            if (isGroupBox(*c.item) == groupBoxes) place(GTK_FIXED(fixed), t, units, c);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     if (focusChain) gtk_container_set_focus_chain(GTK_CONTAINER(fixed), focusChain);
     G_GNUC_END_IGNORE_DEPRECATIONS

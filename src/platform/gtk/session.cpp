@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/desktop_name.h"
 #include "platform/gtk/icon_pixbuf.h"
 #include "platform/win/dialog_internal.h"
 
@@ -22,8 +23,12 @@ State state = State::NotTried;
 
 bool gtkSessionReady() {
     if (state == State::NotTried) {
+        g_set_prgname(platform::kDesktopName);  // the Wayland app id
         state = gtk_init_check(nullptr, nullptr) ? State::Ready : State::Failed;
         if (state == State::Ready) {
+            // One class for the dialogs and the run's window (SDL's), as the desktop entry's
+            // StartupWMClass names it; GTK's start sets it capitalised, so it comes after.
+            gdk_set_program_class(platform::kDesktopName);
             // The program's icon for every dialog, as the window class shows it for the run.
             const IconGroup* icon = findIconGroup(kProgramIcon);
             GdkPixbuf* pixbuf = pixbufFromIcon(icon->images[icon->imageCount - 1]);

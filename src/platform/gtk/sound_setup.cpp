@@ -59,15 +59,18 @@ bool gtkSoundSetup(HWND owner, const SoundSetupChoices& choices, SoundSetupValue
     GtkWidget* device = gtk_combo_box_text_new();
     gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(device), "", "System default");
     gtk_combo_box_set_active(GTK_COMBO_BOX(device), 0);
-    std::vector<std::string> devices = choices.devices;
+    // Shown by description, chosen by name.
+    std::vector<std::pair<std::string, std::string>> devices = choices.devices;
     if (!values.outputDevice.empty()) {
         bool listed = false;
-        for (const std::string& d : devices) listed |= d == values.outputDevice;
-        if (!listed) devices.push_back(values.outputDevice);
+        for (const auto& d : devices) listed |= d.first == values.outputDevice;
+        if (!listed) devices.emplace_back(values.outputDevice, values.outputDevice);
     }
     for (size_t i = 0; i < devices.size(); ++i) {
-        gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(device), devices[i].c_str(), devices[i].c_str());
-        if (devices[i] == values.outputDevice) gtk_combo_box_set_active(GTK_COMBO_BOX(device), int(i + 1));
+        gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(device), devices[i].first.c_str(),
+                                  devices[i].second.c_str());
+        if (devices[i].first == values.outputDevice)
+            gtk_combo_box_set_active(GTK_COMBO_BOX(device), int(i + 1));
     }
     addRow(GTK_GRID(grid), 0, "Output device", device);
 

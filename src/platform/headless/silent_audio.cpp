@@ -69,7 +69,7 @@ void pause() {
 
 void release() {}
 
-std::vector<std::string> devices() { return {}; }
+std::vector<AudioDevice> devices() { return {}; }
 
 }  // namespace
 

@@ -34,7 +34,7 @@ std::mutex renderLock;
 bool running = false;  // renders happen only between resume and pause
 AudioRender render = nullptr;
 int32_t rate = 0, chunkFrames = 0;
-std::vector<std::string> sinks;  // node.name of every audio sink the server has
+std::vector<AudioDevice> sinks;  // every audio sink the server has, by node.name
 int syncSeq = -1;
 bool synced = false, coreFailed = false;
 
@@ -71,7 +71,9 @@ void onGlobal(void*, uint32_t, uint32_t, const char* type, uint32_t, const spa_d
     if (!props || std::strcmp(type, PW_TYPE_INTERFACE_Node) != 0) return;
     const char* mediaClass = spa_dict_lookup(props, PW_KEY_MEDIA_CLASS);
     const char* name = spa_dict_lookup(props, PW_KEY_NODE_NAME);
-    if (mediaClass && name && std::strcmp(mediaClass, "Audio/Sink") == 0) sinks.emplace_back(name);
+    const char* description = spa_dict_lookup(props, PW_KEY_NODE_DESCRIPTION);
+    if (mediaClass && name && std::strcmp(mediaClass, "Audio/Sink") == 0)
+        sinks.push_back({name, description && *description ? description : name});
 }
 
 const pw_registry_events registryEvents = [] {
@@ -231,7 +233,8 @@ bool open(const AudioRequest& request, AudioOpened* opened) {
                                              PW_KEY_NODE_NAME, "Korvanel", PW_KEY_NODE_DESCRIPTION, "Demo",
                                              PW_KEY_NODE_LATENCY, latencyText.c_str(), nullptr);
     if (!request.device.empty()) {
-        if (std::find(sinks.begin(), sinks.end(), request.device) != sinks.end())
+        if (std::any_of(sinks.begin(), sinks.end(),
+                        [&](const AudioDevice& d) { return d.name == request.device; }))
             pw_properties_set(props, PW_KEY_TARGET_OBJECT, request.device.c_str());
         else
             opened->deviceMissing = "no such PipeWire sink";
@@ -310,7 +313,7 @@ void release() {
     loop = nullptr;
 }
 
-std::vector<std::string> devices() {
+std::vector<AudioDevice> devices() {
     std::string error;
     if (!startServer(error)) return {};
     Lock lock;

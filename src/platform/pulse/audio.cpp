@@ -231,11 +231,14 @@ void addSink(pa_context*, const pa_sink_info* info, int eol, void* names) {
         signalLoop(nullptr);
         return;
     }
-    if (info && info->name) static_cast<std::vector<std::string>*>(names)->emplace_back(info->name);
+    // The description is what the desktop's own sound settings show.
+    if (info && info->name)
+        static_cast<std::vector<AudioDevice>*>(names)->push_back(
+            {info->name, info->description && *info->description ? info->description : info->name});
 }
 
-std::vector<std::string> devices() {
-    std::vector<std::string> names;
+std::vector<AudioDevice> devices() {
+    std::vector<AudioDevice> names;
     std::string error;
     if (!startServer(error)) return names;
     Lock lock;

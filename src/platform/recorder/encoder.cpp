@@ -101,7 +101,7 @@ bool openVideo(int width, int height) {
     std::string why;
     if (!lanesStart(enc.settings, width, height, independent, global, why)) return fail(why);
     enc.lanesUp = true;
-    if (!independent && !(enc.video = openVideoEncoder(enc.settings, width, height, global, why)))
+    if (!independent && !(enc.video = openVideoEncoder(enc.settings, width, height, global, 0, why)))
         return fail(why);
     const AVCodecContext* codec = independent ? laneEncoder() : enc.video;
     if (!(enc.videoStream = addStream(codec))) return false;

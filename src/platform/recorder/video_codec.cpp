@@ -21,7 +21,7 @@ AVPixelFormat videoPixelFormat(Container container) {
 bool framesIndependent(Container container) { return container == Container::Matroska; }
 
 AVCodecContext* openVideoEncoder(const RecordSettings& s, int width, int height, bool globalHeader,
-                                 std::string& error) {
+                                 int threads, std::string& error) {
     const bool mkv = s.container == Container::Matroska;
     const char* name = mkv ? "ffv1" : "libx264";
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
@@ -38,11 +38,14 @@ AVCodecContext* openVideoEncoder(const RecordSettings& s, int width, int height,
     if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     if (mkv) {
-        // Every frame a key frame, in version 3 slices: each lane's encoder works alone.
+        // Every frame a key frame, in version 3 slices: each lane's encoder works alone, its
+        // slices on threads of its own. The count of slices stays the same on every machine,
+        // so that a recording does not depend on the cores it was made on.
         c->gop_size = 1;
         c->level = 3;
-        c->slices = 4;
-        c->thread_count = 1;
+        c->slices = 16;
+        c->thread_count = threads;
+        c->thread_type = FF_THREAD_SLICE;
         av_dict_set(&options, "slicecrc", "1", 0);
     } else {
         c->gop_size = 2 * s.fps;

@@ -16,9 +16,9 @@ AVPixelFormat videoPixelFormat(platform::Container container);
 // stream stays one stream. H.264 needs the frames in one encoder.
 bool framesIndependent(platform::Container container);
 
-// Opened, or null with why in error.
+// Opened, or null with why in error. FFV1 codes each frame's slices on up to threads threads.
 AVCodecContext* openVideoEncoder(const platform::RecordSettings& settings, int width, int height,
-                                 bool globalHeader, std::string& error);
+                                 bool globalHeader, int threads, std::string& error);
 
 std::string averror(int code);
 

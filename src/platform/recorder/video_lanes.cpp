@@ -130,9 +130,22 @@ void run(Lane& lane) {
 }
 
 // Half the cores: the run, the sound and the muxer want theirs too.
-int lanesWanted() {
+int threadsWanted() {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     return std::clamp(cores / 2, 2, 8);
+}
+
+// An FFV1 encoder keeps a zeroed buffer for the worst case of a frame, 148 bytes a pixel
+// (230 MB at 1440 x 1080). As many encoding lanes as fit in a budget, at least two, which share
+// the threads out: memory grows with the picture, not with the cores. Lanes that only convert
+// cost a few frames each.
+constexpr double kEncoderBytesPerPixel = 148;
+constexpr double kEncoderBudget = 512e6;
+constexpr int kFewestEncodingLanes = 2;
+int lanesWanted(bool encode, int width, int height) {
+    if (!encode) return threadsWanted();
+    const double fit = kEncoderBudget / (kEncoderBytesPerPixel * double(width) * double(height));
+    return std::clamp(int(fit), kFewestEncodingLanes, std::max(kFewestEncodingLanes, threadsWanted()));
 }
 
 }  // namespace
@@ -146,10 +159,11 @@ bool lanesStart(const RecordSettings& s, int width, int height, bool encode, boo
     submitted = taken = 0;
     error.clear();
     lanes.clear();
-    const int count = lanesWanted();
+    const int count = lanesWanted(encode, width, height);
+    const int threads = (threadsWanted() + count - 1) / count;
     for (int i = 0; i < count; ++i) {
         auto lane = std::make_unique<Lane>();
-        if (encode && !(lane->encoder = openVideoEncoder(s, width, height, globalHeader, why))) {
+        if (encode && !(lane->encoder = openVideoEncoder(s, width, height, globalHeader, threads, why))) {
             lanes.push_back(std::move(lane));
             lanesStop();
             return false;

@@ -1,5 +1,6 @@
 // SDL events as the messages of our windows.
 #include "platform/clock.h"
+#include "platform/overlay.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/video.h"
@@ -48,14 +49,17 @@ void windowEvent(const SDL_WindowEvent& e) {
 // Keys the player keeps for itself: they never become key messages, so no window
 // procedure and no part sees them. F12 saves a screenshot, Pause and P pause and resume
 // (through the window procedure, as losing the foreground does), Alt+Enter and F11 move a
-// windowed run between its window and the whole screen.
+// windowed run between its window and the whole screen, F3 shows or hides the overlay.
 bool playerKey(HWND hwnd, const SDL_KeyboardEvent& e) {
     const SDL_Keycode sym = e.keysym.sym;
     const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
     const bool wholeScreen = sym == SDLK_F11 || (enter && (e.keysym.mod & KMOD_ALT));
-    if (!wholeScreen && sym != SDLK_F12 && sym != SDLK_PAUSE && sym != SDLK_p) return false;
+    if (!wholeScreen && sym != SDLK_F12 && sym != SDLK_F3 && sym != SDLK_PAUSE && sym != SDLK_p) return false;
     if (e.type != SDL_KEYDOWN || e.repeat) return true;
-    if (sym == SDLK_F12)
+    if (sym == SDLK_F3) {
+        platform::overlayShown = !platform::overlayShown;
+        renderAll();
+    } else if (sym == SDLK_F12)
         platform::saveScreenshot();
     else if (wholeScreen)
         toggleWholeScreen(hwnd);

@@ -44,7 +44,7 @@ bool waylandWillBeTried() {
 // SDL 2.26's Wayland driver dies of SIGSEGV in its start on some compositors (a headless
 // weston), so it is started once in a child first; a child that dies or hangs tells us not
 // to try it here. Kept for the process: the answer does not change between runs.
-enum class Probe { NotRun, Starts, Fails, Crashes };
+enum class Probe { NotRun, Starts, Fails, Dies };
 
 Probe probeWayland(std::string* why) {
     static Probe answer = Probe::NotRun;
@@ -69,11 +69,11 @@ Probe probeWayland(std::string* why) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
         reason = "the Wayland compositor did not answer";
-        answer = Probe::Crashes;
+        answer = Probe::Dies;
     } else if (WIFSIGNALED(status)) {
         reason = std::string("SDL's Wayland video crashed starting on this compositor (") +
                  strsignal(WTERMSIG(status)) + ")";
-        answer = Probe::Crashes;
+        answer = Probe::Dies;
     } else {
         answer = WEXITSTATUS(status) == 0 ? Probe::Starts : Probe::Fails;
     }
@@ -109,24 +109,17 @@ bool startVideo() {
     // finds the desktop entry's StartupWMClass.
     SDL_SetHint("SDL_VIDEO_X11_WMCLASS", platform::kDesktopName);
     SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", platform::kDesktopName);
-    const char* fallback = hasX11Display() ? "x11" : nullptr;
-    bool started = false;
+    // Where Wayland dies or fails, X11 if there is one.
+    const bool wayland = waylandWillBeTried();
     std::string why;
-    if (waylandWillBeTried()) {
-        const Probe probe = probeWayland(&why);
-        if (probe == Probe::Crashes) {
-            if (!fallback) return noDisplay(why);
-            std::fprintf(stderr, "korvanel: %s; using X11 instead\n", why.c_str());
-            started = initWith(fallback);
-        } else if (probe == Probe::Fails && asked("wayland") && fallback) {
-            std::fprintf(stderr, "korvanel: Wayland could not be used; using X11 instead\n");
-            started = initWith(fallback);
-        }
-        if (!started && probe != Probe::Crashes) started = initWith(nullptr);
-    } else {
-        started = initWith(nullptr);
+    const Probe probe = wayland ? probeWayland(&why) : Probe::Starts;
+    bool started = probe != Probe::Dies && initWith(nullptr);
+    if (!started && wayland && hasX11Display()) {
+        if (probe != Probe::Dies) why = "Wayland could not be used";
+        std::fprintf(stderr, "korvanel: %s; using X11 instead\n", why.c_str());
+        started = initWith("x11");
     }
-    if (!started) return noDisplay(SDL_GetError());
+    if (!started) return noDisplay(probe == Probe::Dies ? why : SDL_GetError());
     // SDL plays on without a display, on its offscreen driver, where nobody sees a thing:
     // only a driver that was asked for by name counts then.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -139,7 +132,14 @@ bool startVideo() {
 
 // SDL 2.26 on Wayland crashes making a window after another was destroyed; a fresh start
 // of its video for every run avoids that, and takes a full-screen surface down for sure.
-void stopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+// Elsewhere SDL stays up: nothing needs it, and every start is one more chance to fail.
+// False: the video goes on.
+bool stopVideo() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "wayland") != 0) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
 
 const VideoBackend video{startVideo, &windows, &screen, &events, stopVideo};
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/options.h"
+#include "platform/overlay.h"
 #include "platform/picture_fit.h"
 #include "platform/sharp_scale.h"
 
@@ -106,10 +107,38 @@ void renderOnCpu(View* v) {
         platform::sharpScale(v->xrgb.data(), v->pictureW, v->pictureH, out, surface->w, surface->h, pitch,
                              place);
     }
+    if (platform::overlayShown) platform::blendOverlay(out, surface->w, surface->h, pitch);
     SDL_UpdateWindowSurface(v->window);
 }
 
+// Over whatever the renderer drew, at the output's own pixels, so it reads alike at every
+// window scale and full screen.
+void renderOverlay(View* v) {
+    const platform::OverlayPanel panel = platform::overlayPanel();
+    if (panel.pixels.empty()) return;
+    if (!v->overlay || v->overlayW != panel.width || v->overlayH != panel.height) {
+        if (v->overlay) SDL_DestroyTexture(v->overlay);
+        v->overlay = SDL_CreateTexture(v->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       panel.width, panel.height);
+        v->overlayW = panel.width;
+        v->overlayH = panel.height;
+        if (!v->overlay) return;
+        SDL_SetTextureBlendMode(v->overlay, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(v->overlay, SDL_ScaleModeNearest);
+    }
+    SDL_UpdateTexture(v->overlay, nullptr, panel.pixels.data(), panel.width * 4);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(v->renderer, &outW, &outH);
+    const int k = platform::overlayScale(outH);
+    const SDL_Rect dest{0, 0, panel.width * k, panel.height * k};
+    SDL_RenderCopy(v->renderer, v->overlay, nullptr, &dest);
+}
+
 }  // namespace
+
+void renderAll() {
+    for (const auto& entry : windowsById()) render(viewOf(entry.second));
+}
 
 bool scalesOnCpu() {
     if (platform::options.scaler != platform::Scaler::Automatic)
@@ -139,6 +168,7 @@ void render(View* v) {
                              v->bottomUp ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
         }
     }
+    if (platform::overlayShown) renderOverlay(v);
     SDL_RenderPresent(v->renderer);
 }
 

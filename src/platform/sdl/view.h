@@ -19,6 +19,8 @@ struct View {
     bool bottomUp = false;
     SDL_Texture* sharp = nullptr;  // the picture at a whole-pixel multiple of its size
     int sharpW = 0, sharpH = 0;
+    SDL_Texture* overlay = nullptr;  // the overlay's panel (platform/overlay.h), when it is on
+    int overlayW = 0, overlayH = 0;
     // No renderer: the picture is scaled here, into the window's own pixels.
     bool onCpu = false;
     std::vector<uint32_t> xrgb;  // the picture as 0RGB, top row first; empty: none
@@ -41,7 +43,8 @@ void applyGeometry(win::HWND hwnd, View* v);
 // Whether windows are drawn on the CPU (see platform::Scaler); the first call decides for the
 // process, with a renderer on a window of its own.
 bool scalesOnCpu();
-void render(View* v);                    // the picture, scaled to the window, and presented
+void render(View* v);                    // the picture, scaled to the window, the overlay over it, presented
+void renderAll();                        // every window, after the overlay was turned on or off
 SDL_DisplayMode desktopMode();           // the first display's, else 1024 x 768
 void takeWholeScreen(View* v);           // the desktop's size, borderless, full screen
 bool fillsScreen(const View* v);         // a full-screen run, or a windowed one on the whole screen

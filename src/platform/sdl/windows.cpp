@@ -68,6 +68,7 @@ void destroyed(HWND hwnd) {
     if (!v) return;
     windowsById().erase(SDL_GetWindowID(v->window));
     if (v->sharp) SDL_DestroyTexture(v->sharp);
+    if (v->overlay) SDL_DestroyTexture(v->overlay);
     if (v->picture) SDL_DestroyTexture(v->picture);
     if (v->renderer) SDL_DestroyRenderer(v->renderer);
     SDL_DestroyWindow(v->window);
@@ -80,6 +81,7 @@ void changed(HWND hwnd) {
     View* v = viewOf(hwnd);
     if (!v) return;
     applyGeometry(hwnd, v);
+    if (hwnd->caption != SDL_GetWindowTitle(v->window)) SDL_SetWindowTitle(v->window, hwnd->caption.c_str());
     SDL_SetWindowAlwaysOnTop(v->window, hwnd->topmost ? SDL_TRUE : SDL_FALSE);
     if (hwnd->visible && !v->shown) {
         SDL_ShowWindow(v->window);

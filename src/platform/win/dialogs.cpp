@@ -141,7 +141,7 @@ void dropFiles(Dialog& dialog, const std::vector<std::string>& paths) {
 
 BOOL SetWindowTextA(HWND hwnd, const char* text) {
     Dialog* dialog = dialogFromHandle(hwnd);
-    if (!dialog) return FALSE;
+    if (!dialog) return setWindowCaption(hwnd, text);
     dialog->window.caption = text ? text : "";
     dialog->impl->captionChanged(*dialog);
     return TRUE;

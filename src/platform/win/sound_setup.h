@@ -19,7 +19,7 @@ struct SoundSetupValues {
 };
 
 struct SoundSetupChoices {
-    std::vector<std::string> devices;  // besides the system default
+    std::vector<std::pair<std::string, std::string>> devices;  // name, description; besides the default
     std::vector<int32_t> sampleRates;
     std::vector<int32_t> bufferFrames;
     std::vector<std::pair<int32_t, std::string>> interpolationFilters;  // value, name

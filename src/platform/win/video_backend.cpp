@@ -29,8 +29,7 @@ bool startVideo() {
 void stopVideo() {
     if (!video.started()) return;
     const VideoBackend& running = video.use("video");
-    if (running.stop) running.stop();
-    video.reset();
+    if (running.stop && running.stop()) video.reset();
 }
 
 }  // namespace win

@@ -12,14 +12,14 @@ struct VideoBackend {
     const WindowBackend* windows;
     const ScreenBackend* screen;
     const EventSource* events;  // null: no platform events
-    void (*stop)() = nullptr;   // null: nothing to stop
+    bool (*stop)() = nullptr;   // false or null: it goes on, started, into the next run
 };
 
 // The fallback serves until startVideo has started the backend.
 void setVideoBackend(const VideoBackend* backend, const VideoBackend* fallback);
 // Starts the backend on the first call; false when it had no display and the fallback serves.
 bool startVideo();
-// After a run's window is gone: the backend stops, and the next startVideo starts it afresh.
+// After a run's window is gone: a backend that stops is started afresh by the next startVideo.
 void stopVideo();
 
 }  // namespace win

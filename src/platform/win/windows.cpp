@@ -57,6 +57,13 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     return was ? TRUE : FALSE;
 }
 
+BOOL setWindowCaption(HWND hwnd, const char* text) {
+    if (!isWindow(hwnd)) return FALSE;
+    hwnd->caption = text ? text : "";
+    backend->changed(hwnd);
+    return TRUE;
+}
+
 BOOL UpdateWindow(HWND hwnd) { return isWindow(hwnd) ? TRUE : FALSE; }
 
 HWND SetFocus(HWND hwnd) { return isWindow(hwnd) ? hwnd : nullptr; }

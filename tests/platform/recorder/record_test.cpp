@@ -132,6 +132,8 @@ TEST(RecordingOptions, BadOnesAreRefusedBeforeAnythingRuns) {
         {{"--record", mkv, "--size", "0x0", demo}, "bad picture size"},
         {{"--record", "/proc/version/out.mkv", demo}, "no directory"},
         {{"--record", "/nonexistent-korvanel-dir/out.mkv", demo}, "no directory"},
+        // A folder whose permissions would let root in, where no file can be made all the same.
+        {{"--record", "/proc/korvanel-out.mkv", demo}, "can't write '/proc/korvanel-out.mkv'"},
         {{"--record", fs::path(mkv).parent_path().string() + "/.mkv/", demo}, ""},
         {{"--record", mkv}, "needs an archive"},
         {{"--record", mkv, demo, demo}, "records one archive"},
@@ -188,7 +190,8 @@ TEST(RecordingEnd, APartThatCrashesIsLoggedAndTheRecordingGoesOnWithTheScript) {
     const auto run = runKorvanel(
         {"--record", path, "--size", "160x120", "--debug-log",
          std::string(KORVANEL_BINARY_DIR) + "/tests/hardening/hostile_stack_overflow.krv"});
-    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    // The file is complete all the same; the status tells a script that a part crashed.
+    ASSERT_EQ(run.exitStatus, 4) << run.stderrText;
     EXPECT_NE(run.stderrText.find("part crashed"), std::string::npos) << run.stderrText;
     const std::string log = readFile(driveC + "/debug.txt");
     EXPECT_NE(log.find("Part crashed: "), std::string::npos) << log;
@@ -261,6 +264,21 @@ TEST(AvSync, TheRunLogsAsAHeadlessRunDoes) {
     const std::string recorded = readFile(driveC + "/debug.txt");
     EXPECT_NE(played.find("Starting exe playback"), std::string::npos);
     EXPECT_EQ(recorded, played);
+}
+
+// The overlay is the screen's: a recording made with it on is the one made without.
+TEST(RecordedFile, HoldsNoOverlay) {
+    MediaFile files[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = record_test::scratchPath("overlay" + std::to_string(i) + ".mkv");
+        std::vector<std::string> args = {"--record", path, "--size", "native", record_test::syncArchive()};
+        if (i == 1) args.insert(args.begin(), "--overlay");
+        const auto run = runKorvanel(args);
+        ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+        files[i] = readMedia(path);
+    }
+    ASSERT_FALSE(files[0].frameSums.empty());
+    EXPECT_EQ(files[0].frameSums, files[1].frameSums);
 }
 
 }  // namespace

@@ -1,25 +1,36 @@
 // A first launch from the menu: nothing remembered and no archive named, the dialog opens on
 // the sample demo installed under the program's own prefix (share/korvanel/ beside bin/).
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "base/settings.h"
-#include "package_files.h"
 #include "platform/program_files.h"
 #include "shell/remembered.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-using namespace package_test;
+namespace fs = std::filesystem;
 
 struct FirstLaunch : testing::Test {
-    Scratch config;
+    testing_support::TempDir config{"korvanel-first-launch"};
     fs::path installed;  // where this program's prefix keeps the sample
+    int lock = -1;       // that prefix is shared by this program's tests, which run side by side
     void SetUp() override {
         setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
         base::archivePath[0] = '\0';
         std::string why;
-        installed =
-            (platform::programDir(why) / ".." / "share" / "korvanel" / "sample.krv").lexically_normal();
+        const fs::path prefix = (platform::programDir(why) / "..").lexically_normal();
+        lock = open((prefix / "first-launch.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(flock(lock, LOCK_EX), 0);
+        installed = prefix / "share" / "korvanel" / "sample.krv";
         ASSERT_FALSE(fs::exists(installed)) << installed << " is left from another run";
     }
     void TearDown() override {
@@ -27,6 +38,7 @@ struct FirstLaunch : testing::Test {
         fs::remove(installed, ec);
         fs::remove(installed.parent_path(), ec);
         fs::remove(installed.parent_path().parent_path(), ec);
+        if (lock >= 0) close(lock);
     }
     void install() {
         fs::create_directories(installed.parent_path());

@@ -1,4 +1,4 @@
-// The thumbnailer's output, written whole or not at all, and its time limit.
+// A file written whole or not at all, as the thumbnailer writes its output.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "platform/replace_file.h"
-#include "platform/watchdog.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -70,26 +69,6 @@ TEST_F(ReplaceFile, AFolderInTheWayOrNoFolderAtAllFails) {
     }
     EXPECT_TRUE(fs::is_directory(dir / "taken" / "inside"));
     EXPECT_EQ(filesInDir(), 1u);
-}
-
-TEST(Watchdog, EndsTheProgramWithItsMessageWhenTimeRunsOut) {
-    EXPECT_EXIT(
-        {
-            platform::startWatchdog(1, "out of time\n");
-            for (;;) pause();
-        },
-        testing::ExitedWithCode(1), "out of time");
-}
-
-TEST(Watchdog, StoppedInTimeItNeverFires) {
-    EXPECT_EXIT(
-        {
-            platform::startWatchdog(1, "out of time\n");
-            platform::stopWatchdog();
-            sleep(2);
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using testing_support::runCommand;
 using testing_support::shellWord;
 
 const std::string kSample = KORVANEL_BINARY_DIR "/demo/sample.krv";
-std::string fixture(const char* name) { return std::string(TEST_FIXTURE_DIR "/") + name + ".krv"; }
+std::string fixture(const char* name) { return std::string(TEST_FIXTURE_DIR "/thumbnail_") + name + ".krv"; }
 
 // Every file under dir, as paths relative to it.
 std::set<std::string> filesUnder(const fs::path& dir) {
