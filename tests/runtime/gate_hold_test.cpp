@@ -40,10 +40,18 @@ const SpinningPart kParts[] = {
 using testing_support::Delays;
 using testing_support::percentile;
 
-Delays spin(const SpinningPart& part) {
-    Delays d = testing_support::spinningPartDelays(part.begin, part.end, 1500);
-    EXPECT_TRUE(d.ended);
-    return d;
+// Held and unheld in turns of half a second, 1.5 s each in all, so that both see the
+// machine's load alike.
+void spin(const SpinningPart& part, Delays& held, Delays& unheld) {
+    for (int turn = 0; turn < 6; ++turn) {
+        runtime::holdSpinningParts = turn % 2 == 0;
+        Delays d = testing_support::spinningPartDelays(part.begin, part.end, 500);
+        EXPECT_TRUE(d.ended);
+        Delays& into = runtime::holdSpinningParts ? held : unheld;
+        into.ticks.insert(into.ticks.end(), d.ticks.begin(), d.ticks.end());
+        into.rows.insert(into.rows.end(), d.rows.begin(), d.rows.end());
+    }
+    runtime::holdSpinningParts = true;
 }
 
 class GateHold : public sound_test::KitFixture, public testing::WithParamInterface<SpinningPart> {};
@@ -60,10 +68,8 @@ TEST_P(GateHold, TicksAndRowsReachASpinningPartWithinAMillisecondOfAnUnheldOne) 
     sound::playModuleBytes(bytes, uint32_t(module.size()));
     ASSERT_TRUE(sound::musicPlaying);
 
-    Delays held = spin(GetParam());
-    runtime::holdSpinningParts = false;
-    Delays unheld = spin(GetParam());
-    runtime::holdSpinningParts = true;
+    Delays held, unheld;
+    spin(GetParam(), held, unheld);
     guest::freePages(bytes);
 
     for (const Delays* d : {&held, &unheld}) {
@@ -71,8 +77,8 @@ TEST_P(GateHold, TicksAndRowsReachASpinningPartWithinAMillisecondOfAnUnheldOne) 
         ASSERT_GE(d->rows.size(), 5u);
     }
     // A held call ends on the change itself, not at the next millisecond after it: typically
-    // within 0.4 ms of the unheld part. The tail is left out: the two runs follow each other,
-    // and on two cores shared with other tests their tails measure the scheduler.
+    // within 0.4 ms of the unheld part. The tail is left out: on two cores shared with other
+    // tests the tails measure the scheduler (hold_bench gives them, beside an idle machine's).
     EXPECT_LT(percentile(held.ticks, 0.5), percentile(unheld.ticks, 0.5) + 400000)
         << "ns after the tick began";
     EXPECT_LT(percentile(held.rows, 0.5), percentile(unheld.rows, 0.5) + 400000)

@@ -29,16 +29,23 @@ int64_t driverPeriods(const char* driver) {
     return 2;
 }
 
+// SDL's audio, once for the process. Its ALSA driver runs a hot-plug thread that sleeps 100 ms
+// at a time, and quitting the subsystem waits for that thread to wake: up to 100 ms at the end
+// of every run and of the program, on a machine with no sound device too. Held until the
+// process ends instead, the thread just ends with it.
+bool holdSubsystem() {
+    if (subsystemHeld) return true;
+    // SIGTERM, SIGHUP and SIGINT are the player's (platform/termination.h), not SDL's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    subsystemHeld = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    return subsystemHeld;
+}
+
 bool open(const AudioRequest& request, AudioOpened* opened) {
-    if (!subsystemHeld) {
-        // SIGTERM, SIGHUP and SIGINT are the player's (platform/termination.h), not SDL's.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            opened->error = SDL_GetError();
-            opened->outputStarted = false;
-            return false;
-        }
-        subsystemHeld = true;
+    if (!holdSubsystem()) {
+        opened->error = SDL_GetError();
+        opened->outputStarted = false;
+        return false;
     }
     render = request.render;
     SDL_AudioSpec want{};
@@ -80,20 +87,15 @@ void close() {
     device = 0;
 }
 
-void release() {
-    if (subsystemHeld) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystemHeld = false;
-}
+// The subsystem stays held (holdSubsystem); the device is closed already.
+void release() {}
 
 std::vector<AudioDevice> devices() {
     std::vector<AudioDevice> names;
-    // The output may hold the subsystem already; SDL counts the inits.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return names;
+    if (!holdSubsystem()) return names;
     int count = SDL_GetNumAudioDevices(0);
     for (int i = 0; i < count; ++i)
         if (const char* name = SDL_GetAudioDeviceName(i, 0)) names.push_back({name, name});
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return names;
 }
 
