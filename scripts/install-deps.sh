@@ -12,6 +12,7 @@ libsdl2-dev libopenmpt-dev libgtk-3-dev libpng-dev libpulse-dev libasound2-dev
 pulseaudio libasound2-plugins
 pipewire pipewire-pulse wireplumber dbus-daemon libpipewire-0.3-dev
 libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+libdw-dev libelf-dev gdb
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 clang llvm libclang-rt-14-dev clang-format
 xvfb xdotool x11-apps x11-utils imagemagick weston

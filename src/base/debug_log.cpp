@@ -36,6 +36,11 @@ void debugLog(const char* format, ...) {
     written += length;
 }
 
+void debugLogText(const std::string& text) {
+    constexpr size_t kPiece = 96;
+    for (size_t at = 0; at < text.size(); at += kPiece) debugLog("%s", text.substr(at, kPiece).c_str());
+}
+
 void debugLogFlush() {
     if (logFile) std::fflush(logFile);
 }

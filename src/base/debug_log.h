@@ -12,6 +12,8 @@ constexpr long kDebugLogLimit = 32L << 20;
 constexpr char kDebugLogCut[] = "Debug log cut: it reached 32 MiB.\n";
 
 void debugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Text of any length, in as many calls as the buffer needs (reports longer than a line).
+void debugLogText(const std::string& text);
 void debugLogFlush();
 
 // Opens the log with mode "w"; on failure clears saveDebugFile. Gives whether it opened.

@@ -3,6 +3,7 @@
 // They live for the process; the Settings flags of the dialog are separate (base/settings.h).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -27,6 +28,8 @@ struct Options {
     std::string presentLogPath;   // a line per presented frame: when, and its first pixel
     Scaler scaler = Scaler::Automatic;
     std::string headlessModes;  // headless mode list, "320x200x16,640x480x16"; empty: the classic list
+    std::vector<std::string> symbolPaths;  // --symbols: parts' debug files, before the archive's index
+    double hungPartSeconds = -1;           // a part with no gate call for this long (wall time) ends the run
 };
 
 extern Options options;

@@ -8,7 +8,9 @@
 #include "base/debug_log.h"
 #include "base/part_memory.h"
 #include "platform/guest/guest_memory.h"
+#include "platform/image_hash.h"
 #include "platform/sandbox/sandbox.h"
+#include "platform/symbols/debug_files.h"
 #include "runtime/image_layout.h"
 #include "runtime/item_stack.h"
 
@@ -55,6 +57,11 @@ void loadImageItem(int32_t entry) {
         return;
     }
     const ImageHeader& h = layout.header;
+    ImageIdentity identity{entry, h.programSize};
+    if (symbols::anyDebugFiles()) {
+        identity.hashed = true;
+        identity.imageHash = platform::imageHash(bytes + layout.programStart, h.programSize);
+    }
     guest::store(guest::kInfoBlockCell, guest::kHostInfoBlock);
     base::Block image = relocateImage(bytes, layout, sandbox::kDataSelector, bad);
     base::freeBlock(unpacked);
@@ -64,7 +71,7 @@ void loadImageItem(int32_t entry) {
         if (bad) skipImage(entry, bad);
         return;
     }
-    ItemRecord record{kItemExecutable, image, image + h.entryOffset, image + h.stackOffset};
+    ItemRecord record{kItemExecutable, image, image + h.entryOffset, image + h.stackOffset, identity};
     if (!pushItem(record)) base::freeBlock(image);
 }
 

@@ -6,6 +6,8 @@
 namespace runtime {
 
 extern bool partRunning;
+// Set when a part of the run crashed, or hung and was ended; runDemo clears it.
+extern bool partFailed;
 
 void runPart(const ItemRecord& record);
 

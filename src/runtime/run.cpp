@@ -11,10 +11,12 @@
 #include "display/host_info_block.h"
 #include "display/pictures.h"
 #include "platform/guest/guest_memory.h"
+#include "platform/symbols/debug_files.h"
 #include "runtime/clock.h"
 #include "runtime/hooks.h"
 #include "runtime/images.h"
 #include "runtime/item_stack.h"
+#include "runtime/part_start.h"
 #include "runtime/start_at.h"
 #include "sound/music.h"
 
@@ -110,6 +112,8 @@ RunOutcome runDemo() {
     base::startQuitLimits();
     guest::init();
     if (!archive::openArchive(base::archivePath)) return RunOutcome::ArchiveFailed;
+    symbols::setArchive(base::archivePath);
+    partFailed = false;
     scriptPos = 0;
     base::arenaBase = base::allocBlock(uint32_t(base::arenaLimit));
     if (!base::arenaBase) {
@@ -144,7 +148,8 @@ RunOutcome runDemo() {
     sound::soundClose();
     archive::closeArchive();
     guest::clearBetweenRuns();
-    return endStartAt() ? RunOutcome::StartMissed : RunOutcome::Ended;
+    const bool missed = endStartAt();
+    return partFailed ? RunOutcome::PartFailed : missed ? RunOutcome::StartMissed : RunOutcome::Ended;
 }
 
 }  // namespace runtime

@@ -6,6 +6,7 @@ namespace runtime {
 
 enum class RunOutcome {
     Ended,          // the script ran out, or the user quit
+    PartFailed,     // ended as well, but a part crashed or was ended as hung
     ArchiveFailed,  // the archive could not be opened
     StartFailed,    // the arena or the sound kit could not be had
     StartMissed,    // the music never reached the --start-at position

@@ -28,9 +28,10 @@ const char kUsageTail[] =
     "settings dialog loads the next one each time a run has ended.\n"
     "\n"
     "Exit status with --run: 0 the run ended, 1 the archive could not be opened,\n"
-    "2 bad usage, 3 the run could not start (no display: use --headless), 4 the music\n"
-    "never reached the --start-at position; with several archives, the highest of their\n"
-    "statuses; with --record also 130 for Ctrl-C.\n";
+    "2 bad usage, 3 the run could not start (no display: use --headless), 4 a part\n"
+    "crashed or was ended as hung, 5 the music never reached the --start-at position;\n"
+    "with several archives, the highest of their statuses; with --record also 130 for\n"
+    "Ctrl-C.\n";
 
 // getopt's code for the table's row i; below it are its codes for short options and words.
 constexpr int kFirstRowCode = 256;
@@ -100,6 +101,9 @@ CommandLine checkRecording(CommandLine result, bool recordOnly, int archives) {
     result.recording.maxSeconds = platform::options.maxSeconds;
     result.recording.aspect = platform::options.aspect;
     platform::options.maxSeconds = -1;
+    // Nobody watches a recording: a part that stops calling gates would hold it for ever, since
+    // recorded time stands still while it spins.
+    platform::options.hungPartSeconds = 10;
     return result;
 }
 

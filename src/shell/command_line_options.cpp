@@ -236,6 +236,17 @@ const CommandLineOption kOptions[] = {
              p.recordOnly = true;
              return platform::parseSize(value, p.result.recording.width, p.result.recording.height);
          }},
+    {.name = "symbols",
+     .valueLabel = "PATH",
+     .valueNeeded = "a debug file or a directory",
+     .help = "where parts' debug files are (a part's ELF, an index written by krvtool pack,\n"
+             "or a directory of them); may be given again. Without it the index beside\n"
+             "the archive (ARCHIVE.symbols) is used",
+     .take =
+         [](ParsedLine&, const char* value) {
+             platform::options.symbolPaths.push_back(value);
+             return true;
+         }},
     {.name = "help",
      .shortName = 'h',
      .help = "this text",

@@ -51,7 +51,8 @@ int exitCodeOf(runtime::RunOutcome outcome) {
         case runtime::RunOutcome::Ended: return 0;
         case runtime::RunOutcome::ArchiveFailed: return 1;
         case runtime::RunOutcome::StartFailed: return 3;
-        case runtime::RunOutcome::StartMissed: return 4;
+        case runtime::RunOutcome::PartFailed: return 4;
+        case runtime::RunOutcome::StartMissed: return 5;
     }
     return 0;
 }

@@ -69,7 +69,7 @@ TEST_F(StartAtRun, TheLastSceneIsShownFirstAndLongBeforeRealTimeGetsThere) {
 
 TEST_F(StartAtRun, APositionTheMusicNeverReachesEndsTheRunWithAMessage) {
     const auto run = play("100:3", "10");
-    EXPECT_EQ(run.status, 4) << run.output;
+    EXPECT_EQ(run.status, 5) << run.output;
     EXPECT_NE(run.output.find("the music never reached order 100 row 3"), std::string::npos) << run.output;
     EXPECT_EQ(readFile((dir / "presents").string()), "") << "a frame of the beginning was shown";
 }

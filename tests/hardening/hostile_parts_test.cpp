@@ -29,8 +29,14 @@ int count(const std::string& text, const std::string& what) {
     return n;
 }
 
-void expectContained(const hardening::PlayResult& r) {
-    EXPECT_EQ(r.exitStatus, 0) << r.stderrText;
+// crashed: whether a part of the run crashed, which makes --run exit 4; unknown: either.
+enum class Crashes { None, Some, Unknown };
+
+void expectContained(const hardening::PlayResult& r, Crashes crashes) {
+    if (crashes == Crashes::Unknown)
+        EXPECT_TRUE(r.exitStatus == 0 || r.exitStatus == 4) << r.exitStatus << "\n" << r.stderrText;
+    else
+        EXPECT_EQ(r.exitStatus, crashes == Crashes::Some ? 4 : 0) << r.stderrText;
     // The harmless part's one frame, and nothing from a hostile part that got through.
     EXPECT_EQ(r.frames, 1) << r.log;
     EXPECT_EQ(r.leftoverProcesses, 0);
@@ -46,7 +52,7 @@ class HostilePart : public testing::TestWithParam<Hostile> {};
 TEST_P(HostilePart, IsContainedAndTheNextPartRuns) {
     const Hostile& h = GetParam();
     hardening::PlayResult r = hardening::play(std::string(TEST_FIXTURE_DIR) + "/hostile_" + h.part + ".krv");
-    expectContained(r);
+    expectContained(r, h.end == End::Crash ? Crashes::Some : Crashes::Unknown);
     EXPECT_EQ(count(r.log, "Popexe"), 2) << r.log;
     if (h.end == End::Crash) {
         EXPECT_EQ(count(r.log, "Part crashed: "), 1) << r.log;
@@ -63,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Parts, HostilePart, testing::ValuesIn(kHostile),
 
 TEST(HostileParts, AllInOneRunLeaveTheLastPartRunning) {
     hardening::PlayResult r = hardening::play(std::string(TEST_FIXTURE_DIR) + "/hostile_all.krv");
-    expectContained(r);
+    expectContained(r, Crashes::Some);
     int crashes = 0;
     for (const Hostile& h : kHostile) crashes += h.end == End::Crash;
     EXPECT_GE(count(r.log, "Part crashed: "), crashes) << r.log;
@@ -73,7 +79,7 @@ TEST(HostileParts, AllInOneRunLeaveTheLastPartRunning) {
 // The largest debug log a part can write: the limit and the one line that says it was cut.
 TEST(HostileParts, ALogFloodIsCutAtItsLimitAndTheNextPartStillRuns) {
     hardening::PlayResult r = hardening::play(std::string(TEST_FIXTURE_DIR) + "/hostile_log_flood.krv");
-    expectContained(r);
+    expectContained(r, Crashes::None);
     const std::string cut = "Debug log cut: it reached 32 MiB.\n";
     EXPECT_LE(r.log.size(), size_t(32 << 20) + cut.size());
     ASSERT_GE(r.log.size(), cut.size());

@@ -29,9 +29,10 @@ struct Installed : testing::Test {
 TEST_F(Installed, PrefixHoldsThePlayerTheKitAndTheSdk) {
     for (const char* file :
          {"bin/korvanel", "bin/krvtool", "libexec/korvanel/korvanel-part", "lib/korvanel/libkorvanel-gtk.so",
-          "lib/korvanel/libkorvanel-recorder.so", "include/korvanel_part.h", "lib/korvanel/part/part.ld",
-          "lib/korvanel/part/libkorvanel_part.a", "lib/cmake/Korvanel/KorvanelConfig.cmake",
-          "lib/pkgconfig/korvanel-part.pc", "share/man/man1/korvanel.1", "share/man/man1/krvtool.1"})
+          "lib/korvanel/libkorvanel-recorder.so", "lib/korvanel/libkorvanel-debuginfo.so",
+          "include/korvanel_part.h", "lib/korvanel/part/part.ld", "lib/korvanel/part/libkorvanel_part.a",
+          "lib/cmake/Korvanel/KorvanelConfig.cmake", "lib/pkgconfig/korvanel-part.pc",
+          "share/man/man1/korvanel.1", "share/man/man1/krvtool.1"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
     for (const char* page : {"korvanel.1", "krvtool.1"}) {
         Result man = runCommand("MANWIDTH=80 man --warnings -l " +

@@ -75,11 +75,13 @@ Play play(const std::string& archive, std::vector<std::string> extra = {}) {
     return result;
 }
 
-// Addresses differ from build to build: "Starting at: %x" and crash addresses read as X.
+// Addresses differ from build to build: "Starting at: %x" and crash addresses read as X. The
+// lines of a crash report after "Part crashed" (indented) are left out.
 std::string masked(const std::string& log) {
     std::istringstream in(log);
     std::string out, line;
     while (std::getline(in, line)) {
+        if (line.rfind("  ", 0) == 0) continue;
         size_t at = line.rfind("Starting at: ") == 0    ? 13
                     : line.rfind("Part crashed: ") == 0 ? line.rfind(" at ") + 4
                                                         : 0;
@@ -121,8 +123,9 @@ constexpr int64_t kArena = 13631488;
 std::string markA() { return allocating(4096, kArena - 4096); }
 std::string markB() { return allocating(8192, kArena - 8192); }
 
-void expectClean(const Play& r) {
-    EXPECT_EQ(r.status, 0);
+// status: what --run exits with (4 once a part crashed).
+void expectClean(const Play& r, int status = 0) {
+    EXPECT_EQ(r.status, status);
     for (const std::string& f : r.strayFiles) ADD_FAILURE() << "a file appeared: " << f;
 }
 
@@ -233,6 +236,7 @@ TEST(PartPlay, BrokenImagesAreSkipped) {
 struct Fault {
     const char* part;
     const char* line;  // what the log says of it
+    const char* kind;  // what the report after it says the fault was
 };
 
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.part; }
@@ -241,17 +245,20 @@ class FaultingPart : public testing::TestWithParam<Fault> {};
 
 TEST_P(FaultingPart, IsLoggedAndTheNextPartRuns) {
     Play r = play(std::string("fault_") + GetParam().part);
-    expectClean(r);
+    expectClean(r, 4);
     EXPECT_EQ(masked(r.log), std::string(kRunStart) + loaded(1) + started(0) + GetParam().line + loaded(2) +
                                  started(0) + markA());
+    EXPECT_NE(r.log.find(std::string("; the fault: ") + GetParam().kind), std::string::npos) << r.log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultingPart,
-                         testing::Values(Fault{"null_write", "Part crashed: segmentation fault at X\n"},
-                                         Fault{"jump_unmapped", "Part crashed: segmentation fault at X\n"},
-                                         Fault{"invalid_opcode", "Part crashed: illegal instruction at X\n"},
-                                         Fault{"divide_zero", "Part crashed: division by zero at X\n"}),
-                         [](const testing::TestParamInfo<Fault>& i) { return std::string(i.param.part); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultingPart,
+    testing::Values(
+        Fault{"null_write", "Part crashed: segmentation fault at X\n", "write to address 00000000"},
+        Fault{"jump_unmapped", "Part crashed: segmentation fault at X\n", "execute at address "},
+        Fault{"invalid_opcode", "Part crashed: illegal instruction at X\n", "illegal instruction"},
+        Fault{"divide_zero", "Part crashed: division by zero at X\n", "divide error"}),
+    [](const testing::TestParamInfo<Fault>& i) { return std::string(i.param.part); });
 
 TEST(PartPlay, PartThatNeverCallsAGateIsLeftOnQuit) {
     Play r = play("fault_never_calls_gate", {"--max-seconds", "1"});

@@ -23,6 +23,11 @@ const std::string kLinkAdvice =
 
 // The absolute symbol a part names to get the host's data selector (16-bit fixup).
 const char kDataSelectorSymbol[] = "__kp_data_selector";
+// Where the SDK's linker script enters a part; KP_DEFINE_ENTRY defines it.
+const char kEntrySymbol[] = "part_entry";
+const std::string kEntryAdvice =
+    std::string("the part defines no entry point ") + kEntrySymbol +
+    ": put KP_DEFINE_ENTRY(part_main) (naming the part's main function) in one of its C sources";
 
 struct Fixup {
     uint32_t position;
@@ -85,6 +90,18 @@ std::string symbolName(const Elf& elf, const Elf32_Shdr& symtab, const Elf32_Sym
     while (at < elf.bytes.size() && at < uint64_t(strtab.sh_offset) + strtab.sh_size && elf.bytes[at])
         name += char(elf.bytes[at++]);
     return name;
+}
+
+bool definesSymbol(const Elf& elf, const char* wanted) {
+    for (const Elf32_Shdr& symtab : elf.sections) {
+        if (symtab.sh_type != SHT_SYMTAB) continue;
+        for (uint64_t at = 0; at + sizeof(Elf32_Sym) <= symtab.sh_size; at += sizeof(Elf32_Sym)) {
+            Elf32_Sym sym;
+            if (!readAt(elf, uint64_t(symtab.sh_offset) + at, sym)) break;
+            if (sym.st_shndx != SHN_UNDEF && symbolName(elf, symtab, sym) == wanted) return true;
+        }
+    }
+    return false;
 }
 
 // The fixups of one relocation section whose target is loaded.
@@ -191,6 +208,8 @@ bool buildImage(const Elf& elf, std::vector<uint8_t>& image) {
     // they are: the part would crash wherever the player loads it.
     bool relocations = false;
     for (const Elf32_Shdr& s : elf.sections) relocations = relocations || s.sh_type == SHT_REL;
+    // A part without its entry trampoline often has no relocations either: say what is missing.
+    if (!relocations && !definesSymbol(elf, kEntrySymbol)) return fail(kEntryAdvice);
     if (!relocations)
         return fail(
             "no relocations: it was linked without -q (--emit-relocs), so its absolute addresses "
@@ -237,10 +256,14 @@ bool buildImage(const Elf& elf, std::vector<uint8_t>& image) {
 
 }  // namespace
 
-bool makeImage(const char* path, std::vector<uint8_t>& image, const char* shownAs) {
+bool makeImage(const char* path, std::vector<uint8_t>& image, const char* shownAs, bool sdkEntry) {
     elfPath = shownAs ? shownAs : path;
     Elf elf;
-    return readElf(path, elf) && buildImage(elf, image);
+    if (!readElf(path, elf)) return false;
+    // Linked with the SDK's script, a part without its entry symbol would start at address 0,
+    // in whatever function the linker put first.
+    if (sdkEntry && !definesSymbol(elf, kEntrySymbol)) return fail(kEntryAdvice);
+    return buildImage(elf, image);
 }
 
 int imageCommand(int argc, char** argv) {

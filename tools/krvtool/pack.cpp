@@ -9,6 +9,7 @@
 #include "archive_builder.h"
 #include "archive_check.h"
 #include "commands.h"
+#include "debug_index.h"
 #include "depfile.h"
 #include "messages.h"
 
@@ -73,6 +74,7 @@ int packCommand(int argc, char** argv) {
     if (searchDir) searchMissing(manifest, base, searchDir);
     if (!buildArchive(manifest, file, error)) return fail("%s:%s", manifestPath, error.c_str());
     if (!writeWholeFile(outPath, file)) return fail("can't write '%s'", outPath);
+    if (!writeDebugIndex(outPath, manifest)) return fail("can't write '%s.symbols'", outPath);
     if (depfile) {
         std::vector<std::string> names = {outPath, manifestPath};
         for (const ManifestEntry& e : manifest.entries)

@@ -1,6 +1,7 @@
 // krvtool part SOURCE... -o NAME.img [--depfile FILE] [-- CFLAGS...]: compiles C and assembly
 // sources as 32-bit freestanding code, links them at 0 with their relocations kept, and makes
-// the executable image, in one step.
+// the executable image, in one step. The linked ELF, with its debug information, stays beside
+// the image as NAME.elf, where krvtool pack and the player's reports find it.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -99,6 +100,11 @@ std::string prerequisites(const std::vector<fs::path>& depfiles) {
 
 }  // namespace
 
+std::string debugFilePath(const std::string& imagePath) {
+    fs::path kept = fs::path(imagePath).replace_extension(".elf");
+    return kept == fs::path(imagePath) ? imagePath + ".elf" : kept.string();
+}
+
 int partCommand(int argc, char** argv) {
     PartArgs a;
     if (!parseArgs(argc, argv, a)) return usageError("part");
@@ -147,10 +153,13 @@ int partCommand(int argc, char** argv) {
         if (missing) fail("ld is not installed: install the Debian package binutils");
         return fail("linking '%s' failed", a.out.c_str());
     }
-    std::vector<uint8_t> image;
+    std::vector<uint8_t> image, linked;
     const std::string shownAs = "the part linked for " + a.out;
-    if (!makeImage(elf.c_str(), image, shownAs.c_str())) return 1;
+    if (!makeImage(elf.c_str(), image, shownAs.c_str(), true)) return 1;
     if (!writeWholeFile(a.out, image)) return fail("can't write '%s'", a.out.c_str());
+    const std::string kept = debugFilePath(a.out);
+    if (!readWholeFile(elf, linked) || !writeWholeFile(kept, linked))
+        return fail("can't write '%s'", kept.c_str());
     // The SDK's own files shape the image as much as the sources do.
     const std::string sdkFiles = " \\\n " + depfileWord(sdk.linkerScript) + " " +
                                  depfileWord(sdk.runtimeLibrary);

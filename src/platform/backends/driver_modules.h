@@ -1,10 +1,7 @@
 #pragma once
 // The drivers whose libraries cost the most to load, GTK 3, FFmpeg and PipeWire, are modules
-// of their own, loaded the first time they are needed: a run that shows no dialog, records
-// nothing and plays no sound to PipeWire never loads them. A module is looked for beside the
-// program, then in ../lib/korvanel (the installed layout), found from /proc/self/exe alone,
-// so that nothing from outside the program (its environment, the directory it runs in)
-// chooses the code it loads.
+// of their own (platform/module_loader.h), loaded the first time they are needed: a run that
+// shows no dialog, records nothing and plays no sound to PipeWire never loads them.
 #include "platform/audio_output.h"
 #include "platform/gtk/backend.h"
 #include "platform/recorder/recorder.h"

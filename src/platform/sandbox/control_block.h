@@ -31,6 +31,9 @@
 #define SANDBOX_FAULT_SIGNALS SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS
 #define SANDBOX_CB_FAULT_CODE 56
 #define SANDBOX_CB_FAULT_EIP 60
+/* The processor's error code of the fault (for a page fault: bit 1 a write, bit 4 a fetch),
+   believed only when the player saw the fault itself. */
+#define SANDBOX_CB_FAULT_ERROR 64
 /* Set while that side sleeps on the state word: the other side wakes it only then. */
 #define SANDBOX_CB_PLAYER_WAITING 72
 #define SANDBOX_CB_HELPER_WAITING 76

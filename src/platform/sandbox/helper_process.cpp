@@ -143,21 +143,4 @@ bool readSetupReport(int report, uint32_t& step, uint32_t& error) {
     return true;
 }
 
-bool helperEnded(pid_t pid, int& status) {
-    pid_t r;
-    do r = waitpid(pid, &status, WNOHANG);
-    while (r < 0 && errno == EINTR);
-    // ECHILD: someone set SIGCHLD to be ignored and the kernel reaped it already.
-    if (r < 0 && errno == ECHILD) status = 0;
-    return r == pid || (r < 0 && errno == ECHILD);
-}
-
-int endHelper(pid_t pid) {
-    kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
 }  // namespace sandbox

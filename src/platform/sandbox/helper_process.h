@@ -1,6 +1,6 @@
 #pragma once
 // The korvanel-part process: found next to the program, started for one part with only
-// the guest window, and always reaped.
+// the guest window (reaped through helper_trace.h).
 #include <sys/types.h>
 
 #include <cstdint>
@@ -23,11 +23,5 @@ pid_t spawnHelper(std::string& error, int& report);
 
 // The step and errno a helper reported when its set-up failed; false when it reported none.
 bool readSetupReport(int report, uint32_t& step, uint32_t& error);
-
-// True (with its wait status) once the helper has ended and been reaped.
-bool helperEnded(pid_t pid, int& status);
-
-// Kills the helper if it still runs and reaps it; returns its wait status.
-int endHelper(pid_t pid);
 
 }  // namespace sandbox

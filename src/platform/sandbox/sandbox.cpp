@@ -18,6 +18,7 @@
 #include "platform/guest/guest_memory.h"
 #include "platform/sandbox/control_block.h"
 #include "platform/sandbox/helper_process.h"
+#include "platform/sandbox/helper_trace.h"
 #include "platform/sandbox/part_rhythm.h"
 
 namespace sandbox {
@@ -28,10 +29,6 @@ static_assert(SANDBOX_INFO_BLOCK_CELL == guest::kInfoBlockCell);
 static_assert(SANDBOX_TICK_COUNTER == guest::kTickCounter);
 static_assert(SANDBOX_MUSIC_POSITION == guest::kMusicPosition);
 static_assert(SANDBOX_GUARD_PAGE == guest::kGuardPage && SANDBOX_FIRST_BLOCK == guest::kFirstBlock);
-
-namespace {
-pid_t runningHelper = -1;  // the helper of the part that runs now
-}  // namespace
 
 namespace {
 // Deadlines are futex timeouts, so they are kept in the kernel's own monotonic time.
@@ -181,18 +178,78 @@ PartResult unavailable(const std::string& why) {
     return crashed("sandbox unavailable");
 }
 
+// Page-fault error code bits: the access was a write, an instruction fetch.
+constexpr uint32_t kErrorWrite = 1u << 1, kErrorFetch = 1u << 4;
+// Written at the fault's stop, when the part can no longer run: only the helper's handler
+// writes the true code over it.
+constexpr uint32_t kErrorUnknown = 0xFFFFFFFFu;
+
+// The kind of a fault the player saw, in the words of the report.
+FaultReport describeFault(const FaultView& view, uint32_t error, const PartEntry& entry) {
+    FaultReport f;
+    f.seen = true;
+    f.registers = view.registers;
+    f.address = view.address;
+    // Below its stack's first byte the part has run off its stack, however far it got before
+    // something faulted.
+    const bool overflow = entry.stackBottom && view.registers.esp < entry.stackBottom &&
+                          view.registers.esp >= guest::kBase;
+    switch (view.signal) {
+        case SIGSEGV:
+            f.hasAddress = view.code == SEGV_MAPERR || view.code == SEGV_ACCERR;
+            if (overflow)
+                f.kind = "stack overflow";
+            else if (!f.hasAddress)
+                f.kind = "protection fault";
+            else if (error != kErrorUnknown && (error & kErrorFetch))
+                f.kind = "execute";
+            else if (error != kErrorUnknown)
+                f.kind = error & kErrorWrite ? "write" : "read";
+            else
+                f.kind = view.address == view.registers.eip ? "execute" : "access";
+            break;
+        case SIGBUS:
+            f.kind = "bus error";
+            f.hasAddress = true;
+            break;
+        case SIGILL: f.kind = "illegal instruction"; break;
+        case SIGFPE:
+            f.kind = view.code == FPE_INTDIV || view.code == FPE_INTOVF ? "divide error"
+                                                                        : "floating-point error";
+            break;
+        case SIGTRAP: f.kind = "breakpoint"; break;
+        case SIGSYS:
+            f.kind = "forbidden system call";
+            f.systemCall = view.systemCall;
+            break;
+        default: f.kind = "signal " + std::to_string(view.signal); break;
+    }
+    return f;
+}
+
 // What the helper reported once it was ended. A set-up failure counts only with its
 // report from the pipe: a part can write the state, or exit with any code, but not write.
-PartResult finalReport(uint32_t state, int status, int report) {
+// A crash counts only as the player saw it through the trace: the part can write a report of
+// its own into the control block, but it can't make the kernel stop its helper.
+PartResult finalReport(uint32_t state, HelperTrace& trace, int report, const PartEntry& entry) {
+    // Asked while the helper is there to ask about.
+    const bool traced = state == SANDBOX_CRASHED && tracedByPlayer(trace);
+    const int status = endTracedHelper(trace);
     uint32_t step = 0, error = 0;
     if (readSetupReport(report, step, error))
         return unavailable(std::string("korvanel-part failed to set up ") + setupStepName(step) + ": " +
                            std::strerror(int(error)));
+    const FaultView& view = trace.fault;
+    if (view.seen) {
+        PartResult r = crashed(signalName(uint32_t(view.signal), uint32_t(view.code)), view.registers.eip);
+        r.fault = describeFault(view, readWord(SANDBOX_CB_FAULT_ERROR), entry);
+        return r;
+    }
     switch (state) {
         case SANDBOX_RETURNED: return PartResult{PartEnd::Returned, {}, 0};
         case SANDBOX_CRASHED: {
-            // The part can write this report itself: only a signal the fault handlers
-            // catch makes it one of theirs.
+            if (traced) return crashed("forged crash report");
+            // Without the trace, only a signal the fault handlers catch makes it one of theirs.
             uint32_t signal = readWord(SANDBOX_CB_FAULT_SIGNAL);
             if (!caughtByHandlers(signal)) return crashed("malformed crash report");
             return crashed(signalName(signal, readWord(SANDBOX_CB_FAULT_CODE)),
@@ -230,35 +287,57 @@ bool validEntry(const PartEntry& entry) {
            uint64_t(entry.stackTop) <= uint64_t(guest::kBase) + guest::kSize;
 }
 
+HelperTrace* runningHelper = nullptr;  // the helper of the part that runs now
+
+// A fault the trace saw marks the block before the helper goes on to its handler, so that
+// only the handler's true error code counts.
+void markFaultSeen() { writeWord(SANDBOX_CB_FAULT_ERROR, kErrorUnknown); }
+
+bool helperGone(HelperTrace& trace) { return takeStops(trace); }
+
 // Serves the helper's gate calls until it ends; it is always reaped on return.
-PartResult superviseHelper(pid_t pid, int report, uint32_t stackTop, const Callbacks& callbacks) {
+PartResult superviseHelper(HelperTrace& trace, int report, const PartEntry& entry,
+                           const Callbacks& callbacks) {
     uint32_t seen = SANDBOX_RUNNING;
     bool resumed = false;  // a gate has given control back, so the part's time can be told
     bool wokeHelper = false;
     Rhythm rhythm;
-    int64_t now = monotonicNs(), replyNs = now;
+    int64_t now = monotonicNs(), replyNs = now;  // replyNs: when the part was last given control
     WaitPlan plan = worthSpinning() ? planWait(rhythm, now) : WaitPlan{now, now};
     int64_t quitCheck = now + kQuitPollNs;
+    int64_t nextPoll = callbacks.pollNs > 0 ? now + callbacks.pollNs : INT64_MAX;
+    auto aborted = [&] {
+        endTracedHelper(trace);
+        return PartResult{PartEnd::Aborted, {}, 0};
+    };
     for (;;) {
-        uint32_t state = awaitState(seen, quitCheck, plan, wokeHelper);
+        uint32_t state = awaitState(seen, std::min(quitCheck, nextPoll), plan, wokeHelper);
         if (state == seen) {
             plan = WaitPlan{0, 0};  // past its plan: the part is busy for long
-            int status = 0;
-            if (helperEnded(pid, status)) return finalReport(readWord(SANDBOX_CB_STATE), status, report);
-            if (callbacks.quitRequested && callbacks.quitRequested()) {
-                endHelper(pid);
-                return PartResult{PartEnd::Aborted, {}, 0};
+            if (helperGone(trace)) return finalReport(readWord(SANDBOX_CB_STATE), trace, report, entry);
+            now = monotonicNs();
+            if (now >= nextPoll) {
+                if (callbacks.poll) callbacks.poll();
+                nextPoll = now + callbacks.pollNs;
             }
+            if (now < quitCheck) continue;
+            if (callbacks.quitRequested && callbacks.quitRequested()) return aborted();
+            if (now - replyNs >= kHangNs && callbacks.hung &&
+                callbacks.hung(now - replyNs) == GateAction::Abort)
+                return aborted();
             quitCheck = monotonicNs() + kQuitPollNs;
             continue;
         }
-        if (state == SANDBOX_RETURNED || state == SANDBOX_CRASHED || state == SANDBOX_SETUP_FAILED)
-            return finalReport(state, endHelper(pid), report);
+        if (state == SANDBOX_RETURNED || state == SANDBOX_CRASHED || state == SANDBOX_SETUP_FAILED) {
+            // A fault is told by the kernel before the handler's word: take both.
+            helperGone(trace);
+            return finalReport(state, trace, report, entry);
+        }
 
         GateCall call{readWord(SANDBOX_CB_GATE), readWord(SANDBOX_CB_EAX), readWord(SANDBOX_CB_ECX),
                       readWord(SANDBOX_CB_EDX), readWord(SANDBOX_CB_ESI)};
         if (state != SANDBOX_REQUEST || call.gate >= kGateCount) {
-            endHelper(pid);
+            endTracedHelper(trace);
             return crashed("malformed request");
         }
         if (resumed) {
@@ -267,15 +346,12 @@ PartResult superviseHelper(pid_t pid, int report, uint32_t stackTop, const Callb
             noteGap(rhythm, call.partNs != kPartTimeUnknown ? int64_t(call.partNs) : monotonicNs() - replyNs);
         }
         call.savedAt = readWord(SANDBOX_CB_SAVED_AT);
-        call.stackTop = stackTop;
+        call.stackTop = entry.stackTop;
         call.stateRepeats = readWord(SANDBOX_CB_STATE_REPEATS) != 0;
-        call.stateBytes = comparedStateBytes(call.savedAt, stackTop);
+        call.stateBytes = comparedStateBytes(call.savedAt, entry.stackTop);
         call.firstOfPart = !resumed;
         GateReply reply{};
-        if (callbacks.gate && callbacks.gate(call, reply) == GateAction::Abort) {
-            endHelper(pid);
-            return PartResult{PartEnd::Aborted, {}, 0};
-        }
+        if (callbacks.gate && callbacks.gate(call, reply) == GateAction::Abort) return aborted();
         writeWord(SANDBOX_CB_REPLY_EAX, reply.eax);
         writeWord(SANDBOX_CB_REPLY_EDX, reply.edx);
         if (partSideSleeping) giveSpinBudget();
@@ -304,9 +380,12 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
     int report = -1;
     pid_t pid = spawnHelper(error, report);
     if (pid < 0) return unavailable(error);
-    runningHelper = pid;
-    PartResult result = superviseHelper(pid, report, entry.stackTop, callbacks);
-    runningHelper = -1;
+    HelperTrace trace;
+    trace.pid = pid;
+    trace.onFault = markFaultSeen;
+    runningHelper = &trace;
+    PartResult result = superviseHelper(trace, report, entry, callbacks);
+    runningHelper = nullptr;
     close(report);
     return result;
 }
@@ -323,7 +402,7 @@ PartRunner runner = runInHelper;
 int64_t partCpuNs() {
     clockid_t clock{};
     timespec ts{};
-    if (runningHelper < 0 || clock_getcpuclockid(runningHelper, &clock) != 0 ||
+    if (!runningHelper || clock_getcpuclockid(runningHelper->pid, &clock) != 0 ||
         clock_gettime(clock, &ts) != 0)
         return -1;
     return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
@@ -334,6 +413,10 @@ void setPartRunner(PartRunner r) { runner = r ? r : runInHelper; }
 PartResult runPart(const PartEntry& entry, const Callbacks& callbacks) { return runner(entry, callbacks); }
 
 uint32_t gateAddress(Gate gate) { return SANDBOX_RUNNER_PAGE + SANDBOX_GATE_OFFSET(uint32_t(gate)); }
+
+bool sampleRunningPart(PartRegisters& registers) {
+    return runningHelper && sampleRegisters(*runningHelper, registers);
+}
 
 void letPartSideSleep() {
     writeWord(SANDBOX_CB_SPIN_COUNTS, 0);

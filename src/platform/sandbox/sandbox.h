@@ -8,6 +8,7 @@
 
 #include "platform/sandbox/call_numbers.h"
 #include "platform/sandbox/control_block.h"
+#include "platform/sandbox/part_registers.h"
 
 namespace sandbox {
 
@@ -31,6 +32,7 @@ enum Gate : uint32_t {
 struct PartEntry {
     uint32_t entry;
     uint32_t stackTop;
+    uint32_t stackBottom = 0;  // the part stack's first address: below it ESP has overflowed
 };
 
 constexpr uint32_t kPartTimeUnknown = UINT32_MAX;
@@ -65,18 +67,41 @@ struct Callbacks {
     std::function<GateAction(const GateCall&, GateReply&)> gate;
     // Asked at least every 50 ms while the part runs without calling a gate; true ends it.
     std::function<bool()> quitRequested;
+    // Told at least every 50 ms once the part has run for kHangNs without a gate call, with
+    // how long it has been; Abort ends it. sampleRunningPart tells where it runs.
+    std::function<GateAction(int64_t sinceGateNs)> hung;
+    // Called about every pollNs while the part runs (pollNs 0: never), for a sampler that
+    // asks sampleRunningPart where the part is.
+    std::function<void()> poll;
+    int64_t pollNs = 0;
 };
 
+constexpr int64_t kHangNs = 2'000'000'000;  // no gate call for this long: the part hangs
+
 enum class PartEnd { Returned, Aborted, Crashed };
+
+// A fault as the player saw it through the kernel, never from memory the part can write.
+struct FaultReport {
+    bool seen = false;
+    // "read", "write", "execute", "illegal instruction", "divide error", "floating-point
+    // error", "breakpoint", "stack overflow", "bus error", "forbidden system call", or
+    // "protection fault" (a fault that is no access to a page, such as a bad selector).
+    std::string kind;
+    bool hasAddress = false;  // read, write, execute, stack overflow: the address accessed
+    uint32_t address = 0;
+    int systemCall = -1;  // forbidden system call: its number
+    PartRegisters registers{};
+};
 
 struct PartResult {
     PartEnd end;
     // Crashed: "segmentation fault", "bus error", "illegal instruction", "division by zero",
     // "floating-point exception", "breakpoint", "system call", "killed", "malformed request",
-    // "exit without return", "malformed crash report", "forged set-up report", "invalid part
-    // stack", "sandbox unavailable" (also told on stderr).
+    // "exit without return", "malformed crash report", "forged crash report", "forged set-up
+    // report", "invalid part stack", "sandbox unavailable" (also told on stderr).
     std::string what;
-    uint32_t eip;  // Crashed: where, 0 when not known
+    uint32_t eip;       // Crashed: where, 0 when not known
+    FaultReport fault;  // Crashed by a fault the player saw itself
 };
 
 // Runs the part with the installed runner: by default in a fresh helper, returning once it
@@ -91,6 +116,12 @@ using PartRunner = PartResult (*)(const PartEntry& entry, const Callbacks& callb
 void setPartRunner(PartRunner runner);
 
 uint32_t gateAddress(Gate gate);  // the flat address the StartFrame gives for a gate
+
+// Where the running part is now: the helper is stopped for a moment, its registers read
+// from outside, and let go on. Only from the callbacks (a gate's work, quitRequested, hung,
+// poll); false when no part runs or the helper can't be traced. Inside a gate's work EIP is
+// the gate's, in the runner page.
+bool sampleRunningPart(PartRegisters& registers);
 
 // Called during a gate's work that will take long (a reply held back until something can
 // change): the part's side sleeps at once instead of spinning on the reply.

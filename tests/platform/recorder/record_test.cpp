@@ -190,7 +190,8 @@ TEST(RecordingEnd, APartThatCrashesIsLoggedAndTheRecordingGoesOnWithTheScript) {
     const auto run = runKorvanel(
         {"--record", path, "--size", "160x120", "--debug-log",
          std::string(KORVANEL_BINARY_DIR) + "/tests/hardening/hostile_stack_overflow.krv"});
-    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    // The file is complete all the same; the status tells a script that a part crashed.
+    ASSERT_EQ(run.exitStatus, 4) << run.stderrText;
     EXPECT_NE(run.stderrText.find("part crashed"), std::string::npos) << run.stderrText;
     const std::string log = readFile(driveC + "/debug.txt");
     EXPECT_NE(log.find("Part crashed: "), std::string::npos) << log;

@@ -64,7 +64,7 @@ TEST(RecordedStartAt, MaxSecondsCountFromTheStartPosition) {
 TEST(RecordedStartAt, APositionTheMusicNeverReachesLeavesNoFile) {
     const std::string path = record_test::scratchPath("never.mkv");
     const auto run = runKorvanel({"--record", path, "--start-at", "200", record_test::syncArchive()});
-    EXPECT_EQ(run.exitStatus, 4) << run.stderrText;
+    EXPECT_EQ(run.exitStatus, 5) << run.stderrText;
     EXPECT_NE(run.stderrText.find("never reached order 200 row 0"), std::string::npos) << run.stderrText;
     EXPECT_FALSE(std::filesystem::exists(path));
 }

@@ -42,6 +42,7 @@ static void onFault(int signal, siginfo_t* info, void* context) {
     /* Above 4 GiB is no address of the part's (the kernel's sysenter path lands there). */
     uint64_t rip = (uint64_t)uc->uc_mcontext.gregs[REG_RIP];
     *word(SANDBOX_CB_FAULT_EIP) = rip >> 32 ? 0 : (uint32_t)rip;
+    *word(SANDBOX_CB_FAULT_ERROR) = (uint32_t)uc->uc_mcontext.gregs[REG_ERR];
     __atomic_store_n(word(SANDBOX_CB_STATE), SANDBOX_CRASHED, __ATOMIC_RELEASE);
     wakePlayer();
     exitNow(0);

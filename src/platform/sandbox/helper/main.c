@@ -7,6 +7,7 @@
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -76,6 +77,10 @@ static void closeAllFiles(void) {
 }
 
 int main(void) {
+    /* The player, our parent, becomes our tracer: it learns of every fault from the kernel,
+       with the registers, and can see where a part that stopped calling gates runs. Under
+       another tracer (strace -f) this fails, and the player does without. */
+    ptrace(PTRACE_TRACEME, 0, 0, 0);
     if (mapWindow() != 0) {
         report(SANDBOX_STEP_WINDOW); /* no control block to wake the player through */
         return 1;
