@@ -14,6 +14,7 @@
 #include "runtime/hooks.h"
 #include "runtime/overlay_figures.h"
 #include "runtime/part_report.h"
+#include "runtime/profile.h"
 #include "runtime/run.h"
 
 namespace runtime {
@@ -125,6 +126,7 @@ void runPart(const ItemRecord& record) {
     callbacks.quitRequested = quitRequested;
     callbacks.hung = partHangs;
     current = RunningPart{record.image, image, scriptPos};
+    profilePart(current, callbacks);
     hangReported = endedAsHung = false;
     leavePart = false;
     partRunning = true;
