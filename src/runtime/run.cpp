@@ -16,8 +16,8 @@
 #include "runtime/hooks.h"
 #include "runtime/images.h"
 #include "runtime/item_stack.h"
-#include "runtime/profile.h"
 #include "runtime/part_start.h"
+#include "runtime/profile.h"
 #include "runtime/start_at.h"
 #include "sound/music.h"
 
