@@ -15,6 +15,7 @@
 #include "platform/guest/guest_memory.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/image_layout.h"
+#include "runtime/profile.h"
 #include "support/run_program.h"
 
 extern "C" {
@@ -65,7 +66,7 @@ bool loaded(benchmark::State& state, const LoadedPart& part) {
 // The part's own time between its first and second gate call, in seconds, as the gate stubs
 // stamp it; negative on failure. wakeSeconds gets what the player's clock adds to that: the
 // wake-up of a player that had gone to sleep while the part computed.
-double runTimed(const LoadedPart& part, double* wakeSeconds = nullptr) {
+double runTimed(const LoadedPart& part, double* wakeSeconds = nullptr, bool profiled = false) {
     int calls = 0;
     Clock::time_point begin, end;
     uint32_t partNs = sandbox::kPartTimeUnknown;
@@ -76,6 +77,8 @@ double runTimed(const LoadedPart& part, double* wakeSeconds = nullptr) {
                                      return sandbox::GateAction::Resume;
                                  },
                                  [] { return false; }};
+    // As --profile samples a part: the player's own sampler on the part's callbacks.
+    if (profiled) runtime::profilePart(runtime::RunningPart{{}, part.image, 0}, callbacks);
     sandbox::PartResult r = sandbox::runPart({part.entry, part.stack + 63900}, callbacks);
     if (r.end != sandbox::PartEnd::Returned || calls != 2) return -1;
     double onPlayerClock = std::chrono::duration<double>(end - begin).count();
@@ -163,6 +166,30 @@ void IntegerKernelSse2Shifted(benchmark::State& s) {
                 uint32_t(s.range(0)));
 }
 
+// What --profile costs a part: the integer kernel's own time while the player samples it a
+// thousand times a second, against the same kernel unsampled, in turns so that both see the
+// machine alike. profile_cost_% is the part's time lost to the samples.
+void IntegerKernelProfiled(benchmark::State& state) {
+    LoadedPart part(kBenchDir + "bench_integer_part.img");
+    if (!loaded(state, part)) return;
+    runtime::profilePath = "/dev/null";
+    double plain = 0, profiled = 0;
+    for (auto _ : state) {
+        const double unsampled = runTimed(part);
+        const double sampled = runTimed(part, nullptr, true);
+        if (unsampled < 0 || sampled < 0) {
+            state.SkipWithError("part did not run");
+            return;
+        }
+        plain += unsampled;
+        profiled += sampled;
+        state.SetIterationTime(sampled);
+    }
+    runtime::forgetProfile();
+    state.counters["unsampled_ms"] = 1e3 * plain / double(state.iterations());
+    state.counters["profile_cost_%"] = 100.0 * (profiled - plain) / plain;
+}
+
 // The fixed cost that the player's clock adds to a part's time: from one idle gate call to the
 // next with nothing in between, on the player's clock.
 void GateRoundTrip(benchmark::State& state) {
@@ -186,6 +213,7 @@ BENCHMARK(IntegerKernelSse2Shifted)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->DenseRange(0, 48, 16);
+BENCHMARK(IntegerKernelProfiled)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(X87Kernel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(GlobalCounter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(GlobalCounterOwnPage)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);

@@ -15,6 +15,7 @@
 #include "runtime/overlay_figures.h"
 #include "runtime/part_debugging.h"
 #include "runtime/part_report.h"
+#include "runtime/profile.h"
 #include "runtime/run.h"
 
 namespace runtime {
@@ -126,6 +127,7 @@ void runPart(const ItemRecord& record) {
     callbacks.quitRequested = quitRequested;
     callbacks.hung = partHangs;
     current = RunningPart{record.image, image, scriptPos};
+    profilePart(current, callbacks);
     hangReported = endedAsHung = false;
     leavePart = false;
     partRunning = true;

@@ -18,6 +18,7 @@
 #include "runtime/item_stack.h"
 #include "runtime/part_debugging.h"
 #include "runtime/part_start.h"
+#include "runtime/profile.h"
 #include "runtime/start_at.h"
 #include "sound/music.h"
 
@@ -141,6 +142,7 @@ RunOutcome runDemo() {
     base::debugLog("Starting exe playback...\n");
     base::debugLogFlush();
     runScript();
+    writeProfile(base::archivePath);
     // Items loaded and never popped would hold their Blocks for the rest of the process.
     while (itemCount > 0) base::freeBlock(itemStack[--itemCount].block);
     base::freeBlock(base::arenaBase);

@@ -9,6 +9,7 @@
 #include "platform/drive_c.h"
 #include "platform/options.h"
 #include "platform/overlay.h"
+#include "runtime/profile.h"
 #include "runtime/start_at.h"
 #include "shell/watch.h"
 #include "sound/kit_config.h"
@@ -194,6 +195,12 @@ const CommandLineOption kOptions[] = {
     {.name = "overlay",
      .help = "show the overlay of timings from the start (F3 shows and hides it)",
      .take = [](ParsedLine&, const char*) { return platform::overlayShown = true; }},
+    {.name = "profile",
+     .valueLabel = "FILE",
+     .valueNeeded = "a file name",
+     .help = "sample where each part runs, about 1000 times a second: a report by\n"
+             "function and line in FILE, folded stacks for flame graphs in FILE.folded",
+     .take = [](ParsedLine&, const char* value) { return runtime::profilePath = value, true; }},
     {.name = "start-at",
      .valueLabel = "ORDER[:ROW]",
      .valueNeeded = "ORDER or ORDER:ROW",

@@ -123,7 +123,9 @@ bool startServer(std::string& error) {
     }
     Lock lock;
     if (core && !coreFailed) {
+        // A fresh registry lists every sink there is now.
         sinks.clear();
+        spa_hook_remove(&registryListener);
         pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
         registry = pw_core_get_registry(core, PW_VERSION_REGISTRY, 0);
         pw_registry_add_listener(registry, &registryListener, &registryEvents, nullptr);

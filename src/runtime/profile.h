@@ -1,0 +1,25 @@
+#pragma once
+// --profile FILE: about a thousand times a second of a part's own running time, the player
+// stops the part's helper for a moment from outside the sandbox and notes where it runs and
+// the calls that led there. At the end of the run FILE gets the report by function and line
+// (by image offset without debug information), sorted by share, and FILE.folded the same
+// samples as folded stacks for flame-graph tools.
+#include <string>
+
+#include "platform/sandbox/sandbox.h"
+#include "runtime/part_report.h"
+
+namespace runtime {
+
+extern std::string profilePath;  // empty: no profile
+
+constexpr int kProfileSamplesPerSecond = 1000;
+
+// Before a part runs: the callbacks sample it while it runs.
+void profilePart(const RunningPart& part, sandbox::Callbacks& callbacks);
+// At the end of the run: both files written, the samples forgotten; a file that can't be
+// written is said on stderr.
+void writeProfile(const std::string& archive);
+void forgetProfile();  // the samples so far let go, nothing written
+
+}  // namespace runtime
