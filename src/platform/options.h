@@ -29,7 +29,8 @@ struct Options {
     Scaler scaler = Scaler::Automatic;
     std::string headlessModes;  // headless mode list, "320x200x16,640x480x16"; empty: the classic list
     std::vector<std::string> symbolPaths;  // --symbols: parts' debug files, before the archive's index
-    double hungPartSeconds = -1;           // a part with no gate call for this long (wall time) ends the run
+    int gdbPort = -1;             // --gdb: parts run under the gdb server on 127.0.0.1 at this port (0: any)
+    double hungPartSeconds = -1;  // a part with no gate call for this long (wall time) ends the run
 };
 
 extern Options options;

@@ -13,6 +13,7 @@
 #include "runtime/gates.h"
 #include "runtime/hooks.h"
 #include "runtime/overlay_figures.h"
+#include "runtime/part_debugging.h"
 #include "runtime/part_report.h"
 #include "runtime/profile.h"
 #include "runtime/run.h"
@@ -131,7 +132,9 @@ void runPart(const ItemRecord& record) {
     leavePart = false;
     partRunning = true;
     notePartStarted(entry);
+    debugPartStarting(current);
     sandbox::PartResult result = sandbox::runPart({entry, stack + kPartStackTop, stack}, callbacks);
+    debugPartEnded();
     notePartEnded();
     partRunning = false;
     leavePart = false;

@@ -16,6 +16,7 @@
 #include "runtime/hooks.h"
 #include "runtime/images.h"
 #include "runtime/item_stack.h"
+#include "runtime/part_debugging.h"
 #include "runtime/part_start.h"
 #include "runtime/profile.h"
 #include "runtime/start_at.h"
@@ -149,6 +150,7 @@ RunOutcome runDemo() {
     sound::stopMusic();
     sound::soundClose();
     archive::closeArchive();
+    debugRunEnded();
     guest::clearBetweenRuns();
     const bool missed = endStartAt();
     return partFailed ? RunOutcome::PartFailed : missed ? RunOutcome::StartMissed : RunOutcome::Ended;

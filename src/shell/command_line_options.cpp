@@ -243,6 +243,15 @@ const CommandLineOption kOptions[] = {
              p.recordOnly = true;
              return platform::parseSize(value, p.result.recording.width, p.result.recording.height);
          }},
+    {.name = "gdb",
+     .valueLabel = "PORT",
+     .valueNeeded = "a port number",
+     .help = "debug the parts with gdb: listen on 127.0.0.1:PORT (0: any free port, named\n"
+             "on stderr), stop each part at its entry and wait for gdb there\n"
+             "(gdb -ex 'target remote :PORT')",
+     .refusal = "bad port (0 to 65535)",
+     .take = [](ParsedLine&,
+                const char* value) { return parseWhole(value, 0, 65535, platform::options.gdbPort); }},
     {.name = "symbols",
      .valueLabel = "PATH",
      .valueNeeded = "a debug file or a directory",

@@ -21,6 +21,46 @@ TEST(KrvtoolMessages, VersionAndHelpForEveryCommand) {
     }
 }
 
+// Every option a command's parser takes is in its --help.
+TEST(KrvtoolMessages, HelpOfACommandListsItsOptions) {
+    const struct {
+        const char* command;
+        std::vector<std::string> options;
+    } commands[] = {
+        {"part", {"-o NAME.img", "--depfile FILE", "-- CFLAGS", "NAME.elf"}},
+        {"image", {"-o OUT.img"}},
+        {"picture", {"-o OUT.pic"}},
+        {"pack", {"-o OUT.krv", "--search DIR", "--depfile FILE", "-q ", "OUT.krv.symbols"}},
+        {"unpack", {"-o FILE"}},
+        {"new", {}},
+        {"check", {}},
+    };
+    for (const auto& c : commands) {
+        Result help = krvtool(std::string(c.command) + " --help");
+        EXPECT_EQ(help.status, 0) << c.command;
+        EXPECT_EQ(help.out.find("Options:\n") != std::string::npos, !c.options.empty()) << help.out;
+        for (const std::string& option : c.options)
+            EXPECT_NE(help.out.find(option), std::string::npos) << c.command << ": " << option << "\n"
+                                                                << help.out;
+    }
+}
+
+// A part without its entry point is refused as such, not as a part linked the wrong way.
+TEST(KrvtoolMessages, APartWithoutItsEntryIsToldSo) {
+    TempDir dir;
+    writeText(dir.path / "noentry.c",
+              "#include <korvanel_part.h>\n"
+              "void part_main(const StartFrame *f, uint32_t *cell) { (void)cell; kp_present(f); }\n");
+    Result r = krvtool("part " + shellWord(dir.path / "noentry.c") + " -o " +
+                       shellWord(dir.path / "noentry.img"));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("defines no entry point part_entry: put KP_DEFINE_ENTRY(part_main)"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("without -q"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir.path / "noentry.img"));
+}
+
 TEST(KrvtoolMessages, EveryLineOnStderrStartsWithKrvtool) {
     TempDir dir;
     writeText(dir.path / "short.krv", std::string(20, '\0'));

@@ -1,6 +1,6 @@
 # Which toolkits a program or module links, from ldd:
 #   cmake -DPROGRAM=<file> "-DEXPECT=<toolkits>" -P check_toolkits.cmake
-# Of libSDL2, libgtk-3 and libavcodec (FFmpeg), those in EXPECT must be among its libraries
+# Of libSDL2, libgtk-3, libavcodec (FFmpeg) and libdw, those in EXPECT must be among its libraries
 # and the others must not (so that a check that finds nothing can't pass by looking in the
 # wrong place, every file but krvtool expects one).
 cmake_minimum_required(VERSION 3.25)
@@ -9,7 +9,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "ldd ${PROGRAM} failed: ${err}")
 endif()
 set(found)
-foreach(toolkit libSDL2 libgtk-3 libavcodec)
+foreach(toolkit libSDL2 libgtk-3 libavcodec libdw)
   string(FIND "${libs}" "${toolkit}" at)
   if(at GREATER_EQUAL 0)
     list(APPEND found ${toolkit})

@@ -48,6 +48,8 @@ TEST(ToolkitsLoaded, GtkForADialogFfmpegForARecordingNeitherForARun) {
         EXPECT_EQ(r.status, 0) << c.what << "\n" << r.output;
         EXPECT_EQ(r.output.find("file=libgtk-3.so") != std::string::npos, c.gtk) << c.what;
         EXPECT_EQ(r.output.find("file=libavcodec.so") != std::string::npos, c.ffmpeg) << c.what;
+        // Debug information is read only for a report or a debugger.
+        EXPECT_EQ(r.output.find("file=libdw.so"), std::string::npos) << c.what;
     }
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -15,6 +15,7 @@ struct Command {
     int (*run)(int, char**);
     const char* usage;    // the arguments, after "krvtool "
     const char* summary;  // one line for the command list
+    const char* options;  // its options for COMMAND --help, a line each; empty: none
 };
 
 extern const Command kCommands[];

@@ -23,7 +23,9 @@ bool isStop(int signal) {
     return signal == SIGSTOP || signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU;
 }
 
-bool readRegisters(pid_t pid, PartRegisters& out) {
+}  // namespace
+
+bool readPartRegisters(pid_t pid, PartRegisters& out) {
     user_regs_struct r;
     if (ptrace(PTRACE_GETREGS, pid, nullptr, &r) != 0) return false;
     out = PartRegisters{uint32_t(r.rax), uint32_t(r.rcx),    uint32_t(r.rdx), uint32_t(r.rbx),
@@ -35,15 +37,13 @@ bool readRegisters(pid_t pid, PartRegisters& out) {
     return true;
 }
 
-void recordFault(HelperTrace& trace, int signal) {
-    if (trace.fault.seen) return;
+bool captureFault(pid_t pid, int signal, FaultView& f) {
     siginfo_t info{};
-    if (ptrace(PTRACE_GETSIGINFO, trace.pid, nullptr, &info) != 0) return;
+    if (ptrace(PTRACE_GETSIGINFO, pid, nullptr, &info) != 0) return false;
     // Only the kernel's own signals: one the part could have sent itself has no fault behind it
     // (it can't, but a user's kill can).
-    if (info.si_code <= 0) return;
-    FaultView& f = trace.fault;
-    if (!readRegisters(trace.pid, f.registers)) return;
+    if (info.si_code <= 0) return false;
+    if (!readPartRegisters(pid, f.registers)) return false;
     f.seen = true;
     f.signal = signal;
     f.code = info.si_code;
@@ -52,7 +52,19 @@ void recordFault(HelperTrace& trace, int signal) {
         f.systemCall = info.si_syscall;
         f.address = uint32_t(uintptr_t(info.si_call_addr));
     }
+    return true;
+}
+
+void commitFault(HelperTrace& trace, const FaultView& fault) {
+    if (trace.fault.seen) return;
+    trace.fault = fault;
     if (trace.onFault) trace.onFault();
+}
+
+namespace {
+void recordFault(HelperTrace& trace, int signal) {
+    FaultView fault;
+    if (!trace.fault.seen && captureFault(trace.pid, signal, fault)) commitFault(trace, fault);
 }
 
 // Handles one wait status; true when it says the helper has ended.
@@ -120,7 +132,7 @@ bool sampleRegisters(HelperTrace& trace, PartRegisters& registers) {
         int signal = 0;
         if (handle(trace, status, &signal)) return false;
         if (signal == SIGSTOP) {
-            bool ok = readRegisters(trace.pid, registers);
+            bool ok = readPartRegisters(trace.pid, registers);
             resume(trace.pid, 0);
             return ok;
         }

@@ -45,6 +45,14 @@ bool sampleRegisters(HelperTrace& trace, PartRegisters& registers);
 // Kills the helper if it still runs and reaps it; its wait status.
 int endTracedHelper(HelperTrace& trace);
 
+// The registers of a stopped helper; false when it is not stopped or not traced.
+bool readPartRegisters(pid_t pid, PartRegisters& registers);
+
+// The fault a stopped helper is about to take, as the kernel tells it; false when the signal
+// has no fault behind it. commitFault makes it the trace's fault (the first one counts).
+bool captureFault(pid_t pid, int signal, FaultView& fault);
+void commitFault(HelperTrace& trace, const FaultView& fault);
+
 // Whether the player traces the helper (its TracerPid is the player).
 bool tracedByPlayer(HelperTrace& trace);
 

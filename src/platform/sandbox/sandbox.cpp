@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/guest/guest_memory.h"
 #include "platform/sandbox/control_block.h"
+#include "platform/sandbox/debug_stops.h"
 #include "platform/sandbox/helper_process.h"
 #include "platform/sandbox/helper_trace.h"
 #include "platform/sandbox/part_rhythm.h"
@@ -36,6 +37,8 @@ using platform::monotonicNs;
 
 // A quit request is looked for at least this often while the part runs without a gate call.
 constexpr int64_t kQuitPollNs = 40'000'000;
+// Under a debugger, how often the helper's stops and gdb's Ctrl-C are looked for.
+constexpr int64_t kDebugPollNs = 5'000'000;
 // Parts that wait for the clock call gates in tight loops, so both sides spin a little
 // before they sleep; on a single processor spinning only keeps the other side off it.
 bool worthSpinning() {
@@ -296,8 +299,8 @@ void markFaultSeen() { writeWord(SANDBOX_CB_FAULT_ERROR, kErrorUnknown); }
 bool helperGone(HelperTrace& trace) { return takeStops(trace); }
 
 // Serves the helper's gate calls until it ends; it is always reaped on return.
-PartResult superviseHelper(HelperTrace& trace, int report, const PartEntry& entry,
-                           const Callbacks& callbacks) {
+PartResult superviseHelper(HelperTrace& trace, int report, const PartEntry& entry, const Callbacks& callbacks,
+                           DebugSession& debug) {
     uint32_t seen = SANDBOX_RUNNING;
     bool resumed = false;  // a gate has given control back, so the part's time can be told
     bool wokeHelper = false;
@@ -310,11 +313,21 @@ PartResult superviseHelper(HelperTrace& trace, int report, const PartEntry& entr
         endTracedHelper(trace);
         return PartResult{PartEnd::Aborted, {}, 0};
     };
+    // Under a debugger every stop of the helper is its, and is looked for often.
+    auto stopsEnded = [&] {
+        if (!debug.debugger) return helperGone(trace);
+        interruptIfWanted(trace, debug);
+        return takeDebugStops(trace, debug);
+    };
     for (;;) {
-        uint32_t state = awaitState(seen, std::min(quitCheck, nextPoll), plan, wokeHelper);
+        const int64_t debugPoll = debug.debugger ? monotonicNs() + kDebugPollNs : INT64_MAX;
+        uint32_t state = awaitState(seen, std::min({quitCheck, nextPoll, debugPoll}), plan, wokeHelper);
         if (state == seen) {
             plan = WaitPlan{0, 0};  // past its plan: the part is busy for long
-            if (helperGone(trace)) return finalReport(readWord(SANDBOX_CB_STATE), trace, report, entry);
+            if (stopsEnded()) {
+                if (debug.killed) return aborted();
+                return finalReport(readWord(SANDBOX_CB_STATE), trace, report, entry);
+            }
             now = monotonicNs();
             if (now >= nextPoll) {
                 if (callbacks.poll) callbacks.poll();
@@ -322,7 +335,8 @@ PartResult superviseHelper(HelperTrace& trace, int report, const PartEntry& entr
             }
             if (now < quitCheck) continue;
             if (callbacks.quitRequested && callbacks.quitRequested()) return aborted();
-            if (now - replyNs >= kHangNs && callbacks.hung &&
+            // Held by a debugger, a part may well make no gate call for long.
+            if (!debug.debugger && now - replyNs >= kHangNs && callbacks.hung &&
                 callbacks.hung(now - replyNs) == GateAction::Abort)
                 return aborted();
             quitCheck = monotonicNs() + kQuitPollNs;
@@ -330,7 +344,8 @@ PartResult superviseHelper(HelperTrace& trace, int report, const PartEntry& entr
         }
         if (state == SANDBOX_RETURNED || state == SANDBOX_CRASHED || state == SANDBOX_SETUP_FAILED) {
             // A fault is told by the kernel before the handler's word: take both.
-            helperGone(trace);
+            stopsEnded();
+            if (debug.killed) return aborted();
             return finalReport(state, trace, report, entry);
         }
 
@@ -376,16 +391,25 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
     writeWord(SANDBOX_CB_STATE, SANDBOX_RUNNING);
     nsPerTscCount();
 
+    // A debugger sees the part before its first instruction.
+    DebugSession debug;
+    debug.debugger = installedDebugger();
+    if (debug.debugger) armEntry(debug, entry.entry);
+
     std::string error;
     int report = -1;
     pid_t pid = spawnHelper(error, report);
-    if (pid < 0) return unavailable(error);
+    if (pid < 0) {
+        disarmEntry(debug);
+        return unavailable(error);
+    }
     HelperTrace trace;
     trace.pid = pid;
     trace.onFault = markFaultSeen;
     runningHelper = &trace;
-    PartResult result = superviseHelper(trace, report, entry, callbacks);
+    PartResult result = superviseHelper(trace, report, entry, callbacks, debug);
     runningHelper = nullptr;
+    disarmEntry(debug);
     close(report);
     return result;
 }
