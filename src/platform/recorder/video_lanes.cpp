@@ -32,7 +32,7 @@ struct Lane {
     int inFlight = 0;
     bool stop = false;
     // The lane's thread only:
-    AVCodecContext* encoder = nullptr;
+    bool encodes = false;
     AVFrame* frames[kFrames] = {};
     int next = 0;
     Converter converter;
@@ -44,6 +44,31 @@ struct Lane {
 
 RecordSettings settings;
 std::vector<std::unique_ptr<Lane>> lanes;
+
+// The encoders, fewer than the lanes: a lane converts its frame alone, then codes it with
+// whichever encoder is free. Every frame is coded on its own, so any encoder may take it.
+struct Encoders {
+    std::mutex lock;
+    std::condition_variable freed;
+    std::vector<AVCodecContext*> all, free;
+};
+Encoders encoders;
+
+AVCodecContext* takeEncoder() {
+    std::unique_lock<std::mutex> guard(encoders.lock);
+    encoders.freed.wait(guard, [] { return !encoders.free.empty(); });
+    AVCodecContext* c = encoders.free.back();
+    encoders.free.pop_back();
+    return c;
+}
+
+void giveEncoder(AVCodecContext* c) {
+    {
+        std::lock_guard<std::mutex> guard(encoders.lock);
+        encoders.free.push_back(c);
+    }
+    encoders.freed.notify_one();
+}
 int64_t submitted = 0, taken = 0;
 std::mutex errorLock;
 std::string error;
@@ -78,7 +103,7 @@ LaneResult work(Lane& lane, const Job& job) {
         setError("out of memory");
         return result;
     }
-    if (lane.encoder && again) {
+    if (lane.encodes && again) {
         result.packets = clonePackets(lane.lastPackets, job.pts);
         return result;
     }
@@ -90,20 +115,22 @@ LaneResult work(Lane& lane, const Job& job) {
     lane.haveLast = true;
     lane.lastFrame = frame;
     frame->pts = job.pts;
-    if (!lane.encoder) {
+    if (!lane.encodes) {
         result.frame = frame;
         return result;
     }
-    int r = avcodec_send_frame(lane.encoder, frame);
+    AVCodecContext* encoder = takeEncoder();
+    int r = avcodec_send_frame(encoder, frame);
     for (; r >= 0;) {
         AVPacket* packet = av_packet_alloc();
-        r = packet ? avcodec_receive_packet(lane.encoder, packet) : AVERROR(ENOMEM);
+        r = packet ? avcodec_receive_packet(encoder, packet) : AVERROR(ENOMEM);
         if (r < 0) {
             av_packet_free(&packet);
             break;
         }
         result.packets.push_back(packet);
     }
+    giveEncoder(encoder);
     if (r != AVERROR(EAGAIN) && r != AVERROR_EOF && r < 0) setError("encoding failed: " + averror(r));
     freePackets(lane.lastPackets);
     lane.lastPackets = clonePackets(result.packets, job.pts);
@@ -136,16 +163,15 @@ int threadsWanted() {
 }
 
 // An FFV1 encoder keeps a zeroed buffer for the worst case of a frame, 148 bytes a pixel
-// (230 MB at 1440 x 1080). As many encoding lanes as fit in a budget, at least two, which share
-// the threads out: memory grows with the picture, not with the cores. Lanes that only convert
-// cost a few frames each.
+// (230 MB at 1440 x 1080): as many encoders as fit in a budget, at least two, each coding a
+// frame's slices on threads of its own, so that memory grows with the picture and not with the
+// cores. The lanes stay one a thread wanted: converting costs a few frames each.
 constexpr double kEncoderBytesPerPixel = 148;
 constexpr double kEncoderBudget = 512e6;
-constexpr int kFewestEncodingLanes = 2;
-int lanesWanted(bool encode, int width, int height) {
-    if (!encode) return threadsWanted();
+constexpr int kFewestEncoders = 2;
+int encodersWanted(int width, int height) {
     const double fit = kEncoderBudget / (kEncoderBytesPerPixel * double(width) * double(height));
-    return std::clamp(int(fit), kFewestEncodingLanes, std::max(kFewestEncodingLanes, threadsWanted()));
+    return std::clamp(int(fit), kFewestEncoders, std::max(kFewestEncoders, threadsWanted()));
 }
 
 }  // namespace
@@ -159,15 +185,26 @@ bool lanesStart(const RecordSettings& s, int width, int height, bool encode, boo
     submitted = taken = 0;
     error.clear();
     lanes.clear();
-    const int count = lanesWanted(encode, width, height);
-    const int threads = (threadsWanted() + count - 1) / count;
+    encoders.all.clear();
+    encoders.free.clear();
+    if (encode) {
+        const int count = encodersWanted(width, height);
+        // Each with threads of its own: while one waits for its slowest slice, the other codes.
+        const int threads = threadsWanted();
+        for (int i = 0; i < count; ++i) {
+            AVCodecContext* c = openVideoEncoder(s, width, height, globalHeader, threads, why);
+            if (!c) {
+                lanesStop();
+                return false;
+            }
+            encoders.all.push_back(c);
+        }
+        encoders.free = encoders.all;
+    }
+    const int count = threadsWanted();
     for (int i = 0; i < count; ++i) {
         auto lane = std::make_unique<Lane>();
-        if (encode && !(lane->encoder = openVideoEncoder(s, width, height, globalHeader, threads, why))) {
-            lanes.push_back(std::move(lane));
-            lanesStop();
-            return false;
-        }
+        lane->encodes = encode;
         for (AVFrame*& f : lane->frames) {
             f = av_frame_alloc();
             if (!f) continue;
@@ -182,7 +219,7 @@ bool lanesStart(const RecordSettings& s, int width, int height, bool encode, boo
     return true;
 }
 
-const AVCodecContext* laneEncoder() { return lanes.empty() ? nullptr : lanes.front()->encoder; }
+const AVCodecContext* laneEncoder() { return encoders.all.empty() ? nullptr : encoders.all.front(); }
 
 void lanesSubmit(std::shared_ptr<const Picture> picture, int64_t pts) {
     Lane& lane = *lanes[size_t(submitted++ % int64_t(lanes.size()))];
@@ -217,10 +254,12 @@ void lanesStop() {
         for (LaneResult& r : lane->results) freePackets(r.packets);
         freePackets(lane->lastPackets);
         for (AVFrame*& f : lane->frames) av_frame_free(&f);
-        avcodec_free_context(&lane->encoder);
         releaseConverter(lane->converter);
     }
     lanes.clear();
+    for (AVCodecContext*& c : encoders.all) avcodec_free_context(&c);
+    encoders.all.clear();
+    encoders.free.clear();
 }
 
 int64_t lanesPending() { return submitted - taken; }
