@@ -168,7 +168,8 @@ void IntegerKernelSse2Shifted(benchmark::State& s) {
 
 // What --profile costs a part: the integer kernel's own time while the player samples it a
 // thousand times a second, against the same kernel unsampled, in turns so that both see the
-// machine alike. profile_cost_% is the part's time lost to the samples.
+// machine alike. profile_cost_% is the part's time lost to the samples, part_us_per_sample
+// what one sample (the helper stopped, its registers read, let go) takes from the part.
 void IntegerKernelProfiled(benchmark::State& state) {
     LoadedPart part(kBenchDir + "bench_integer_part.img");
     if (!loaded(state, part)) return;
@@ -185,9 +186,12 @@ void IntegerKernelProfiled(benchmark::State& state) {
         profiled += sampled;
         state.SetIterationTime(sampled);
     }
+    const double samples = double(runtime::profileSamples());
     runtime::forgetProfile();
     state.counters["unsampled_ms"] = 1e3 * plain / double(state.iterations());
     state.counters["profile_cost_%"] = 100.0 * (profiled - plain) / plain;
+    state.counters["samples_per_s"] = samples / profiled;
+    state.counters["part_us_per_sample"] = samples > 0 ? 1e6 * (profiled - plain) / samples : 0;
 }
 
 // The fixed cost that the player's clock adds to a part's time: from one idle gate call to the

@@ -87,6 +87,13 @@ void profilePart(const RunningPart& part, sandbox::Callbacks& callbacks) {
 
 void forgetProfile() { sampled.clear(); }
 
+uint64_t profileSamples() {
+    uint64_t n = 0;
+    for (const SampledPart& s : sampled)
+        for (const auto& [stack, count] : s.stacks) n += count;
+    return n;
+}
+
 void writeProfile(const std::string& archive) {
     if (profilePath.empty()) return;
     std::vector<PartProfile> parts;

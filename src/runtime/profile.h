@@ -4,6 +4,7 @@
 // the calls that led there. At the end of the run FILE gets the report by function and line
 // (by image offset without debug information), sorted by share, and FILE.folded the same
 // samples as folded stacks for flame-graph tools.
+#include <cstdint>
 #include <string>
 
 #include "platform/sandbox/sandbox.h"
@@ -20,6 +21,7 @@ void profilePart(const RunningPart& part, sandbox::Callbacks& callbacks);
 // At the end of the run: both files written, the samples forgotten; a file that can't be
 // written is said on stderr.
 void writeProfile(const std::string& archive);
-void forgetProfile();  // the samples so far let go, nothing written
+void forgetProfile();       // the samples so far let go, nothing written
+uint64_t profileSamples();  // taken so far
 
 }  // namespace runtime

@@ -143,6 +143,7 @@ RunOutcome runDemo() {
     base::debugLogFlush();
     runScript();
     writeProfile(base::archivePath);
+    symbols::closeDebugFiles();
     // Items loaded and never popped would hold their Blocks for the rest of the process.
     while (itemCount > 0) base::freeBlock(itemStack[--itemCount].block);
     base::freeBlock(base::arenaBase);

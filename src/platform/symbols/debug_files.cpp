@@ -121,6 +121,8 @@ void addPath(const fs::path& path) {
 bool readGuestWord(uint32_t address, uint32_t& value) { return guest::load(address, value); }
 }  // namespace
 
+void closeDebugFiles() { closeAll(); }
+
 void setArchive(const std::string& archivePath) {
     closeAll();
     state.candidates.clear();

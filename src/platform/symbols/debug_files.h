@@ -21,6 +21,9 @@ struct Symbols;  // one part's debug file, open
 // (platform::options.symbolPaths: a part's ELF or an index, or directories of their *.elf and
 // *.symbols files); forgets the files opened so far.
 void setArchive(const std::string& archivePath);
+// At a run's end: every debug file opened is closed (and the module's memory with it), so
+// that none is left open for the rest of the process.
+void closeDebugFiles();
 
 // Whether this archive's parts can have debug files at all: only then does an image's load
 // take its hash (imageHash), so playing costs nothing more without them.
