@@ -286,6 +286,7 @@ bool awaitGdb(bool (*keepAlive)()) {
     while (!acceptWithin(kPollMs))
         if (!keepAlive()) return false;
     session.running = false;
+    session.toldWaiting = false;  // told again when this gdb has gone
     return true;
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -94,7 +95,7 @@ bool tracedByPlayer(HelperTrace& trace) {
     while (std::getline(status, line))
         if (line.rfind("TracerPid:", 0) == 0) {
             trace.checked = true;
-            trace.traced = std::stol(line.substr(10)) == long(getpid());
+            trace.traced = std::strtol(line.c_str() + 10, nullptr, 10) == long(getpid());
         }
     return trace.traced;
 }

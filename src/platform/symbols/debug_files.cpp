@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/guest/guest_memory.h"
 #include "platform/module_loader.h"
@@ -15,11 +16,6 @@ namespace symbols {
 
 using debuginfo::DebugFile;
 using debuginfo::DebugInfoDriver;
-
-struct Symbols {
-    std::string path;
-    DebugFile* file = nullptr;
-};
 
 namespace {
 namespace fs = std::filesystem;
@@ -47,6 +43,21 @@ const DebugInfoDriver* driverModule(bool loadNow) {
     return driver;
 }
 
+}  // namespace
+
+// Owns its open file: closed with it, when the next archive's run begins or at exit.
+struct Symbols {
+    std::string path;
+    DebugFile* file = nullptr;
+    Symbols(std::string p, DebugFile* f) : path(std::move(p)), file(f) {}
+    Symbols(const Symbols&) = delete;
+    Symbols& operator=(const Symbols&) = delete;
+    ~Symbols() {
+        if (const DebugInfoDriver* driver = driverModule(false)) driver->close(file);
+    }
+};
+
+namespace {
 struct State {
     std::vector<Candidate> candidates;                    // in the order they are tried
     std::map<uint64_t, std::unique_ptr<Symbols>> opened;  // null: looked for, none found
@@ -56,9 +67,6 @@ struct State {
 State state;
 
 void closeAll() {
-    const DebugInfoDriver* driver = driverModule(false);
-    for (auto& [hash, symbols] : state.opened)
-        if (symbols && driver) driver->close(symbols->file);
     state.opened.clear();
     state.elfHashes.clear();
     state.refusals.clear();
@@ -151,7 +159,7 @@ const Symbols* symbolsFor(uint64_t imageHash, std::string* why) {
         }
         std::string reason;
         if (DebugFile* file = driver->open(c.path.c_str(), imageHash, reason)) {
-            slot = std::make_unique<Symbols>(Symbols{c.path, file});
+            slot = std::make_unique<Symbols>(c.path, file);
             return slot.get();
         }
         if (refused.empty()) refused = c.path + ": " + reason;
