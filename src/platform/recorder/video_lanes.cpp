@@ -189,8 +189,9 @@ bool lanesStart(const RecordSettings& s, int width, int height, bool encode, boo
     encoders.free.clear();
     if (encode) {
         const int count = encodersWanted(width, height);
-        // Each with threads of its own: while one waits for its slowest slice, the other codes.
-        const int threads = threadsWanted();
+        // Fewer encoders than lanes: each with threads of its own, so that while one waits
+        // for its slowest slice the other codes. As many: one thread each, as lanes of their own.
+        const int threads = count < threadsWanted() ? threadsWanted() : 1;
         for (int i = 0; i < count; ++i) {
             AVCodecContext* c = openVideoEncoder(s, width, height, globalHeader, threads, why);
             if (!c) {
