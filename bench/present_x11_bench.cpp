@@ -3,7 +3,9 @@
 // a window: the copy into the surface, the upload and conversion into the texture, the scaling
 // passes and the swap; by the renderer, and scaled on the CPU into the window's pixels, as
 // the player does where the renderer is software GL. Each frame is timed beside a memcpy of the frame's
-// bytes, interleaved, so that the ratio holds on a busy machine. Median milliseconds per frame.
+// bytes and one of the picture it puts on screen (5.24 MB full screen), interleaved, so that the
+// ratios hold on a busy machine; and the X server's own CPU time a frame, which the frame costs
+// the machine too. Median milliseconds per frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "common/task_stats.h"
 #include "display/display.h"
 #include "display/host_info_block.h"
 #include "display/present.h"
@@ -38,13 +41,21 @@ const Case kCases[] = {
     {"window 320x200", false, 320, 200},
 };
 
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;  // the program's X server
+
 // The server and the desktop on it, once for the program.
 bool onScreen() {
     static const bool ready = [] {
-        testing_support::XvfbServer* x = testing_support::programXServer();
+        testing_support::XvfbServer* x = testing_support::programXServer(kScreenWidth, kScreenHeight);
         return x && testing_support::startDesktopOn(x->display);
     }();
     return ready;
+}
+
+double serverCpuSeconds() {
+    bench_common::TaskStats stats;
+    testing_support::XvfbServer* x = testing_support::programXServer(kScreenWidth, kScreenHeight);
+    return x && bench_common::readTaskStats("/proc/" + std::to_string(x->pid), stats) ? stats.cpuSeconds : 0;
 }
 
 double median(std::vector<double> v) {
@@ -74,9 +85,14 @@ void PresentUnderXvfb(benchmark::State& state) {
     }
     for (int i = 0; i < c.fw * c.fh * 2; ++i) frame[i] = uint8_t(i * 7);
     std::vector<uint8_t> copy(size_t(c.fw * c.fh * 2));
+    // What reaches the screen: the whole screen's 32-bit pixels, or the window's.
+    const size_t outputBytes = c.fullscreen ? size_t(kScreenWidth) * kScreenHeight * 4
+                                            : size_t(c.fw) * c.fh * 4;
+    std::vector<uint8_t> output(outputBytes, 1), outputCopy(outputBytes);
     for (int i = 0; i < 3; ++i) display::presentFrame();  // past the clearing frames
 
-    std::vector<double> presents, copies;
+    std::vector<double> presents, copies, outputCopies;
+    const double server0 = serverCpuSeconds();
     for (auto _ : state) {
         int64_t t0 = platform::monotonicNs();
         display::presentFrame();
@@ -85,13 +101,22 @@ void PresentUnderXvfb(benchmark::State& state) {
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
         int64_t t2 = platform::monotonicNs();
+        std::memcpy(outputCopy.data(), output.data(), outputBytes);
+        benchmark::DoNotOptimize(outputCopy.data());
+        benchmark::ClobberMemory();
+        int64_t t3 = platform::monotonicNs();
         presents.push_back(double(t1 - t0) * 1e-6);
         copies.push_back(double(t2 - t1) * 1e-6);
+        outputCopies.push_back(double(t3 - t2) * 1e-6);
     }
+    const double serverMsPerFrame = 1e3 * (serverCpuSeconds() - server0) / double(state.iterations());
     state.SetLabel(std::string(c.name) + (state.range(1) ? ", on the CPU" : ", by the renderer"));
     state.counters["present_median_ms"] = median(presents);
     state.counters["memcpy_median_ms"] = median(copies);
     state.counters["present/memcpy"] = median(presents) / std::max(1e-9, median(copies));
+    state.counters["output_memcpy_median_ms"] = median(outputCopies);
+    state.counters["present/output_memcpy"] = median(presents) / std::max(1e-9, median(outputCopies));
+    state.counters["x_server_cpu_ms_per_frame"] = serverMsPerFrame;
     display::closeDisplay();
 }
 BENCHMARK(PresentUnderXvfb)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(1.0);
