@@ -255,9 +255,9 @@ const CommandLineOption kOptions[] = {
     {.name = "symbols",
      .valueLabel = "PATH",
      .valueNeeded = "a debug file or a directory",
-     .help = "where parts' debug files are (a part's ELF, an index written by krvtool pack,\n"
-             "or a directory of them); may be given again. Without it the index beside\n"
-             "the archive (ARCHIVE.symbols) is used",
+     .help = "where parts' debug files are: a part's ELF, an index written by krvtool\n"
+             "pack, or a directory of them; may be given again, and is searched before\n"
+             "the index beside the archive (ARCHIVE.symbols)",
      .take =
          [](ParsedLine&, const char* value) {
              platform::options.symbolPaths.push_back(value);

@@ -181,6 +181,26 @@ TEST_F(Built, AStaleDebugFileIsNotUsed) {
     EXPECT_EQ(named.out.find("(faults.c:"), std::string::npos) << named.out;
 }
 
+// A debug file cut short, for the right image: said so, and the report goes on without it.
+TEST_F(Built, ADamagedDebugFileIsToldAndNotUsed) {
+    const fs::path work = dir->path / "damaged";
+    fs::create_directories(work);
+    fs::copy_file(build / "write_null.krv", work / "p.krv");  // without the index beside it
+    std::string elf = readFile(build / "write_null.elf");
+    writeText(work / "cut.elf", elf.substr(0, elf.size() / 3));
+    std::istringstream index(readFile(build / "write_null.krv.symbols"));
+    std::string line, hash;
+    while (std::getline(index, line))
+        if (!line.empty() && line[0] != '#' && line.find(' ') == 16) hash = line.substr(0, 16);
+    ASSERT_EQ(hash.size(), 16u);
+    writeText(work / "cut.symbols", "korvanel-debug-index 1\n" + hash + " cut.elf\n");
+    Result r = play((work / "p.krv").string(), "--symbols " + shellWord(work / "cut.symbols"));
+    EXPECT_EQ(r.status, 4) << r.out;
+    EXPECT_NE(r.out.find("korvanel:   at image offset 0x"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("debug file not used: " + (work / "cut.elf").string() + ": "), std::string::npos)
+        << r.out;
+}
+
 TEST_F(Built, APartThatPlaysExitsZeroAndTheKitKeepsTheImageUnchangedByDebugInformation) {
     Result r = play("clean");
     EXPECT_EQ(r.status, 0) << r.out;

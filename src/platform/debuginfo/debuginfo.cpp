@@ -2,6 +2,7 @@
 #include <elfutils/libdwfl.h>
 #include <fcntl.h>
 #include <gelf.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,8 +27,15 @@ const Dwfl_Callbacks kOfflineCallbacks = {
     &noDebugPath,
 };
 
+// Only a regular file: an index beside a downloaded archive could name a FIFO or a device.
 int openReadOnly(const char* path, std::string& why) {
     int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        why = "not a regular file";
+        return -1;
+    }
     if (fd < 0) why = "can't be opened";
     return fd;
 }
