@@ -13,6 +13,7 @@
 
 #include "base/part_memory.h"
 #include "platform/guest/guest_memory.h"
+#include "platform/sandbox/part_sampler.h"
 #include "platform/sandbox/sandbox.h"
 #include "runtime/image_layout.h"
 #include "runtime/profile.h"
@@ -169,11 +170,13 @@ void IntegerKernelSse2Shifted(benchmark::State& s) {
 // What --profile costs a part: the integer kernel's own time while the player samples it a
 // thousand times a second, against the same kernel unsampled, in turns so that both see the
 // machine alike. profile_cost_% is the part's time lost to the samples, part_us_per_sample
-// what one sample (the helper stopped, its registers read, let go) takes from the part.
+// what one sample takes from the part. Argument 1: the kernel samples the part (where it
+// may); 0: the player stops the helper for each sample, reads its registers, lets it go.
 void IntegerKernelProfiled(benchmark::State& state) {
     LoadedPart part(kBenchDir + "bench_integer_part.img");
     if (!loaded(state, part)) return;
     runtime::profilePath = "/dev/null";
+    sandbox::partSamplerDisabled = state.range(0) == 0;
     double plain = 0, profiled = 0;
     for (auto _ : state) {
         const double unsampled = runTimed(part);
@@ -188,6 +191,7 @@ void IntegerKernelProfiled(benchmark::State& state) {
     }
     const double samples = double(runtime::profileSamples());
     runtime::forgetProfile();
+    sandbox::partSamplerDisabled = false;
     state.counters["unsampled_ms"] = 1e3 * plain / double(state.iterations());
     state.counters["profile_cost_%"] = 100.0 * (profiled - plain) / plain;
     state.counters["samples_per_s"] = samples / profiled;
@@ -217,7 +221,13 @@ BENCHMARK(IntegerKernelSse2Shifted)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->DenseRange(0, 48, 16);
-BENCHMARK(IntegerKernelProfiled)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(IntegerKernelProfiled)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->ArgName("kernel_sampler")
+    ->Arg(0)
+    ->Arg(1);
 BENCHMARK(X87Kernel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(GlobalCounter)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(GlobalCounterOwnPage)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);

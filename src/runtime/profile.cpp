@@ -24,10 +24,15 @@ struct SampledPart {
 std::vector<SampledPart> sampled;
 
 void sample() {
-    sandbox::PartRegisters registers{};
-    if (sampled.empty() || !sandbox::sampleRunningPart(registers)) return;
+    if (sampled.empty()) return;
     SampledPart& s = sampled.back();
     const symbols::Symbols* file = symbols::symbolsFor(s.part.image.imageHash);
+    auto take = [&](const sandbox::KernelSample& k) {
+        s.stacks[symbols::backtrace(file, s.part.loadAddress, k.registers, k.stack, kMaxFrames)]++;
+    };
+    if (sandbox::drainPartSamples(take)) return;
+    sandbox::PartRegisters registers{};
+    if (!sandbox::sampleRunningPart(registers)) return;
     s.stacks[symbols::backtrace(file, s.part.loadAddress, registers, kMaxFrames)]++;
 }
 
@@ -83,6 +88,7 @@ void profilePart(const RunningPart& part, sandbox::Callbacks& callbacks) {
     sampled.push_back({part, {}});
     callbacks.poll = sample;
     callbacks.pollNs = 1000000000 / kProfileSamplesPerSecond;
+    callbacks.kernelSampleNs = callbacks.pollNs;
 }
 
 void forgetProfile() { sampled.clear(); }

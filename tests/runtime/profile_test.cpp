@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/files.h"
@@ -56,6 +57,41 @@ TEST_F(Profile, NamesTheHotFunctionFirst) {
     EXPECT_EQ(text.find("outside the image"), std::string::npos)
         << "the gates' page is the part's waiting: " << text;
 }
+
+// The kernel's sampler where it may, else (or when told to) the player stops the part to
+// sample it: either way the hot function is named first, and the debug log says which ran.
+struct Sampler {
+    const char* choice;  // KORVANEL_PROFILE_SAMPLER
+    const char* logged;
+};
+struct BothSamplers : Profile, testing::WithParamInterface<Sampler> {};
+
+TEST_P(BothSamplers, NameTheHotFunction) {
+    const fs::path report = dir / "profile.txt";
+    fs::create_directory(dir / "c");
+    const auto run = testing_support::runProgram(
+        {KORVANEL_BINARY_DIR "/src/korvanel", "--run", "--headless", "--max-seconds", "1", "--debug-log",
+         "--drive-c", (dir / "c").string(), "--profile", report.string(), TEST_FIXTURE_DIR "/hot_function.krv"},
+        {{"KORVANEL_PROFILE_SAMPLER", GetParam().choice ? std::optional<std::string>(GetParam().choice)
+                                                        : std::nullopt}});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = testing_support::readFile(dir / "c" / "debug.txt");
+    EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
+    const std::string text = testing_support::readFile(report);
+    long samples = 0;
+    ASSERT_EQ(std::sscanf(text.c_str(), "Profile of %*s %ld samples", &samples), 1) << text;
+    EXPECT_GT(samples, 100) << text;
+    const size_t table = text.find("share  samples  where\n");
+    ASSERT_NE(table, std::string::npos) << text;
+    const std::string first = text.substr(table + 22, text.find('\n', table + 22) - table - 22);
+    EXPECT_NE(first.find("hot_loop (hot_function.c:"), std::string::npos) << text;
+    EXPECT_NE(testing_support::readFile(dir / "profile.txt.folded").find(";part_main;hot_loop "),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile, BothSamplers,
+                         testing::Values(Sampler{nullptr, "Profile: the kernel samples the part"},
+                                         Sampler{"stop", "Profile: the player stops the part"}));
 
 // Without its debug files (the archive alone, elsewhere) the report is by offset in the image.
 TEST_F(Profile, WithoutDebugInformationTheReportIsByImageOffset) {

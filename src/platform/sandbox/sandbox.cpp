@@ -14,12 +14,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/debug_log.h"
 #include "platform/clock.h"
 #include "platform/guest/guest_memory.h"
 #include "platform/sandbox/control_block.h"
 #include "platform/sandbox/debug_stops.h"
 #include "platform/sandbox/helper_process.h"
 #include "platform/sandbox/helper_trace.h"
+#include "platform/sandbox/part_sampler.h"
 #include "platform/sandbox/part_rhythm.h"
 
 namespace sandbox {
@@ -291,6 +293,19 @@ bool validEntry(const PartEntry& entry) {
 }
 
 HelperTrace* runningHelper = nullptr;  // the helper of the part that runs now
+PartSampler* runningSampler = nullptr;  // the kernel's samples of it, when it takes them
+
+// Said once a run in the debug log: which of the two samplers --profile has.
+void openSampler(PartSampler& sampler, int64_t periodNs) {
+    static bool told = false;
+    std::string why;
+    const bool opened = sampler.open(periodNs, why);
+    if (!told)
+        base::debugLog(opened ? "Profile: the kernel samples the part (perf event).\n"
+                              : "Profile: the player stops the part to sample it (perf event: %s).\n",
+                       why.c_str());
+    told = true;
+}
 
 // A fault the trace saw marks the block before the helper goes on to its handler, so that
 // only the handler's true error code counts.
@@ -396,6 +411,9 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
     debug.debugger = installedDebugger();
     if (debug.debugger) armEntry(debug, entry.entry);
 
+    // The kernel's sampler is inherited at the spawn: it must be open before.
+    PartSampler sampler;
+    if (callbacks.kernelSampleNs > 0) openSampler(sampler, callbacks.kernelSampleNs);
     std::string error;
     int report = -1;
     pid_t pid = spawnHelper(error, report);
@@ -407,7 +425,12 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
     trace.pid = pid;
     trace.onFault = markFaultSeen;
     runningHelper = &trace;
+    sampler.follow(pid);
+    if (sampler.isOpen()) runningSampler = &sampler;
     PartResult result = superviseHelper(trace, report, entry, callbacks, debug);
+    // The samples of the part's last moments, before the ring goes.
+    if (runningSampler && callbacks.poll) callbacks.poll();
+    runningSampler = nullptr;
     runningHelper = nullptr;
     disarmEntry(debug);
     close(report);
@@ -440,6 +463,12 @@ uint32_t gateAddress(Gate gate) { return SANDBOX_RUNNER_PAGE + SANDBOX_GATE_OFFS
 
 bool sampleRunningPart(PartRegisters& registers) {
     return runningHelper && sampleRegisters(*runningHelper, registers);
+}
+
+bool drainPartSamples(const std::function<void(const KernelSample&)>& take) {
+    if (!runningSampler) return false;
+    runningSampler->drain(take);
+    return true;
 }
 
 void letPartSideSleep() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/sandbox/call_numbers.h"
 #include "platform/sandbox/control_block.h"
@@ -71,9 +72,12 @@ struct Callbacks {
     // how long it has been; Abort ends it. sampleRunningPart tells where it runs.
     std::function<GateAction(int64_t sinceGateNs)> hung;
     // Called about every pollNs while the part runs (pollNs 0: never), for a sampler that
-    // asks sampleRunningPart where the part is.
+    // asks sampleRunningPart where the part is, or takes the kernel's samples with
+    // drainPartSamples; once more when the part has ended, while they can still be read.
     std::function<void()> poll;
     int64_t pollNs = 0;
+    // Not 0: the kernel is asked to sample the part every this much of its processor time.
+    int64_t kernelSampleNs = 0;
 };
 
 constexpr int64_t kHangNs = 2'000'000'000;  // no gate call for this long: the part hangs
@@ -122,6 +126,15 @@ uint32_t gateAddress(Gate gate);  // the flat address the StartFrame gives for a
 // poll); false when no part runs or the helper can't be traced. Inside a gate's work EIP is
 // the gate's, in the runner page.
 bool sampleRunningPart(PartRegisters& registers);
+
+// The kernel's samples of the running part since the last call, each with the registers and
+// the top of the stack as they were then, handed to take. Only from poll; false when the
+// kernel doesn't sample this part (then sampleRunningPart is the way).
+struct KernelSample {
+    PartRegisters registers{};
+    std::vector<uint8_t> stack;  // the part's memory from registers.esp on
+};
+bool drainPartSamples(const std::function<void(const KernelSample&)>& take);
 
 // Called during a gate's work that will take long (a reply held back until something can
 // change): the part's side sleeps at once instead of spinning on the reply.

@@ -119,6 +119,26 @@ void addPath(const fs::path& path) {
 }
 
 bool readGuestWord(uint32_t address, uint32_t& value) { return guest::load(address, value); }
+
+// The unwinder reads through a plain function: the sampled stack it reads is this one.
+struct StackCopy {
+    uint32_t base = 0;
+    const std::vector<uint8_t>* bytes = nullptr;
+};
+thread_local StackCopy sampledStack;
+
+bool readSampledWord(uint32_t address, uint32_t& value) {
+    const StackCopy& copy = sampledStack;
+    const uint64_t from = uint64_t(address) - copy.base;
+    if (address >= copy.base && from + sizeof value <= copy.bytes->size()) {
+        std::copy_n(copy.bytes->data() + from, sizeof value, reinterpret_cast<uint8_t*>(&value));
+        return true;
+    }
+    return readGuestWord(address, value);
+}
+
+std::vector<uint32_t> unwind(const Symbols* symbols, uint32_t loadAddress, const sandbox::PartRegisters& regs,
+                             debuginfo::ReadWord read, size_t max);
 }  // namespace
 
 void closeDebugFiles() { closeAll(); }
@@ -178,17 +198,32 @@ bool lookup(const Symbols& symbols, uint32_t offset, SourceLine& where) {
 
 std::vector<uint32_t> backtrace(const Symbols* symbols, uint32_t loadAddress,
                                 const sandbox::PartRegisters& regs, size_t max) {
+    return unwind(symbols, loadAddress, regs, readGuestWord, max);
+}
+
+std::vector<uint32_t> backtrace(const Symbols* symbols, uint32_t loadAddress, const sandbox::PartRegisters& regs,
+                                const std::vector<uint8_t>& stack, size_t max) {
+    sampledStack = {regs.esp, &stack};
+    std::vector<uint32_t> addresses = unwind(symbols, loadAddress, regs, readSampledWord, max);
+    sampledStack = {};
+    return addresses;
+}
+
+namespace {
+std::vector<uint32_t> unwind(const Symbols* symbols, uint32_t loadAddress, const sandbox::PartRegisters& regs,
+                             debuginfo::ReadWord read, size_t max) {
     std::vector<uint32_t> addresses(max);
     const DebugInfoDriver* driver = driverModule(true);
     if (driver) {
-        addresses.resize(driver->backtrace(symbols ? symbols->file : nullptr, loadAddress, regs,
-                                           readGuestWord, addresses.data(), max));
+        addresses.resize(driver->backtrace(symbols ? symbols->file : nullptr, loadAddress, regs, read,
+                                           addresses.data(), max));
     } else {
         addresses.resize(max ? 1 : 0);
         if (max) addresses[0] = regs.eip;
     }
     return addresses;
 }
+}  // namespace
 
 std::string describe(const SourceLine& where) {
     std::string text = where.function;
