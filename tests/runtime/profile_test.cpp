@@ -71,9 +71,10 @@ TEST_P(BothSamplers, NameTheHotFunction) {
     fs::create_directory(dir / "c");
     const auto run = testing_support::runProgram(
         {KORVANEL_BINARY_DIR "/src/korvanel", "--run", "--headless", "--max-seconds", "1", "--debug-log",
-         "--drive-c", (dir / "c").string(), "--profile", report.string(), TEST_FIXTURE_DIR "/hot_function.krv"},
-        {{"KORVANEL_PROFILE_SAMPLER", GetParam().choice ? std::optional<std::string>(GetParam().choice)
-                                                        : std::nullopt}});
+         "--drive-c", (dir / "c").string(), "--profile", report.string(),
+         TEST_FIXTURE_DIR "/hot_function.krv"},
+        {{"KORVANEL_PROFILE_SAMPLER",
+          GetParam().choice ? std::optional<std::string>(GetParam().choice) : std::nullopt}});
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string log = testing_support::readFile(dir / "c" / "debug.txt");
     EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;

@@ -2,14 +2,13 @@
 
 #include <linux/perf_event.h>
 #include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 
 namespace sandbox {
@@ -37,10 +36,20 @@ struct SampleHeader {
 };
 
 PartRegisters registersOf(const uint64_t (&r)[kRegisterCount]) {
-    return PartRegisters{uint32_t(r[0]), uint32_t(r[2]),  uint32_t(r[3]),  uint32_t(r[1]),
-                         uint32_t(r[7]), uint32_t(r[6]),  uint32_t(r[4]),  uint32_t(r[5]),
-                         uint32_t(r[8]), uint32_t(r[9]),  uint16_t(r[10]), uint16_t(r[11]),
-                         0,              0,               0,               0};
+    PartRegisters out{};
+    out.eax = uint32_t(r[0]);
+    out.ebx = uint32_t(r[1]);
+    out.ecx = uint32_t(r[2]);
+    out.edx = uint32_t(r[3]);
+    out.esi = uint32_t(r[4]);
+    out.edi = uint32_t(r[5]);
+    out.ebp = uint32_t(r[6]);
+    out.esp = uint32_t(r[7]);
+    out.eip = uint32_t(r[8]);
+    out.eflags = uint32_t(r[9]);
+    out.cs = uint16_t(r[10]);
+    out.ss = uint16_t(r[11]);
+    return out;
 }
 }  // namespace
 
@@ -67,12 +76,14 @@ bool PartSampler::open(int64_t periodNs, std::string& why) {
     attr.enable_on_exec = 1;
     attr.inherit = 1;
     ringBytes_ = (1 + kRingPages) * size_t(sysconf(_SC_PAGESIZE));
+    // The helper may run wherever the spawning thread may: a ring for each of those.
     cpu_set_t online;
     if (sched_getaffinity(0, sizeof online, &online) != 0) CPU_ZERO(&online);
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
         if (!CPU_ISSET(cpu, &online)) continue;
         const long fd = syscall(SYS_perf_event_open, &attr, 0, cpu, -1, PERF_FLAG_FD_CLOEXEC);
-        void* pages = fd < 0 ? MAP_FAILED : mmap(nullptr, ringBytes_, PROT_READ | PROT_WRITE, MAP_SHARED, int(fd), 0);
+        void* pages = fd < 0 ? MAP_FAILED
+                             : mmap(nullptr, ringBytes_, PROT_READ | PROT_WRITE, MAP_SHARED, int(fd), 0);
         if (pages == MAP_FAILED) {
             why = std::string(fd < 0 ? "" : "ring: ") + std::strerror(errno);
             if (fd >= 0) ::close(int(fd));

@@ -1,14 +1,14 @@
 #pragma once
 // --profile's cheap sampler: the kernel itself notes where the part runs every so much of the
 // part's own processor time, with its registers and the top of its stack as they were, into
-// a small ring the player reads now and then (the calls that led there are found from those,
-// as from a stopped part: a leaf without a frame of its own would hide its caller from a walk
-// by frame pointers alone). The part is never
-// stopped for it. The helper makes itself unreadable to other processes before the part
-// runs, so the event is the player's own, opened off before the helper starts and inherited
-// by it, counting from the helper's exec on. Where the kernel refuses (a stricter
-// perf_event_paranoid, a container's filter), open fails and the player samples by stopping
-// the helper instead. An inherited event can only be read per processor: one ring each.
+// a small ring the player reads now and then; the calls that led there are found from those
+// as from a stopped part (a walk by frame pointers alone would miss the caller of a leaf
+// without a frame of its own). The part is never stopped for it. The helper makes itself
+// unreadable to other processes before the part runs, so the event is the player's own,
+// opened switched off before the helper starts and inherited by it, counting from the
+// helper's exec on; an inherited event is read per processor, one ring each. Where the
+// kernel refuses (a stricter perf_event_paranoid, a container's filter), open fails and the
+// player samples by stopping the helper instead.
 #include <sys/types.h>
 
 #include <cstdint>

@@ -21,8 +21,8 @@
 #include "platform/sandbox/debug_stops.h"
 #include "platform/sandbox/helper_process.h"
 #include "platform/sandbox/helper_trace.h"
-#include "platform/sandbox/part_sampler.h"
 #include "platform/sandbox/part_rhythm.h"
+#include "platform/sandbox/part_sampler.h"
 
 namespace sandbox {
 
@@ -292,7 +292,7 @@ bool validEntry(const PartEntry& entry) {
            uint64_t(entry.stackTop) <= uint64_t(guest::kBase) + guest::kSize;
 }
 
-HelperTrace* runningHelper = nullptr;  // the helper of the part that runs now
+HelperTrace* runningHelper = nullptr;   // the helper of the part that runs now
 PartSampler* runningSampler = nullptr;  // the kernel's samples of it, when it takes them
 
 // Said once a run in the debug log: which of the two samplers --profile has.

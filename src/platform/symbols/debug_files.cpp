@@ -201,8 +201,9 @@ std::vector<uint32_t> backtrace(const Symbols* symbols, uint32_t loadAddress,
     return unwind(symbols, loadAddress, regs, readGuestWord, max);
 }
 
-std::vector<uint32_t> backtrace(const Symbols* symbols, uint32_t loadAddress, const sandbox::PartRegisters& regs,
-                                const std::vector<uint8_t>& stack, size_t max) {
+std::vector<uint32_t> backtrace(const Symbols* symbols, uint32_t loadAddress,
+                                const sandbox::PartRegisters& regs, const std::vector<uint8_t>& stack,
+                                size_t max) {
     sampledStack = {regs.esp, &stack};
     std::vector<uint32_t> addresses = unwind(symbols, loadAddress, regs, readSampledWord, max);
     sampledStack = {};

@@ -45,8 +45,9 @@ std::vector<uint32_t> backtrace(const Symbols* symbols, uint32_t loadAddress,
                                 const sandbox::PartRegisters& regs, size_t max = 32);
 // The same for a part sampled earlier: stack holds its memory from regs.esp on as it was
 // then; what lies beyond is read from guest memory as it is now.
-std::vector<uint32_t> backtrace(const Symbols* symbols, uint32_t loadAddress, const sandbox::PartRegisters& regs,
-                                const std::vector<uint8_t>& stack, size_t max = 32);
+std::vector<uint32_t> backtrace(const Symbols* symbols, uint32_t loadAddress,
+                                const sandbox::PartRegisters& regs, const std::vector<uint8_t>& stack,
+                                size_t max = 32);
 
 // "draw_frame (effect.c:42)", "draw_frame", or "" when nothing is known; a file is named by
 // its last component.
