@@ -1,7 +1,7 @@
 #pragma once
 // --profile FILE: about a thousand times a second of a part's own running time, the player
-// stops the part's helper for a moment from outside the sandbox and notes where it runs and
-// the calls that led there. At the end of the run FILE gets the report by function and line
+// notes from outside the sandbox where the part runs and the calls that led there: the
+// kernel samples it where it may, else the player stops the helper for a moment each time. At the end of the run FILE gets the report by function and line
 // (by image offset without debug information), sorted by share, and FILE.folded the same
 // samples as folded stacks for flame-graph tools.
 #include <cstdint>
