@@ -1,9 +1,10 @@
 #pragma once
 // --profile FILE: about a thousand times a second of a part's own running time, the player
 // notes from outside the sandbox where the part runs and the calls that led there: the
-// kernel samples it where it may, else the player stops the helper for a moment each time. At the end of the
-// run FILE gets the report by function and line (by image offset without debug information), sorted by share,
-// and FILE.folded the same samples as folded stacks for flame-graph tools.
+// kernel samples it where it may, else the player stops the helper for a moment each time.
+// At the end of the run FILE gets the report by function and line (by image offset without
+// debug information), sorted by share, and FILE.folded the same samples as folded stacks
+// for flame-graph tools.
 #include <cstdint>
 #include <string>
 
