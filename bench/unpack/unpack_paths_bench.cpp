@@ -103,7 +103,8 @@ std::vector<Entry> readEntries(const std::string& path, HostBuffers& host) {
     size_t largest = 0;
     for (int32_t i = 1; i < archive::entryCount; ++i) {
         const archive::DirectoryEntry& d = archive::directory[i];
-        if (d.storedSize <= 0 || d.unpackedSize <= 0 || size_t(d.offset) + size_t(d.storedSize) > whole.size())
+        if (d.storedSize <= 0 || d.unpackedSize <= 0 ||
+            size_t(d.offset) + size_t(d.storedSize) > whole.size())
             continue;
         entries.push_back({i, Bytes(whole.begin() + d.offset, whole.begin() + d.offset + d.storedSize),
                            Bytes(size_t(d.unpackedSize))});
@@ -126,7 +127,8 @@ bool hostWarm(const std::vector<Entry>& entries, HostBuffers& host) {
 
 bool memcpyFresh(const std::vector<Entry>& entries) {
     for (const Entry& e : entries) {
-        void* to = mmap(nullptr, e.unpacked.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* to = mmap(nullptr, e.unpacked.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1,
+                        0);
         if (to == MAP_FAILED) return false;
         std::memcpy(to, e.unpacked.data(), e.unpacked.size());
         benchmark::DoNotOptimize(to);
@@ -180,7 +182,8 @@ bool krvtoolUnpack(const std::string& archivePath, const std::vector<Entry>& ent
         if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
         int status = 0;
         rusage usage{};
-        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return false;
         into.seconds += nowSeconds() - start;
         into.faults += usage.ru_minflt;
     }
@@ -250,8 +253,8 @@ const bool registered = [] {
                                                   {"memcpy_fresh_block", Path::MemcpyFreshBlock}};
     for (const ArchiveCase& a : kArchives)
         for (const auto& [name, path] : paths)
-            benchmark::RegisterBenchmark((std::string("UnpackPath/") + a.name + "/" + name).c_str(), UnpackPath, a,
-                                         path)
+            benchmark::RegisterBenchmark((std::string("UnpackPath/") + a.name + "/" + name).c_str(),
+                                         UnpackPath, a, path)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
     return true;

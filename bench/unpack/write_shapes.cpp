@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     bool ok = write(dir + "/unpack_code.bin", unpack_shapes::codeLike(2 << 20));
     for (unsigned i = 1; i <= 4; ++i)
         ok = write(dir + "/unpack_picture" + std::to_string(i) + ".bin",
-                   unpack_shapes::pictureLike(kPicture, 10 + i)) && ok;
+                   unpack_shapes::pictureLike(kPicture, 10 + i)) &&
+             ok;
     return ok ? 0 : 1;
 }
