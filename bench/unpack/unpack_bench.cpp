@@ -3,48 +3,20 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <random>
-#include <string>
 #include <vector>
 
 #include "archive/unpack.h"
 #include "pack_stages.h"
+#include "unpack/shapes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using unpack_shapes::Bytes;
 constexpr size_t kSize = 4 << 20;
 
-Bytes incompressible() {
-    std::mt19937 rng(1);
-    Bytes b(kSize);
-    for (uint8_t& x : b) x = uint8_t(rng());
-    return b;
-}
-
-// Text-like: words from a small vocabulary, as code and data of a demo pack.
-Bytes compressible() {
-    static const char* words[] = {"mov ",   "eax, ", "[ebx+4] ", "push ", "call ", "frame ",
-                                  "pixel ", "\n",    "0x0000 ",  "ret ",  "loop ", "music "};
-    std::mt19937 rng(2);
-    std::string s;
-    while (s.size() < kSize) s += words[rng() % 12];
-    s.resize(kSize);
-    return {s.begin(), s.end()};
-}
-
-// Long zero runs and pixel-like rows, as in a picture.
-Bytes runs() {
-    std::mt19937 rng(3);
-    Bytes b;
-    while (b.size() < kSize) {
-        size_t len = 16 + rng() % 600;
-        b.insert(b.end(), len, uint8_t(rng() % 4 ? 0 : rng()));
-        for (int i = 0; i < 8; ++i) b.push_back(uint8_t(rng()));
-    }
-    b.resize(kSize);
-    return b;
-}
+Bytes incompressible() { return unpack_shapes::incompressible(kSize); }
+Bytes compressible() { return unpack_shapes::codeLike(kSize); }
+Bytes runs() { return unpack_shapes::pictureLike(kSize); }
 
 void unpack(benchmark::State& state, Bytes (*make)()) {
     Bytes data = make();
