@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "base/debug_log.h"
 #include "platform/new_file.h"
 #include "platform/symbols/debug_files.h"
 #include "runtime/profile_report.h"
@@ -22,6 +23,16 @@ struct SampledPart {
     std::map<std::vector<uint32_t>, uint64_t> stacks;
 };
 std::vector<SampledPart> sampled;
+bool samplerTold = false;  // which sampler runs is said once a run
+
+void tellSampler(bool kernelSamples, const std::string& why) {
+    if (samplerTold) return;
+    samplerTold = true;
+    if (kernelSamples)
+        base::debugLog("Profile: the kernel samples the part (perf event).\n");
+    else
+        base::debugLog("Profile: the player stops the part to sample it (perf event: %s).\n", why.c_str());
+}
 
 void sample() {
     if (sampled.empty()) return;
@@ -89,9 +100,13 @@ void profilePart(const RunningPart& part, sandbox::Callbacks& callbacks) {
     callbacks.poll = sample;
     callbacks.pollNs = 1000000000 / kProfileSamplesPerSecond;
     callbacks.kernelSampleNs = callbacks.pollNs;
+    callbacks.samplerChosen = tellSampler;
 }
 
-void forgetProfile() { sampled.clear(); }
+void forgetProfile() {
+    sampled.clear();
+    samplerTold = false;
+}
 
 uint64_t profileSamples() {
     uint64_t n = 0;
@@ -104,7 +119,7 @@ void writeProfile(const std::string& archive) {
     if (profilePath.empty()) return;
     std::vector<PartProfile> parts;
     for (const SampledPart& s : sampled) parts.push_back(profileOf(s));
-    sampled.clear();
+    forgetProfile();
     if (writeText(profilePath, profileReport(parts, archive, kProfileSamplesPerSecond)) &&
         writeText(profilePath + ".folded", foldedStacks(parts)))
         std::fprintf(stderr, "korvanel: profile written to %s and %s.folded\n", profilePath.c_str(),

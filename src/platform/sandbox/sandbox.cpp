@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/debug_log.h"
 #include "platform/clock.h"
 #include "platform/guest/guest_memory.h"
 #include "platform/sandbox/control_block.h"
@@ -295,16 +294,10 @@ bool validEntry(const PartEntry& entry) {
 HelperTrace* runningHelper = nullptr;   // the helper of the part that runs now
 PartSampler* runningSampler = nullptr;  // the kernel's samples of it, when it takes them
 
-// Said once a run in the debug log: which of the two samplers --profile has.
-void openSampler(PartSampler& sampler, int64_t periodNs) {
-    static bool told = false;
+void openSampler(PartSampler& sampler, const Callbacks& callbacks) {
     std::string why;
-    const bool opened = sampler.open(periodNs, why);
-    if (!told)
-        base::debugLog(opened ? "Profile: the kernel samples the part (perf event).\n"
-                              : "Profile: the player stops the part to sample it (perf event: %s).\n",
-                       why.c_str());
-    told = true;
+    const bool opened = sampler.open(callbacks.kernelSampleNs, why);
+    if (callbacks.samplerChosen) callbacks.samplerChosen(opened, why);
 }
 
 // A fault the trace saw marks the block before the helper goes on to its handler, so that
@@ -413,7 +406,7 @@ PartResult runHelper(const PartEntry& entry, const Callbacks& callbacks) {
 
     // The kernel's sampler is inherited at the spawn: it must be open before.
     PartSampler sampler;
-    if (callbacks.kernelSampleNs > 0) openSampler(sampler, callbacks.kernelSampleNs);
+    if (callbacks.kernelSampleNs > 0) openSampler(sampler, callbacks);
     std::string error;
     int report = -1;
     pid_t pid = spawnHelper(error, report);

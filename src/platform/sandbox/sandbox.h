@@ -76,8 +76,10 @@ struct Callbacks {
     // drainPartSamples; once more when the part has ended, while they can still be read.
     std::function<void()> poll;
     int64_t pollNs = 0;
-    // Not 0: the kernel is asked to sample the part every this much of its processor time.
+    // Not 0: the kernel is asked to sample the part every this much of its processor time,
+    // and samplerChosen told whether it does (else why not: then sampleRunningPart it is).
     int64_t kernelSampleNs = 0;
+    std::function<void(bool kernelSamples, const std::string& why)> samplerChosen;
 };
 
 constexpr int64_t kHangNs = 2'000'000'000;  // no gate call for this long: the part hangs
