@@ -9,6 +9,7 @@
 
 #include "support/files.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -24,16 +25,8 @@ int64_t monotonicNs() {
 }
 
 struct StartAtRun : testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        char pattern[] = "/tmp/korvanel-start-at-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    testing_support::TempDir temp{"korvanel-start-at"};
+    const fs::path& dir = temp.path;
     testing_support::ProgramResult play(const std::string& position, const std::string& limit) {
         return testing_support::runProgram({kBuild + "/src/korvanel", "--run", "--headless", "--debug-log",
                                             "--drive-c", dir.string(), "--present-log",

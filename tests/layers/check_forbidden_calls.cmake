@@ -3,6 +3,7 @@
 #   cmake -DCXX=<compiler> -DHEADER=<src/base/forbidden_calls.h> -DWORK=<scratch dir> -P check_forbidden_calls.cmake
 cmake_minimum_required(VERSION 3.25)
 
+include(${CMAKE_CURRENT_LIST_DIR}/expect_outcome.cmake)
 set(failures)
 
 # call_case(<name> <expected error, or PASS> <source>): compiles the source as a portable
@@ -12,19 +13,7 @@ function(call_case name expected source)
   file(WRITE ${file} "${source}\n")
   execute_process(COMMAND ${CXX} -std=c++20 -O2 -Wall -Werror -include ${HEADER} -c ${file} -o ${WORK}/${name}.o
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REGEX REPLACE "[ \t\n]+" " " err "${err}")
-  if(expected STREQUAL "PASS")
-    if(NOT rc EQUAL 0)
-      list(APPEND failures "${name}: should compile, but: ${err}")
-    endif()
-  elseif(rc EQUAL 0)
-    list(APPEND failures "${name}: compiled, should fail with \"${expected}\"")
-  else()
-    string(FIND "${err}" "${expected}" at)
-    if(at LESS 0)
-      list(APPEND failures "${name}: should fail with \"${expected}\", but: ${err}")
-    endif()
-  endif()
+  expect_outcome(${name} "${expected}" "${rc}" "${err}" compiled compile)
   set(failures ${failures} PARENT_SCOPE)
 endfunction()
 

@@ -2,6 +2,7 @@
 #   cmake -DCHECKER=<check_layers.cmake> -DWORK=<scratch dir> -P check_layers_cases.cmake
 cmake_minimum_required(VERSION 3.25)
 
+include(${CMAKE_CURRENT_LIST_DIR}/expect_outcome.cmake)
 set(failures)
 
 # layer_case(<name> <expected error, or PASS> <path> <text> ...): writes the files under
@@ -22,19 +23,7 @@ function(layer_case name expected)
   endwhile()
   execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${root}/src ${known} -P ${CHECKER}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REGEX REPLACE "[ \t\n]+" " " err "${err}")
-  if(expected STREQUAL "PASS")
-    if(NOT rc EQUAL 0)
-      list(APPEND failures "${name}: should pass, but: ${err}")
-    endif()
-  elseif(rc EQUAL 0)
-    list(APPEND failures "${name}: passed, should fail with \"${expected}\"")
-  else()
-    string(FIND "${err}" "${expected}" at)
-    if(at LESS 0)
-      list(APPEND failures "${name}: should fail with \"${expected}\", but: ${err}")
-    endif()
-  endif()
+  expect_outcome(${name} "${expected}" "${rc}" "${err}" passed pass)
   set(failures ${failures} PARENT_SCOPE)
 endfunction()
 

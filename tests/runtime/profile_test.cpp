@@ -11,22 +11,15 @@
 
 #include "support/files.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Profile : testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        char pattern[] = "/tmp/korvanel-profile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    testing_support::TempDir temp{"korvanel-profile"};
+    const fs::path& dir = temp.path;
 };
 
 TEST_F(Profile, NamesTheHotFunctionFirst) {
