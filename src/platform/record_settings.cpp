@@ -31,8 +31,9 @@ std::string lowerExtension(const std::string& path) {
 
 // Writable, found by opening it as the recording will, since permission bits don't say
 // (root passes every access() check, and no one creates a file in /proc): a file that is
-// there is opened without emptying it, a new one is made and taken away again, so a run
-// that never starts leaves nothing behind.
+// there is opened without emptying it; for a new one a file of another name is made beside
+// it and taken away again, so a run that never starts leaves nothing behind, and the name
+// itself appears only once the recording begins (a watcher of it may take it for that).
 std::string checkWritable(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -47,10 +48,11 @@ std::string checkWritable(const std::string& path) {
     fs::path dir = fs::path(path).parent_path();
     if (dir.empty()) dir = ".";
     if (!fs::is_directory(dir, ec)) return "no directory '" + dir.string() + "' for '" + path + "'";
-    Created made = createFile(path, IfThere::Refuse);
+    const fs::path probe = dir / ("." + fs::path(path).filename().string() + "." + std::to_string(getpid()));
+    Created made = createFile(probe.string(), IfThere::Refuse);
     if (made.fd < 0) return cant + made.error;
     close(made.fd);
-    unlink(path.c_str());
+    unlink(probe.c_str());
     return "";
 }
 
